@@ -1,0 +1,81 @@
+// jxc-admin: the administrator's command-line companion, also used by scripts.
+//   jxc-admin init-db PATH       create the database of a new shop (never overwrites)
+//   jxc-admin reorganise PATH    rebuild the stock balances from the documents
+
+#include "CbFun.h"
+#include "DBFun.h"
+#include "MainDM.h"
+#include "Schema.h"
+#include "Sql.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+static QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+static QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+static int usage()
+{
+    err() << "用法 / usage:\n"
+             "  jxc-admin init-db PATH      创建新的店铺数据库（不覆盖已有文件）\n"
+             "  jxc-admin reorganise PATH   库存整理：按单据重算库存\n";
+    err().flush();
+    return 2;
+}
+
+static int initDb(const QString &path)
+{
+    QString why;
+    if (!Schema::CreateShopDatabase(path, &why)) {
+        err() << "创建数据库失败(" << why << ")\n";
+        return 1;
+    }
+    out() << "已创建数据库：" << path << "\n";
+    return 0;
+}
+
+static int reorganise(const QString &path)
+{
+    TdmMain dm(path);
+    if (!dm.ConnectDatabase()) {
+        err() << dm.connectError() << "\n";
+        return 1;
+    }
+    try {
+        Transaction t;
+        const qint64 before = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
+        DBFun::EnsureBalaRows();
+        const qint64 after = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
+        CbFun::RecountBala();
+        t.commit();
+        out() << "整理成功：新增库存行 " << (after - before) << "，共重算 " << after << " 种商品的库存\n";
+        return 0;
+    } catch (const DbError &e) {
+        err() << "整理失败(" << e.message() << ")\n";
+        return 1;
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    int rc = 0;
+    if (args.size() == 2 && args[0] == QLatin1String("init-db"))
+        rc = initDb(args[1]);
+    else if (args.size() == 2 && args[0] == QLatin1String("reorganise"))
+        rc = reorganise(args[1]);
+    else
+        rc = usage();
+    out().flush();
+    err().flush();
+    return rc;
+}

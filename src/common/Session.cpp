@@ -1,0 +1,4 @@
+#include "Session.h"
+
+QString CurOperNo;
+QString CurOperName;

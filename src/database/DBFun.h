@@ -1,0 +1,68 @@
+#pragma once
+// Shared database operations on the shop's connection: parameters, code rules, document
+// ids and numbers, reference and duplicate checks, lookups, and posting documents to stock.
+// Every value is bound; table and column names come only from fixed lists in this code.
+// Database failures raise DbError.
+
+#include "MyFun.h"
+
+#include <QString>
+
+namespace DBFun {
+
+// ---- parameters and numbering -------------------------------------------------------
+QString GetParam(const QString &pcode);
+void SetParam(const QString &pcode, const QString &value); // updates only; no row, no change
+// Reads the rule into `rule`; without a row the rule stays as it was.
+void LoadCodeRule(const QString &codeno, MyFun::CodeRule &rule);
+qint64 NextPid();     // above every id of djm and djm2
+qint64 NextHeldPid(); // above every id of djm3
+QString NextDocNo(const QString &djtype);
+// After a document is saved under `djno`: the type's counter becomes the sequence number
+// that follows the prefix. Raises when the number does not carry one.
+void WriteBackDocNo(const QString &djtype, const QString &djno);
+
+// ---- reference checks: true when something still refers to the value ---------------
+bool OperatorInUse(const QString &opername);
+bool PayMethodInUse(const QString &skno);
+bool MemberTypeInUse(const QString &typeno);
+bool BrandInUse(const QString &brandno);
+bool GoodsInUse(const QString &spno);
+bool SellerInUse(const QString &sellerno);
+bool MemberInUse(const QString &membercode);
+
+// ---- existence and duplicates ---------------------------------------------------------
+// table/column must be one of the pairs the screens check (goods/spno, goodstype/typeno,
+// sellertype/typeno, goods/typeno, seller/typeno, member/membercode, seller/sellerno, ...).
+bool RecordExists(const QString &table, const QString &column, const QString &value);
+bool DuplicateGoods(const QString &spno, const QString &spname, const QString &spmodal);
+bool DuplicateSellerName(const QString &sellerno, const QString &sellername);
+bool DuplicateMemberName(const QString &membercode, const QString &membername);
+bool HasDocuments();
+
+// ---- lookups ----------------------------------------------------------------------------
+// Goods whose code, name, model, bar code or help code contains `text`: the number of
+// matches; with at least one, `code` gets the first match's spno (else left as it was).
+int FindGoods(const QString &text, QString &code);
+int FindSeller(const QString &text, QString &code, QString &name);
+double MemberPoints(const QString &membercode);
+QString ModuleName(int moduleid);
+
+// ---- stock posting ----------------------------------------------------------------------
+enum class PostDirection { Subtract = 1, Add = 2 };
+// The bala column fed by a document type; empty when the type has none.
+QString StockColumn(const QString &djtype);
+// Adds (or takes away) the document's line quantities in bala. Runs inside the caller's
+// transaction; raises on error or when the type has no stock column.
+void PostDocument(qint64 pid, PostDirection direction);
+// Each in its own transaction; false after a rollback, with the reason in *error.
+bool VoidDocument(qint64 pid, QString *error = nullptr);
+bool ReverseDocument(qint64 sourcePid, qint64 newPid, const QString &newDjNo, const QString &djtype,
+                     QString *error = nullptr);
+double GetStock(const QString &spno);
+// column: a numeric column of goods (inprice, xsprice, lsprice, vipprice, score, cbsl, cbje, qcsl, qcje).
+double GetGoodsValue(const QString &spno, const QString &column);
+void EnsureBalaRows(); // caller's transaction
+void DeleteHeldDocument(qint64 pid);
+
+} // namespace DBFun

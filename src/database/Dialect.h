@@ -1,0 +1,13 @@
+#pragma once
+// The few places where SQLite and PostgreSQL differ.
+
+#include <QString>
+
+namespace Dialect {
+// Statement that opens a write transaction.
+QString beginWrite();
+// Day part (yyyy-MM-dd) of a date column holding our canonical date text.
+QString dayOf(const QString &column);
+// Statement that restarts the auto-number of a table at 1; bind :table to its name.
+QString resetCounter(const QString &table);
+} // namespace Dialect

@@ -1,0 +1,104 @@
+#include "MainDM.h"
+
+#include "MyFun.h"
+#include "Sql.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+const QString TdmMain::connectionName = QStringLiteral("jxc");
+static TdmMain *s_instance = nullptr;
+
+TdmMain::TdmMain(const QString &path, QObject *parent)
+    : QObject(parent), m_path(path.isEmpty() ? MyFun::DatabasePath() : path)
+{
+    s_instance = this;
+}
+
+TdmMain::~TdmMain()
+{
+    Disconnect();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+TdmMain *TdmMain::instance()
+{
+    return s_instance;
+}
+
+QSqlDatabase TdmMain::db()
+{
+    QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+    if (!d.isValid() || !d.isOpen())
+        throw DbError(QStringLiteral("数据库未连接"));
+    return d;
+}
+
+bool TdmMain::isConnected() const
+{
+    const QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+    return d.isValid() && d.isOpen();
+}
+
+void TdmMain::Disconnect()
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+        if (d.isOpen())
+            d.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+static QString checkFile(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return QStringLiteral("数据库文件不存在：%1").arg(path);
+    if (!fi.isFile())
+        return QStringLiteral("不是数据库文件：%1").arg(path);
+    if (!fi.isReadable())
+        return QStringLiteral("数据库文件无法读取：%1").arg(path);
+    if (!fi.isWritable())
+        return QStringLiteral("数据库文件是只读的：%1").arg(path);
+    if (!QFileInfo(fi.absolutePath()).isWritable())
+        return QStringLiteral("数据库所在文件夹是只读的：%1").arg(fi.absolutePath());
+    return QString();
+}
+
+bool TdmMain::ConnectDatabase()
+{
+    Disconnect();
+    m_error.clear();
+    QString reason = checkFile(m_path);
+    if (reason.isEmpty()) {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        d.setDatabaseName(m_path);
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!d.open()) {
+            reason = d.lastError().text();
+        } else {
+            QSqlQuery q(d);
+            // A file that is not a database fails on its first read; one of another program
+            // has no operator table.
+            if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type='table' and name='operator'")))
+                reason = q.lastError().databaseText();
+            else if (!q.next() || q.value(0).toInt() != 1)
+                reason = QStringLiteral("不是本系统的数据库：%1").arg(m_path);
+            else if (!q.exec(QStringLiteral("pragma journal_mode=wal")))
+                reason = q.lastError().databaseText();
+            else if (!q.exec(QStringLiteral("pragma synchronous=full")))
+                reason = q.lastError().databaseText();
+        }
+    }
+    if (!reason.isEmpty()) {
+        Disconnect();
+        m_error = QStringLiteral("连接数据库库失败(") + reason + QLatin1Char(')');
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The data module: owns the shop's one database connection for the whole run.
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class TdmMain : public QObject {
+    Q_OBJECT
+public:
+    // `path` empty: the shop database beside the program (MyFun::DatabasePath()).
+    explicit TdmMain(const QString &path = QString(), QObject *parent = nullptr);
+    ~TdmMain() override;
+
+    static TdmMain *instance();
+    // The open connection; DbError when there is none.
+    static QSqlDatabase db();
+
+    // Opens the database file. On failure returns false and sets connectError() to
+    // "连接数据库库失败(" + reason + ")", the text the start-up shows.
+    bool ConnectDatabase();
+    void Disconnect();
+    bool isConnected() const;
+    QString connectError() const { return m_error; }
+    QString path() const { return m_path; }
+    void setPath(const QString &path) { m_path = path; }
+
+    static const QString connectionName;
+
+private:
+    QString m_path;
+    QString m_error;
+};

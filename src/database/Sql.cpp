@@ -1,0 +1,100 @@
+#include "Sql.h"
+
+#include "Dialect.h"
+#include "MainDM.h"
+
+#include <QSqlError>
+
+DbError::DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+static QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    if (t.isEmpty())
+        t = e.driverText();
+    return t;
+}
+
+SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_q(TdmMain::db())
+{
+    m_q.setForwardOnly(true);
+    if (!m_q.prepare(sql))
+        throw DbError(errorText(m_q.lastError()));
+}
+
+SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
+{
+    m_q.bindValue(name, value);
+    return *this;
+}
+
+SqlQuery &SqlQuery::exec()
+{
+    if (!m_q.exec())
+        throw DbError(errorText(m_q.lastError()));
+    return *this;
+}
+
+double SqlQuery::toDouble(int i) const
+{
+    const QVariant v = m_q.value(i);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+double SqlQuery::toDouble(const QString &name) const
+{
+    const QVariant v = m_q.value(name);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QVariant SqlQuery::scalar(const QString &sql, const QVariantMap &params)
+{
+    SqlQuery q(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+int SqlQuery::run(const QString &sql, const QVariantMap &params)
+{
+    SqlQuery q(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    return q.rowsAffected();
+}
+
+QString LikeContains(const QString &typed)
+{
+    QString t;
+    t.reserve(typed.size() + 4);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            t += QLatin1Char('\\');
+        t += c;
+    }
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+Transaction::Transaction()
+{
+    SqlQuery::run(Dialect::beginWrite());
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        QSqlQuery q(TdmMain::db());
+        q.exec(QStringLiteral("rollback"));
+    }
+}
+
+void Transaction::commit()
+{
+    SqlQuery::run(QStringLiteral("commit"));
+    m_open = false;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Statements on the shop's one connection. Every failure raises DbError with the
+// database's own text, which screens show inside their failure messages.
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// One prepared statement with named parameters (":spno"), forward-only.
+class SqlQuery {
+public:
+    explicit SqlQuery(const QString &sql);
+    SqlQuery(const SqlQuery &) = delete;
+    SqlQuery &operator=(const SqlQuery &) = delete;
+
+    SqlQuery &bind(const QString &name, const QVariant &value);
+    SqlQuery &exec();
+    bool next() { return m_q.next(); }
+
+    QVariant value(int i) const { return m_q.value(i); }
+    QVariant value(const QString &name) const { return m_q.value(name); }
+    // Empty values read as 0 and as empty text.
+    double toDouble(int i) const;
+    double toDouble(const QString &name) const;
+    qint64 toInt(int i) const { return m_q.value(i).toLongLong(); }
+    QString toString(int i) const { return m_q.value(i).toString(); }
+    QString toString(const QString &name) const { return m_q.value(name).toString(); }
+    int rowsAffected() const { return m_q.numRowsAffected(); }
+
+    QSqlQuery &raw() { return m_q; }
+
+    // Runs a statement and returns the first column of its first row (null when none).
+    static QVariant scalar(const QString &sql, const QVariantMap &params = {});
+    // Runs a statement that returns no rows.
+    static int run(const QString &sql, const QVariantMap &params = {});
+
+private:
+    QString m_sql;
+    QSqlQuery m_q;
+};
+
+// Escapes the LIKE wildcards of typed text; use with "like :p escape '\'".
+QString LikeContains(const QString &typed);
+
+// A transaction on the shop's connection that rolls back unless committed.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    bool m_open = false;
+};

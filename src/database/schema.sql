@@ -1,0 +1,338 @@
+-- The shop database. Text columns compare without regard to letter case; quantities,
+-- prices and amounts are REAL; dates are text 'yyyy-MM-dd HH:mm:ss'.
+
+-- Navigation and rights
+create table modules (
+  moduleid   integer primary key,
+  modulename text collate nocase,
+  imageindex integer
+);
+create table menus (
+  moduleid   integer,
+  menuid     integer primary key,
+  menuname   text collate nocase,
+  classname  text collate nocase,
+  showtype   text collate nocase,
+  imageindex integer,
+  menutype   text collate nocase,
+  flag       integer default 0
+);
+create index ix_menus_module on menus(moduleid, menuid);
+create table menus2 (
+  menuid   integer not null,
+  funcid   integer not null,
+  funcname text collate nocase,
+  funccode text collate nocase,
+  hotkey   text collate nocase,
+  flag     integer default 0,
+  primary key (menuid, funcid)
+);
+create table rolelist (
+  operno text collate nocase not null,
+  menuid integer not null,
+  primary key (operno, menuid)
+);
+create table rolelist2 (
+  operno text collate nocase not null,
+  menuid integer not null,
+  funcid integer not null,
+  primary key (operno, menuid, funcid)
+);
+create table operator (
+  operno   text collate nocase primary key,
+  opername text collate nocase,
+  pwd      text
+);
+
+-- Parameters, code rules and document numbering
+create table params (
+  pcode  text collate nocase primary key,
+  pvalue text
+);
+create table codes (
+  codeno  text collate nocase primary key,
+  maxstep integer,
+  len1 integer, len2 integer, len3 integer, len4 integer, len5 integer, len6 integer
+);
+create table djparams (
+  djtype text collate nocase primary key,
+  prefix text,
+  len    integer,
+  maxno  integer
+);
+
+-- Master data
+create table goods (
+  spno    text collate nocase primary key,
+  spname  text collate nocase,
+  spmodal text collate nocase,
+  spdw    text collate nocase,
+  hlpcode text collate nocase,
+  barcode text collate nocase,
+  typeno  text collate nocase,
+  brandno text collate nocase,
+  inprice real,
+  xsprice real,
+  lsprice real,
+  vipprice real,
+  score   real,
+  mm      text collate nocase,
+  cbsl    real,
+  cbje    real,
+  qcsl    real,
+  qcje    real
+);
+create index ix_goods_barcode on goods(barcode);
+create index ix_goods_hlpcode on goods(hlpcode);
+create index ix_goods_type on goods(typeno);
+create index ix_goods_brand on goods(brandno);
+create index ix_goods_name on goods(spname, spmodal);
+
+create table goodstype (
+  typeno   text collate nocase primary key,
+  typename text collate nocase
+);
+create table brand (
+  brandno   text collate nocase primary key,
+  brandname text collate nocase
+);
+create table seller (
+  sellerno   text collate nocase primary key,
+  sellername text collate nocase,
+  hlpcode    text collate nocase,
+  typeno     text collate nocase,
+  addr       text collate nocase,
+  phone      text collate nocase,
+  psn        text collate nocase,
+  postno     text collate nocase,
+  bank       text collate nocase,
+  accno      text collate nocase,
+  taxno      text collate nocase,
+  mm         text collate nocase,
+  qcje       real
+);
+create index ix_seller_type on seller(typeno);
+create index ix_seller_name on seller(sellername);
+create table sellertype (
+  typeno   text collate nocase primary key,
+  typename text collate nocase
+);
+create table member (
+  membercode text collate nocase primary key,
+  membername text collate nocase,
+  typeno     text collate nocase,
+  sex        text collate nocase,
+  phone      text collate nocase,
+  addr       text collate nocase,
+  email      text collate nocase,
+  sfz        text collate nocase,
+  birthday   text,
+  createdate text,
+  overdate   text,
+  qcscore    real,
+  hjscore    real,
+  hjje       real,
+  state      text collate nocase,
+  mm         text collate nocase
+);
+create index ix_member_type on member(typeno);
+create index ix_member_name on member(membername);
+create table membertype (
+  typeno   text collate nocase primary key,
+  typename text collate nocase,
+  zkd      real,
+  zktype   text collate nocase,
+  jfrate   real,
+  jftype   text collate nocase
+);
+create table memberadjust (
+  pid        integer primary key autoincrement,
+  addate     text,
+  ad_psn     text collate nocase,
+  membercode text collate nocase,
+  adscore    real,
+  admm       text collate nocase
+);
+create index ix_memberadjust_member on memberadjust(membercode, addate);
+create table sktype (
+  skno     text collate nocase primary key,
+  skname   text collate nocase,
+  hotkey   text collate nocase,
+  shift    text collate nocase,
+  xh       integer,
+  btnflag  text collate nocase,
+  stopflag text collate nocase,
+  jfflag   text collate nocase,
+  zlflag   text collate nocase,
+  sysflag  text collate nocase,
+  score    real
+);
+
+-- Documents: live, voided (2) and held (3)
+create table djm (
+  pid        integer primary key,
+  djtype     text collate nocase,
+  djno       text collate nocase,
+  djdate     text,
+  psn_dj     text collate nocase,
+  sellerno   text collate nocase,
+  mm         text collate nocase,
+  hjje       real,
+  skje       real,
+  zlje       real,
+  membercode text collate nocase,
+  score      real
+);
+create index ix_djm_type_date on djm(djtype, djdate);
+create index ix_djm_date on djm(djdate);
+create index ix_djm_seller on djm(sellerno);
+create index ix_djm_member on djm(membercode);
+create index ix_djm_psn on djm(psn_dj);
+create table djd (
+  pid      integer not null,
+  xh       integer not null,
+  spno     text collate nocase,
+  sl       real,
+  price    real,
+  je       real,
+  cbje     real,
+  price1   real,
+  zkd      real,
+  opertype text collate nocase,
+  inprice  real,
+  outsl    real,
+  pccode   text collate nocase,
+  primary key (pid, xh)
+);
+create index ix_djd_spno on djd(spno);
+create table djsk (
+  pid    integer not null,
+  xh     integer not null,
+  skno   text collate nocase,
+  skname text collate nocase,
+  skje   real,
+  skcode text collate nocase,
+  mm     text collate nocase,
+  primary key (pid, xh)
+);
+create index ix_djsk_skno on djsk(skno);
+
+create table djm2 (
+  pid        integer primary key,
+  djtype     text collate nocase,
+  djno       text collate nocase,
+  djdate     text,
+  psn_dj     text collate nocase,
+  sellerno   text collate nocase,
+  mm         text collate nocase,
+  hjje       real,
+  skje       real,
+  zlje       real,
+  membercode text collate nocase,
+  score      real
+);
+create index ix_djm2_type_date on djm2(djtype, djdate);
+create index ix_djm2_seller on djm2(sellerno);
+create index ix_djm2_member on djm2(membercode);
+create index ix_djm2_psn on djm2(psn_dj);
+create table djd2 (
+  pid      integer not null,
+  xh       integer not null,
+  spno     text collate nocase,
+  sl       real,
+  price    real,
+  je       real,
+  cbje     real,
+  price1   real,
+  zkd      real,
+  opertype text collate nocase,
+  inprice  real,
+  outsl    real,
+  pccode   text collate nocase,
+  primary key (pid, xh)
+);
+create index ix_djd2_spno on djd2(spno);
+create table djsk2 (
+  pid    integer not null,
+  xh     integer not null,
+  skno   text collate nocase,
+  skname text collate nocase,
+  skje   real,
+  skcode text collate nocase,
+  mm     text collate nocase,
+  primary key (pid, xh)
+);
+create index ix_djsk2_skno on djsk2(skno);
+
+create table djm3 (
+  pid        integer primary key,
+  djtype     text collate nocase,
+  djno       text collate nocase,
+  djdate     text,
+  psn_dj     text collate nocase,
+  sellerno   text collate nocase,
+  mm         text collate nocase,
+  hjje       real,
+  skje       real,
+  zlje       real,
+  membercode text collate nocase,
+  score      real
+);
+create table djd3 (
+  pid      integer not null,
+  xh       integer not null,
+  spno     text collate nocase,
+  sl       real,
+  price    real,
+  je       real,
+  cbje     real,
+  price1   real,
+  zkd      real,
+  opertype text collate nocase,
+  inprice  real,
+  outsl    real,
+  pccode   text collate nocase,
+  primary key (pid, xh)
+);
+
+-- Expense documents: read only by the operator in-use check
+create table djmfee (
+  pid    integer primary key,
+  djno   text collate nocase,
+  djdate text,
+  psn_dj text collate nocase,
+  hjje   real,
+  mm     text collate nocase
+);
+create index ix_djmfee_psn on djmfee(psn_dj);
+create table djmfee2 (
+  pid    integer primary key,
+  djno   text collate nocase,
+  djdate text,
+  psn_dj text collate nocase,
+  hjje   real,
+  mm     text collate nocase
+);
+create index ix_djmfee2_psn on djmfee2(psn_dj);
+
+-- Stock balances and cost periods
+create table bala (
+  spno   text collate nocase primary key,
+  qcsl   real,
+  qcje   real,
+  grsl   real,
+  fgsl   real,
+  pdsl   real,
+  xssl   real,
+  fxsl   real,
+  lssl   real,
+  pccode text collate nocase
+);
+create table kjq (
+  pid    integer primary key autoincrement,
+  xyear  integer,
+  xmonth integer,
+  sdate  text,
+  edate  text,
+  cbflag text collate nocase
+);
