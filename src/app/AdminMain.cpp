@@ -3,7 +3,6 @@
 //   jxc-admin reorganise PATH    rebuild the stock balances from the documents
 
 #include "CbFun.h"
-#include "DBFun.h"
 #include "MainDM.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -50,13 +49,9 @@ static int reorganise(const QString &path)
         return 1;
     }
     try {
-        Transaction t;
-        const qint64 before = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
-        DBFun::EnsureBalaRows();
-        const qint64 after = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
-        CbFun::RecountBala();
-        t.commit();
-        out() << "整理成功：新增库存行 " << (after - before) << "，共重算 " << after << " 种商品的库存\n";
+        const int added = CbFun::ReorganiseStock();
+        const qint64 rows = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
+        out() << "整理成功：新增库存行 " << added << "，共重算 " << rows << " 种商品的库存\n";
         return 0;
     } catch (const DbError &e) {
         err() << "整理失败(" << e.message() << ")\n";

@@ -1,5 +1,6 @@
 #include "CbFun.h"
 
+#include "DBFun.h"
 #include "Sql.h"
 
 namespace CbFun {
@@ -19,6 +20,17 @@ void RecountBala()
         " from djm m join djd d on m.pid=d.pid group by d.spno)"
         " update bala set grsl=s.grsl, fgsl=s.fgsl, pdsl=s.pdsl, xssl=s.xssl, fxsl=s.fxsl, lssl=s.lssl"
         " from s where bala.spno=s.spno"));
+}
+
+int ReorganiseStock()
+{
+    Transaction t;
+    const qint64 before = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
+    DBFun::EnsureBalaRows();
+    const qint64 after = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
+    RecountBala();
+    t.commit();
+    return static_cast<int>(after - before);
 }
 
 } // namespace CbFun
