@@ -5,6 +5,7 @@
 #include "Sql.h"
 
 #include <QDir>
+#include <QSqlRecord>
 #include <QFile>
 #include <stdexcept>
 
@@ -87,4 +88,21 @@ void TestDb::addDocument(qint64 pid, const QString &djtype, const QList<Line> &l
               {QStringLiteral(":sl"), l.sl},
               {QStringLiteral(":pr"), l.price},
               {QStringLiteral(":je"), MyFun::RoundMoney(2, l.sl * l.price)}});
+}
+
+QString TestDb::dump(const QStringList &tables)
+{
+    QString s;
+    for (const QString &t : tables) {
+        s += t + QLatin1Char('\n');
+        SqlQuery q(QStringLiteral("select * from %1 order by 1, 2").arg(t));
+        q.exec();
+        while (q.next()) {
+            const int n = q.raw().record().count();
+            for (int i = 0; i < n; ++i)
+                s += q.value(i).toString() + QLatin1Char('|');
+            s += QLatin1Char('\n');
+        }
+    }
+    return s;
 }

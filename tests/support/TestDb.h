@@ -19,6 +19,8 @@ public:
     // Shortcuts for arranging data; raise DbError on failure.
     static void exec(const QString &sql, const QVariantMap &params = {});
     static QVariant value(const QString &sql, const QVariantMap &params = {});
+    // The rows of the tables as text, to prove that a failure changed nothing.
+    static QString dump(const QStringList &tables);
     static void addGoods(const QString &spno, const QString &spname = QString(), double inprice = 0,
                          double lsprice = 0);
     // A saved document (header + lines, not posted): lines as (spno, sl, price).

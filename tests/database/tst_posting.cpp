@@ -1,0 +1,296 @@
+#include "CbFun.h"
+#include "DBFun.h"
+#include "Sql.h"
+#include "TestDb.h"
+
+#include <QDate>
+#include <QtTest>
+
+using namespace DBFun;
+
+namespace {
+double col(const QString &spno, const QString &column)
+{
+    return TestDb::value(QStringLiteral("select coalesce(%1,0) from bala where spno=:s").arg(column), {{":s", spno}})
+        .toDouble();
+}
+
+// Everything the stock engine may touch, as text, to prove that a failure changed nothing.
+QString snapshot()
+{
+    return TestDb::dump({"djm", "djd", "djm2", "djd2", "bala", "djparams"});
+}
+
+// Stock balances with empty columns read as 0, as every computation reads them.
+QString balances()
+{
+    QString s;
+    SqlQuery q(QStringLiteral("select spno, coalesce(qcsl,0), coalesce(qcje,0), coalesce(grsl,0), coalesce(fgsl,0),"
+                              " coalesce(pdsl,0), coalesce(xssl,0), coalesce(fxsl,0), coalesce(lssl,0) from bala order by spno"));
+    q.exec();
+    while (q.next())
+        for (int i = 0; i < 9; ++i)
+            s += q.value(i).toString() + (i == 8 ? '\n' : '|');
+    return s;
+}
+
+void post(qint64 pid, PostDirection d)
+{
+    Transaction t;
+    PostDocument(pid, d);
+    t.commit();
+}
+} // namespace
+
+class TestPosting : public QObject {
+    Q_OBJECT
+private slots:
+    void postAddsAndSubtracts_data();
+    void postAddsAndSubtracts();
+    void postCreatesBalanceRow();
+    void postWithoutLinesOrColumn();
+    void voidMovesDocumentWhole();
+    void voidThatFailsLeavesDocumentLive();
+    void reverseReceipt();
+    void reverseWithPrefixAndTwice();
+    void reverseThatFailsChangesNothing();
+    void recountRestoresBalances();
+    void stockAndGoodsValues();
+    void heldDocuments();
+};
+
+void TestPosting::postAddsAndSubtracts_data()
+{
+    QTest::addColumn<QString>("djtype");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("purchase") << "101" << "grsl";
+    QTest::newRow("purchase-side 102") << "102" << "fgsl";
+    QTest::newRow("sales 201") << "201" << "xssl";
+    QTest::newRow("sales 202") << "202" << "fxsl";
+    QTest::newRow("retail") << "203" << "lssl";
+    QTest::newRow("stocktake") << "302" << "pdsl";
+}
+
+void TestPosting::postAddsAndSubtracts()
+{
+    QFETCH(QString, djtype);
+    QFETCH(QString, column);
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addDocument(1, djtype, {{"A", 3, 1}, {"A", 4, 1}});
+    post(1, PostDirection::Add);
+    QCOMPARE(col("A", column), 7.0);
+    const bool inbound = djtype == "101" || djtype == "102" || djtype == "302";
+    QCOMPARE(GetStock("A"), inbound ? 7.0 : -7.0);
+    post(1, PostDirection::Subtract);
+    QCOMPARE(col("A", column), 0.0);
+    QCOMPARE(GetStock("A"), 0.0);
+}
+
+void TestPosting::postCreatesBalanceRow()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addGoods("B");
+    TestDb::exec("insert into bala(spno, qcsl, qcje, grsl) values('B', 5, 50, null)");
+    TestDb::addDocument(1, "101", {{"A", 2.5, 1}, {"B", 1, 1}});
+    post(1, PostDirection::Add);
+    QCOMPARE(TestDb::value("select count(*) from bala").toInt(), 2);
+    QCOMPARE(GetStock("A"), 2.5);
+    QCOMPARE(GetStock("B"), 6.0);
+    QCOMPARE(col("B", "qcje"), 50.0);
+    // A return line on a retail sale raises stock.
+    TestDb::addDocument(2, "203", {{"A", -1, 3}});
+    post(2, PostDirection::Add);
+    QCOMPARE(GetStock("A"), 3.5);
+}
+
+void TestPosting::postWithoutLinesOrColumn()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addDocument(1, "101", {});
+    post(1, PostDirection::Add); // nothing to post
+    QCOMPARE(TestDb::value("select count(*) from bala").toInt(), 0);
+
+    TestDb::addDocument(2, "301", {{"A", 1, 1}});
+    const QString before = snapshot();
+    {
+        Transaction t;
+        QVERIFY_THROWS_EXCEPTION(DbError, PostDocument(2, PostDirection::Add));
+    }
+    QCOMPARE(snapshot(), before);
+}
+
+void TestPosting::voidMovesDocumentWhole()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addDocument(1, "101", {{"A", 10, 3}}, "000001");
+    TestDb::exec("update djm set mm='备注', sellerno='S1' where pid=1");
+    post(1, PostDirection::Add);
+    QCOMPARE(GetStock("A"), 10.0);
+
+    QVERIFY(VoidDocument(1));
+    QCOMPARE(GetStock("A"), 0.0);
+    QCOMPARE(TestDb::value("select count(*) from djm").toInt(), 0);
+    QCOMPARE(TestDb::value("select count(*) from djd").toInt(), 0);
+    QCOMPARE(TestDb::value("select djno||mm||sellerno||hjje from djm2 where pid=1").toString(),
+             QStringLiteral("000001备注S130.0"));
+    QCOMPARE(TestDb::value("select spno||sl||je from djd2 where pid=1 and xh=1").toString(), QStringLiteral("A10.030.0"));
+    QCOMPARE(NextPid(), qint64(2)); // the voided id is never given again
+
+    QString why;
+    QVERIFY(!VoidDocument(1, &why)); // already voided
+    QVERIFY(!why.isEmpty());
+}
+
+void TestPosting::voidThatFailsLeavesDocumentLive()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addDocument(1, "101", {{"A", 10, 3}});
+    post(1, PostDirection::Add);
+    TestDb::exec("create trigger no_void before insert on djd2 begin select raise(abort, 'disk full'); end");
+    const QString before = snapshot();
+    QString why;
+    QVERIFY(!VoidDocument(1, &why));
+    QCOMPARE(why, QStringLiteral("disk full"));
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(GetStock("A"), 10.0);
+}
+
+void TestPosting::reverseReceipt()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addDocument(1, "101", {{"A", 10, 3}}, "000001");
+    TestDb::exec("update djm set sellerno='S1', mm='进货', skje=null where pid=1");
+    TestDb::exec("update djparams set maxno=1 where djtype='101'");
+    post(1, PostDirection::Add);
+
+    const qint64 pid = NextPid();
+    const QString no = NextDocNo("101");
+    QCOMPARE(no, QStringLiteral("000002"));
+    QVERIFY(ReverseDocument(1, pid, no, "101"));
+
+    QCOMPARE(TestDb::value("select djtype||'|'||djno||'|'||djdate||'|'||hjje||'|'||skje||'|'||sellerno||'|'||mm||'|'||psn_dj"
+                           " from djm where pid=:p",
+                           {{":p", pid}})
+                 .toString(),
+             QStringLiteral("101|000002|%1|-30.0|0.0|S1|进货|admin").arg(QDate::currentDate().toString("yyyy-MM-dd 00:00:00")));
+    QCOMPARE(TestDb::value("select xh||'|'||spno||'|'||sl||'|'||je||'|'||price||'|'||cbje from djd where pid=:p", {{":p", pid}})
+                 .toString(),
+             QStringLiteral("1|A|-10.0|-30.0|3.0|0.0"));
+    QCOMPARE(col("A", "grsl"), 0.0);
+    QCOMPARE(TestDb::value("select maxno from djparams where djtype='101'").toInt(), 2);
+    // The source stays as it was.
+    QCOMPARE(TestDb::value("select hjje from djm where pid=1").toDouble(), 30.0);
+}
+
+void TestPosting::reverseWithPrefixAndTwice()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::exec("update djparams set prefix='PD', len=4 where djtype='302'");
+    TestDb::addDocument(1, "302", {{"A", -2, 0}}, "PD0001");
+    TestDb::exec("update djparams set maxno=1 where djtype='302'");
+    post(1, PostDirection::Add);
+    QVERIFY(ReverseDocument(1, NextPid(), NextDocNo("302"), "302"));
+    QCOMPARE(TestDb::value("select maxno from djparams where djtype='302'").toInt(), 2);
+    QCOMPARE(GetStock("A"), 0.0);
+    // A document may be reversed again, and a reversal reversed.
+    QVERIFY(ReverseDocument(1, NextPid(), NextDocNo("302"), "302"));
+    QVERIFY(ReverseDocument(2, NextPid(), NextDocNo("302"), "302"));
+    QCOMPARE(GetStock("A"), 0.0);
+    QCOMPARE(TestDb::value("select group_concat(djno) from (select djno from djm order by pid)").toString(),
+             QStringLiteral("PD0001,PD0002,PD0003,PD0004"));
+}
+
+void TestPosting::reverseThatFailsChangesNothing()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addDocument(1, "101", {{"A", 10, 3}});
+    post(1, PostDirection::Add);
+    TestDb::exec("create trigger no_lines before insert on djd when new.pid<>1 begin select raise(abort, 'copy failed'); end");
+    const QString before = snapshot();
+    QString why;
+    QVERIFY(!ReverseDocument(1, 2, "000002", "101", &why));
+    QCOMPARE(why, QStringLiteral("copy failed"));
+    QCOMPARE(snapshot(), before);
+
+    // A source that does not exist is refused, not copied as an empty document.
+    TestDb::exec("drop trigger no_lines");
+    QVERIFY(!ReverseDocument(77, 2, "000002", "101", &why));
+    QCOMPARE(snapshot(), before);
+}
+
+void TestPosting::recountRestoresBalances()
+{
+    TestDb db;
+    for (const char *g : {"A", "B", "C"})
+        TestDb::addGoods(g);
+    TestDb::exec("insert into bala(spno, qcsl, qcje) values('A', 5, 25)");
+    TestDb::addDocument(1, "101", {{"A", 10, 2}, {"B", 4, 1}});
+    TestDb::addDocument(2, "203", {{"A", 3, 4}, {"B", -1, 2}});
+    TestDb::addDocument(3, "302", {{"C", 2, 0}});
+    TestDb::addDocument(4, "101", {{"C", 6, 1}});
+    for (int pid = 1; pid <= 4; ++pid)
+        post(pid, PostDirection::Add);
+    QVERIFY(VoidDocument(4));
+    QVERIFY(ReverseDocument(1, 5, "000005", "101"));
+    const QString posted = balances();
+    const QString documents = TestDb::dump({"djm", "djd", "djm2", "djd2"});
+
+    // After any sequence of saves, voids and reversals the rebuild leaves bala as it was.
+    QCOMPARE(CbFun::ReorganiseStock(), 0);
+    QCOMPARE(balances(), posted);
+    QCOMPARE(TestDb::dump({"djm", "djd", "djm2", "djd2"}), documents);
+
+    // Hand-edited columns come back; opening quantity and amount stay; missing rows reappear.
+    TestDb::exec("update bala set grsl=999, lssl=null, qcsl=7 where spno='A'");
+    TestDb::exec("delete from bala where spno='C'");
+    QCOMPARE(CbFun::ReorganiseStock(), 1);
+    QCOMPARE(col("A", "grsl"), 0.0); // 10 - 10 reversed
+    QCOMPARE(col("A", "lssl"), 3.0);
+    QCOMPARE(col("A", "qcsl"), 7.0);
+    QCOMPARE(col("A", "qcje"), 25.0);
+    QCOMPARE(col("B", "lssl"), -1.0);
+    QCOMPARE(col("C", "pdsl"), 2.0);
+    QCOMPARE(col("C", "grsl"), 0.0); // its receipt was voided
+}
+
+void TestPosting::stockAndGoodsValues()
+{
+    TestDb db;
+    QCOMPARE(GetStock("none"), 0.0);
+    TestDb::exec("insert into bala(spno) values('E')");
+    QCOMPARE(GetStock("E"), 0.0);
+    TestDb::exec("insert into bala values('F', 1, 0, 2, 3, 4, 0.5, 0.25, 0.125, '')");
+    QCOMPARE(GetStock("f"), 1 + 2 + 3 + 4 - 0.5 - 0.25 - 0.125);
+
+    TestDb::addGoods("A", "苹果", 2.5, 3.8);
+    QCOMPARE(GetGoodsValue("A", "lsprice"), 3.8);
+    QCOMPARE(GetGoodsValue("A", "inprice"), 2.5);
+    QCOMPARE(GetGoodsValue("A", "vipprice"), 0.0); // empty
+    QCOMPARE(GetGoodsValue("nope", "lsprice"), 0.0);
+    QVERIFY_THROWS_EXCEPTION(DbError, GetGoodsValue("A", "spname"));
+    QVERIFY_THROWS_EXCEPTION(DbError, GetGoodsValue("A", "lsprice from goods; --"));
+}
+
+void TestPosting::heldDocuments()
+{
+    TestDb db;
+    TestDb::exec("insert into djm3(pid, djtype, hjje) values(1, '203', 5), (2, '203', 6)");
+    TestDb::exec("insert into djd3(pid, xh, spno, sl) values(1, 1, 'A', 1), (1, 2, 'B', 1), (2, 1, 'A', 2)");
+    DeleteHeldDocument(99);
+    QCOMPARE(TestDb::value("select count(*) from djd3").toInt(), 3);
+    DeleteHeldDocument(1);
+    QCOMPARE(TestDb::value("select count(*) from djm3").toInt(), 1);
+    QCOMPARE(TestDb::value("select count(*) from djd3").toInt(), 1);
+    QCOMPARE(TestDb::value("select count(*) from bala").toInt(), 0); // held sales never touch stock
+}
+
+QTEST_GUILESS_MAIN(TestPosting)
+#include "tst_posting.moc"
