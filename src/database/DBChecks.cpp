@@ -106,12 +106,33 @@ bool HasDocuments()
     return SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toLongLong() > 0;
 }
 
+// The columns a typed goods text is looked for in, as a bound LIKE condition.
+static const char *kGoodsContains = "(g.spno like :t escape '\\' or g.spname like :t escape '\\'"
+                                    " or g.spmodal like :t escape '\\' or g.barcode like :t escape '\\'"
+                                    " or g.hlpcode like :t escape '\\')";
+
+QString GoodsSearchCondition(const QString &text, QVariantMap &params)
+{
+    params.insert(QStringLiteral(":t"), LikeContains(text));
+    if (text.size() < 3)
+        return QLatin1String(kGoodsContains);
+    // Three characters or more: the trigram index finds the candidates, the LIKE condition
+    // keeps exactly the goods that contain the text.
+    QString phrase = text;
+    phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    params.insert(QStringLiteral(":fts"), QLatin1Char('"') + phrase + QLatin1Char('"'));
+    return QStringLiteral("g.rowid in (select rowid from goods_fts where goods_fts match :fts) and ")
+        + QLatin1String(kGoodsContains);
+}
+
 int FindGoods(const QString &text, QString &code)
 {
-    SqlQuery q(QStringLiteral("select spno from goods where spno like :t escape '\\' or spname like :t escape '\\'"
-                              " or spmodal like :t escape '\\' or barcode like :t escape '\\'"
-                              " or hlpcode like :t escape '\\'"));
-    q.bind(QStringLiteral(":t"), LikeContains(text)).exec();
+    QVariantMap params;
+    const QString where = GoodsSearchCondition(text, params);
+    SqlQuery q(QStringLiteral("select g.spno from goods g where ") + where);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
     int n = 0;
     while (q.next()) {
         if (n == 0)

@@ -7,6 +7,7 @@
 #include "MyFun.h"
 
 #include <QString>
+#include <QVariantMap>
 
 namespace DBFun {
 
@@ -44,6 +45,9 @@ bool HasDocuments();
 // Goods whose code, name, model, bar code or help code contains `text`: the number of
 // matches; with at least one, `code` gets the first match's spno (else left as it was).
 int FindGoods(const QString &text, QString &code);
+// The same match as a condition on goods aliased "g", for lists and pickers; adds its bound
+// values to `params`.
+QString GoodsSearchCondition(const QString &text, QVariantMap &params);
 int FindSeller(const QString &text, QString &code, QString &name);
 double MemberPoints(const QString &membercode);
 QString ModuleName(int moduleid);

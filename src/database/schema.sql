@@ -88,6 +88,13 @@ create index ix_goods_type on goods(typeno);
 create index ix_goods_brand on goods(brandno);
 create index ix_goods_name on goods(spname, spmodal);
 
+-- Search index for the goods look-up: any three characters of code, name, model, bar code or
+-- help code find their goods at once. Kept by the triggers; one trigger per line.
+create virtual table goods_fts using fts5(spno, spname, spmodal, barcode, hlpcode, content='goods', content_rowid='rowid', tokenize='trigram');
+create trigger goods_fts_ai after insert on goods begin insert into goods_fts(rowid, spno, spname, spmodal, barcode, hlpcode) values (new.rowid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;
+create trigger goods_fts_ad after delete on goods begin insert into goods_fts(goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.rowid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); end;
+create trigger goods_fts_au after update of spno, spname, spmodal, barcode, hlpcode on goods begin insert into goods_fts(goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.rowid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); insert into goods_fts(rowid, spno, spname, spmodal, barcode, hlpcode) values (new.rowid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;
+
 create table goodstype (
   typeno   text collate nocase primary key,
   typename text collate nocase

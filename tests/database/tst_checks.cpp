@@ -15,6 +15,8 @@ private slots:
     void findGoods_data();
     void findGoods();
     void findGoodsLeavesCodeWhenNothingMatches();
+    void findGoodsIndexFollowsChanges();
+    void findGoodsAgreesWithPlainScan();
     void findSeller();
     void memberPoints();
     void moduleName();
@@ -114,6 +116,9 @@ void TestChecks::findGoods_data()
     QTest::newRow("underscore is literal") << "A_B" << 1 << "G4";
     QTest::newRow("backslash") << "C\\D" << 1 << "G5";
     QTest::newRow("quote") << "O'Neil" << 1 << "G6";
+    QTest::newRow("double quote") << "12\"屏" << 1 << "G8";
+    QTest::newRow("two-char quote") << "2\"" << 1 << "G8";
+    QTest::newRow("lower case code") << "g1" << 1 << "G1";
 }
 
 void TestChecks::findGoods()
@@ -126,7 +131,8 @@ void TestChecks::findGoods()
                  "('G4', '毛巾A_B', '', '', ''),"
                  "('G5', '路径C\\D', '', '', ''),"
                  "('G6', 'O''Neil 薯片', '', '', ''),"
-                 "('G7', '毛巾AXB', '', '', '')");
+                 "('G7', '毛巾AXB', '', '', ''),"
+                 "('G8', '显示器', '12\"屏', '', '')");
     QFETCH(QString, text);
     QFETCH(int, count);
     QFETCH(QString, code);
@@ -147,6 +153,48 @@ void TestChecks::findGoodsLeavesCodeWhenNothingMatches()
     QCOMPARE(code, QStringLiteral("before"));
     QCOMPARE(FindGoods("%", code), 0);
     QCOMPARE(code, QStringLiteral("before"));
+}
+
+void TestChecks::findGoodsIndexFollowsChanges()
+{
+    TestDb db;
+    TestDb::exec("insert into goods(spno, spname, barcode) values('G1', '旧名称商品', '1234567890123')");
+    QString code;
+    QCOMPARE(FindGoods("旧名称", code), 1);
+    TestDb::exec("update goods set spname='新名称商品', barcode='9999999999999' where spno='G1'");
+    QCOMPARE(FindGoods("旧名称", code), 0);
+    QCOMPARE(FindGoods("新名称", code), 1);
+    QCOMPARE(FindGoods("1234567890123", code), 0);
+    QCOMPARE(FindGoods("9999999999999", code), 1);
+    TestDb::exec("update goods set inprice=5 where spno='G1'"); // other columns leave the index alone
+    QCOMPARE(FindGoods("新名称", code), 1);
+    TestDb::exec("delete from goods where spno='G1'");
+    QCOMPARE(FindGoods("新名称", code), 0);
+}
+
+void TestChecks::findGoodsAgreesWithPlainScan()
+{
+    TestDb db;
+    const QStringList names{"可口可乐", "百事可乐 Max", "雪碧ÉCLAIR", "矿泉水_大", "O'Neil 100%", "ABCabc"};
+    for (int i = 0; i < 60; ++i)
+        TestDb::exec("insert into goods(spno, spname, spmodal, barcode, hlpcode) values(:no, :name, :m, :b, :h)",
+                     {{":no", QStringLiteral("SP%1").arg(i, 3, 10, QLatin1Char('0'))},
+                      {":name", names.at(i % names.size()) + QString::number(i % 7)},
+                      {":m", QStringLiteral("%1ml").arg(250 * (i % 4))},
+                      {":b", QStringLiteral("69%1").arg(i * 7919, 11, 10, QLatin1Char('0'))},
+                      {":h", QStringLiteral("HC%1").arg(i % 9)}});
+    const QStringList probes{"可乐", "可口可", "乐 M", "max", "MAX 3", "ÉCL", "écl", "水_大", "水%大", "100%", "'Ne",
+                             "abc", "ABCABC", "250m", "0000", "69000", "hc1", "SP00", "sp059", "nothing", "乐1"};
+    for (const QString &p : probes) {
+        QString code;
+        const int ours = FindGoods(p, code);
+        const int plain = TestDb::value("select count(*) from goods where spno like :t escape '\\' or spname like :t escape '\\'"
+                                        " or spmodal like :t escape '\\' or barcode like :t escape '\\'"
+                                        " or hlpcode like :t escape '\\'",
+                                        {{":t", LikeContains(p)}})
+                              .toInt();
+        QVERIFY2(ours == plain, qPrintable(QStringLiteral("%1: %2 vs %3").arg(p).arg(ours).arg(plain)));
+    }
 }
 
 void TestChecks::findSeller()
