@@ -120,7 +120,7 @@ double GetGoodsValue(const QString &spno, const QString &column)
 
 void EnsureBalaRows()
 {
-    SqlQuery::run(QStringLiteral("insert into bala(spno) select distinct d.spno from djm m join djd d on m.pid=d.pid"
+    SqlQuery::run(QStringLiteral("insert into bala(spno) select distinct d.spno from djm m cross join djd d on m.pid=d.pid"
                                  " where coalesce(d.spno,'')<>'' and not exists (select 1 from bala b where b.spno=d.spno)"));
 }
 

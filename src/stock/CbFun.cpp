@@ -8,7 +8,8 @@ namespace CbFun {
 void RecountBala()
 {
     SqlQuery::run(QStringLiteral("update bala set grsl=0, fgsl=0, pdsl=0, xssl=0, fxsl=0, lssl=0"));
-    // One pass over the document lines: the sum per goods and stock column.
+    // One pass over the document lines: the sum per goods and stock column. Documents drive
+    // the join, so the lines are read in the order they were written.
     SqlQuery::run(QStringLiteral(
         "with s as (select d.spno as spno,"
         " sum(case when m.djtype='101' then coalesce(d.sl,0) else 0 end) as grsl,"
@@ -17,7 +18,7 @@ void RecountBala()
         " sum(case when m.djtype='201' then coalesce(d.sl,0) else 0 end) as xssl,"
         " sum(case when m.djtype='202' then coalesce(d.sl,0) else 0 end) as fxsl,"
         " sum(case when m.djtype='203' then coalesce(d.sl,0) else 0 end) as lssl"
-        " from djm m join djd d on m.pid=d.pid group by d.spno)"
+        " from djm m cross join djd d on m.pid=d.pid group by d.spno)"
         " update bala set grsl=s.grsl, fgsl=s.fgsl, pdsl=s.pdsl, xssl=s.xssl, fxsl=s.fxsl, lssl=s.lssl"
         " from s where bala.spno=s.spno"));
 }
