@@ -53,7 +53,7 @@ CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
     try {
         if (mode == EditMode::Add && DBFun::RecordExists(QStringLiteral("goods"), QStringLiteral("spno"), row.spno))
             return CheckResult::Refuse(QStringLiteral("商品编码已存在，不能重复"), MsgKind::Info, QStringLiteral("spno"));
-        if (!yes.contains(Question::DuplicateGoods) && DBFun::DuplicateGoods(row.spno, row.spname, row.spmodal))
+        if (!yes.contains(Question::DuplicateGoods) && DBFun::DuplicateGoods(row.spno, row.spname, TextValue(row.spmodal).toString()))
             return CheckResult::Ask(Question::DuplicateGoods, QStringLiteral("相同名称和型号的商品已存在，继续保存吗？"));
         if (row.hlpcode.trimmed().isEmpty())
             row.hlpcode = Pinyin::Initials(row.spname);
