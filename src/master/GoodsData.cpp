@@ -93,13 +93,27 @@ std::optional<GoodsRow> Load(const QString &spno)
     r.hlpcode = q.toString(4);
     r.barcode = q.toString(5);
     r.typeno = q.toString(6);
+    r.typename_ = q.toString(7);
     r.brandno = q.toString(8);
+    r.brandname = q.toString(9);
     r.inprice = q.toDouble(10);
     r.xsprice = q.toDouble(11);
     r.lsprice = q.toDouble(12);
     r.vipprice = q.toDouble(13);
     r.score = q.toDouble(14);
     r.mm = q.toString(15);
+    return r;
+}
+
+GoodsRow NextAfterAdd(const GoodsRow &saved)
+{
+    GoodsRow r;
+    r.spdw = saved.spdw;
+    r.typeno = saved.typeno;
+    r.typename_ = saved.typename_;
+    r.brandno = saved.brandno;
+    r.brandname = saved.brandname;
+    r.score = saved.score;
     return r;
 }
 

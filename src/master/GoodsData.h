@@ -14,6 +14,7 @@ struct GoodsRow {
     QString brandno; // may be empty
     double inprice = 0, xsprice = 0, lsprice = 0, vipprice = 0, score = 0;
     QString mm;
+    QString typename_, brandname; // filled by Load for the dialog's "[code]name" fields; not stored
 };
 
 namespace GoodsData {
@@ -27,6 +28,9 @@ CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes = {});
 // "删除": refused for an empty code or goods in use; asks Question::ConfirmDelete.
 CheckResult Delete(const QString &spno, const Answers &yes = {});
 std::optional<GoodsRow> Load(const QString &spno);
+// The dialog's fields after an item was added: code, name, model, help code, barcode and
+// remark empty, the four prices 0; unit, category, brand and points kept for the next item.
+GoodsRow NextAfterAdd(const GoodsRow &saved);
 
 // The catalogue's list: goods of the category `code` and every category below it (all goods
 // for the root's empty code), in code order. Columns: spno, spname, spmodal, spdw, hlpcode,

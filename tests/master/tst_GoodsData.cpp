@@ -127,6 +127,12 @@ private slots:
         QCOMPARE(back->inprice, 1.01);
         QCOMPARE(back->lsprice, 2.68);
         QCOMPARE(back->brandno, QStringLiteral("B1"));
+        // The next item keeps unit, category, brand and points only.
+        const GoodsRow next = GoodsData::NextAfterAdd(*back);
+        QVERIFY(next.spno.isEmpty() && next.spname.isEmpty() && next.spmodal.isEmpty() && next.hlpcode.isEmpty());
+        QCOMPARE(next.lsprice + next.inprice, 0.0);
+        QCOMPARE(next.typeno + next.brandno, QStringLiteral("01B1"));
+        QCOMPARE(next.score, 0.5);
         // A help code typed by the user is kept as typed.
         GoodsRow t = goods(QStringLiteral("T"), QStringLiteral("可口可乐"), QStringLiteral("x"));
         t.hlpcode = QStringLiteral("kk1");
