@@ -1,5 +1,6 @@
 // Category trees and the category editors' save and delete rules.
 #include "CategoryData.h"
+#include "Answering.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -35,12 +36,7 @@ QStringList codes(const QList<CategoryNode> &rows)
 CheckResult deleteAnswering(CategoryKind k, const QString &code, bool answer, QStringList *asked = nullptr)
 {
     const MyFun::CodeRule rule = LoadRule(k);
-    return RunAsking([&](const Answers &yes) { return Delete(k, rule, code, yes); },
-                     [&](const CheckResult &q) {
-                         if (asked)
-                             *asked << q.message;
-                         return answer;
-                     });
+    return Answering([&](const Answers &yes) { return Delete(k, rule, code, yes); }, answer, asked);
 }
 
 } // namespace

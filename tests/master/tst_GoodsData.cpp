@@ -2,6 +2,7 @@
 // catalogue list; brands.
 #include "BrandData.h"
 #include "GoodsData.h"
+#include "Answering.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -27,12 +28,7 @@ int goodsCount()
 // Saves answering every question with `answer`; the questions asked land in *asked.
 CheckResult save(GoodsRow &row, EditMode mode, bool answer, QStringList *asked = nullptr)
 {
-    return RunAsking([&](const Answers &yes) { return GoodsData::Save(row, mode, yes); },
-                     [&](const CheckResult &q) {
-                         if (asked)
-                             *asked << q.message;
-                         return answer;
-                     });
+    return Answering([&](const Answers &yes) { return GoodsData::Save(row, mode, yes); }, answer, asked);
 }
 
 QStringList listCodes(QSqlQuery q)

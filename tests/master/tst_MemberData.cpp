@@ -3,6 +3,7 @@
 #include "MemberTypeData.h"
 #include "MyFun.h"
 #include "Session.h"
+#include "Answering.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -25,12 +26,7 @@ int memberCount()
 
 CheckResult save(const MemberRow &row, EditMode mode, bool answer, QStringList *asked = nullptr)
 {
-    return RunAsking([&](const Answers &yes) { return MemberData::Save(row, mode, yes); },
-                     [&](const CheckResult &q) {
-                         if (asked)
-                             *asked << q.message;
-                         return answer;
-                     });
+    return Answering([&](const Answers &yes) { return MemberData::Save(row, mode, yes); }, answer, asked);
 }
 
 QStringList column(QSqlQuery q, int col = 0)

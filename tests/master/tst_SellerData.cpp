@@ -1,5 +1,6 @@
 // Vendors: the checks before a vendor row is stored, deletion and the vendor list.
 #include "SellerData.h"
+#include "Answering.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -22,12 +23,7 @@ int sellerCount()
 
 CheckResult save(SellerRow &row, EditMode mode, bool answer, QStringList *asked = nullptr)
 {
-    return RunAsking([&](const Answers &yes) { return SellerData::Save(row, mode, yes); },
-                     [&](const CheckResult &q) {
-                         if (asked)
-                             *asked << q.message;
-                         return answer;
-                     });
+    return Answering([&](const Answers &yes) { return SellerData::Save(row, mode, yes); }, answer, asked);
 }
 
 } // namespace
