@@ -28,8 +28,9 @@ QSqlQuery GoodsByCategory(const QString &code)
 
 QSqlQuery GoodsByBrand(const QString &brandno)
 {
-    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where g.brandno like :p escape '\\' order by g.spno"),
-                    {{QStringLiteral(":p"), LikePrefix(brandno)}});
+    // Brands are flat: a brand lists its own goods only (B1 does not list the goods of B10).
+    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where g.brandno=:brandno order by g.spno"),
+                    {{QStringLiteral(":brandno"), brandno}});
 }
 
 QSqlQuery GoodsSearch(const QString &text)

@@ -1,8 +1,8 @@
 #pragma once
 // The result sets of the three list pickers (goods, vendors, members). Typed search text is
 // matched as plain text anywhere in the columns (its %, _ and \ have no special meaning).
-// An empty search text gives an empty list. Category and brand nodes filter by code prefix;
-// the empty code of the root "全部类别" lists everything (goods, vendors).
+// An empty search text gives an empty list. Category nodes filter by code prefix (the category
+// and all below it; the root's empty code lists everything); a brand node by its exact code.
 
 #include <QSqlQuery>
 #include <QString>

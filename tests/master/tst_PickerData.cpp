@@ -54,7 +54,7 @@ private slots:
                                     "('C','02','B2')"));
         QCOMPARE(codes(PickerData::GoodsByCategory(QStringLiteral("01"))), QStringList({"A", "B"}));
         QCOMPARE(codes(PickerData::GoodsByCategory(QString())), QStringList({"A", "B", "C"}));
-        QCOMPARE(codes(PickerData::GoodsByBrand(QStringLiteral("B1"))), QStringList({"A", "B"}));
+        QCOMPARE(codes(PickerData::GoodsByBrand(QStringLiteral("B1"))), QStringList({"A"}));
     }
 
     void categoryListUsesTheIndex()
