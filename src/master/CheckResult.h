@@ -1,0 +1,58 @@
+#pragma once
+// The answer of a master-data operation to its screen: done, refused with a message (its
+// caption and icon, and the field that should get the focus), or a Yes/No question that the
+// screen asks before calling the operation again with the answer.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// How a message is shown: "提示" with the information icon, "提示" with the error icon,
+// "错误" with the error icon, or "询问" with Yes/No.
+enum class MsgKind { Info, Refuse, Error, Ask };
+
+// The questions an operation may ask before it goes on.
+enum class Question {
+    None,
+    ConfirmDelete,   // "确定要删除吗？" and its siblings
+    DuplicateGoods,  // same name and model
+    DuplicateSeller, // same vendor name
+    DuplicateMember, // same member name
+};
+
+// The questions answered Yes so far.
+using Answers = QList<Question>;
+
+// Adding a new row or modifying a stored one.
+enum class EditMode { Add = 1, Modify = 2 };
+
+struct CheckResult {
+    enum Status { Ok, Refused, Asking, Cancelled };
+
+    Status status = Ok;
+    QString message;
+    MsgKind kind = MsgKind::Info;
+    QString focusField; // column name of the input that should get the focus; may be empty
+    Question question = Question::None;
+
+    bool ok() const { return status == Ok; }
+    bool asking() const { return status == Asking; }
+    QString caption() const; // "提示", "错误" or "询问"
+
+    static CheckResult Done() { return {}; }
+    static CheckResult Refuse(const QString &message, MsgKind kind = MsgKind::Info,
+                              const QString &focusField = QString());
+    static CheckResult Ask(Question question, const QString &message);
+};
+
+// Runs `op` with the answers given so far; while it asks a question, `ask` answers it
+// (true = Yes) and the operation runs again with that answer added. A No ends with status
+// Cancelled and nothing done.
+CheckResult RunAsking(const std::function<CheckResult(const Answers &)> &op,
+                      const std::function<bool(const CheckResult &)> &ask);
+
+// "[code]name", the display of a category, brand or type in a field or tree node.
+QString CodeNameText(const QString &code, const QString &name);
+// The code out of "[code]name": from the second character up to the first "]"; empty when
+// the text is empty or carries no brackets.
+QString CodeOfText(const QString &text);

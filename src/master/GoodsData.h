@@ -1,0 +1,42 @@
+#pragma once
+// The goods catalogue: saving and deleting goods with the checks of the goods dialog and
+// the catalogue screen, and the catalogue's list.
+
+#include "CheckResult.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <optional>
+
+struct GoodsRow {
+    QString spno, spname, spmodal, spdw, hlpcode, barcode;
+    QString typeno;  // category code (CodeOfText of the category field)
+    QString brandno; // may be empty
+    double inprice = 0, xsprice = 0, lsprice = 0, vipprice = 0, score = 0;
+    QString mm;
+    QString typename_, brandname; // filled by Load for the dialog's "[code]name" fields; not stored
+};
+
+namespace GoodsData {
+
+// "添加" on the catalogue with the category `code` selected: refused on the root.
+CheckResult CanAdd(const QString &categoryCode);
+// "保存(&S)" of the goods dialog: the checks in the dialog's order, then the row is written.
+// May ask Question::DuplicateGoods. An empty help code is filled from the name's pinyin
+// initials (row.hlpcode then holds what was stored). Prices and points are kept to 2 decimals.
+CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes = {});
+// "删除": refused for an empty code or goods in use; asks Question::ConfirmDelete.
+CheckResult Delete(const QString &spno, const Answers &yes = {});
+std::optional<GoodsRow> Load(const QString &spno);
+// The dialog's fields after an item was added: code, name, model, help code, barcode and
+// remark empty, the four prices 0; unit, category, brand and points kept for the next item.
+GoodsRow NextAfterAdd(const GoodsRow &saved);
+
+// The catalogue's list: goods of the category `code` and every category below it (all goods
+// for the root's empty code), in code order. Columns: spno, spname, spmodal, spdw, hlpcode,
+// barcode, typeno, typename, brandno, brandname, inprice, xsprice, lsprice, vipprice, score, mm.
+QSqlQuery ListByCategory(const QString &code);
+// The select list above, "from goods g left join goodstype t ... left join brand b ...".
+QString SelectSql();
+
+} // namespace GoodsData

@@ -1,0 +1,32 @@
+#pragma once
+// Statement helpers shared by the master-data operations: read-only result sets for lists
+// and pickers, LIKE patterns, and the delete-with-checks pattern of the master screens.
+
+#include "CheckResult.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+// A scrollable result set ready for a QSqlQueryModel (the model fetches rows as the view
+// needs them). Raises DbError.
+QSqlQuery OpenList(const QString &sql, const QVariantMap &params = {});
+// A LIKE pattern for "starts with `code`", the code's wildcards escaped (escape '\').
+QString LikePrefix(const QString &code);
+// Empty text bound for an empty input, so that a text column never gets NULL.
+QVariant TextValue(const QString &s);
+// `prefix` + "(" + the database's message + ")".
+CheckResult Failure(const char *prefix, const QString &error, MsgKind kind);
+
+// Deleting one master row: an empty key is refused with `emptyText` (when given), a key still
+// in use with `inUseText`; then Question::ConfirmDelete is asked with `confirmText`; then
+// `deleteSql` runs with :key. A database error gives "删除失败(...)" ("提示", error icon).
+struct DeleteRule {
+    const char *emptyText;
+    std::function<bool(const QString &)> inUse;
+    const char *inUseText;
+    const char *confirmText;
+    const char *deleteSql;
+};
+CheckResult DeleteChecked(const DeleteRule &rule, const QString &key, const Answers &yes);

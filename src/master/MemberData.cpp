@@ -1,0 +1,218 @@
+#include "MemberData.h"
+
+#include "DBFun.h"
+#include "MasterSql.h"
+#include "MyFun.h"
+#include "Session.h"
+#include "Sql.h"
+
+#include <cmath>
+
+namespace MemberData {
+
+const QStringList &Sexes()
+{
+    static const QStringList list = {QString(), QStringLiteral("男"), QStringLiteral("女")};
+    return list;
+}
+
+const QStringList &States()
+{
+    static const QStringList list = {QStringLiteral("正常"), QStringLiteral("禁用")};
+    return list;
+}
+
+const QStringList &AdjustRemarks()
+{
+    static const QStringList list = {QStringLiteral("增加积分"), QStringLiteral("减少积分"), QStringLiteral("积分清零")};
+    return list;
+}
+
+static QVariant dateValue(const QDate &d)
+{
+    return d.isValid() ? QVariant(MyFun::DateText(d)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+static void write(const MemberRow &r, EditMode mode)
+{
+    QVariantMap v{{QStringLiteral(":membercode"), r.membercode},
+                  {QStringLiteral(":membername"), TextValue(r.membername)},
+                  {QStringLiteral(":typeno"), r.typeno},
+                  {QStringLiteral(":sex"), TextValue(r.sex)},
+                  {QStringLiteral(":phone"), TextValue(r.phone)},
+                  {QStringLiteral(":addr"), TextValue(r.addr)},
+                  {QStringLiteral(":email"), TextValue(r.email)},
+                  {QStringLiteral(":sfz"), TextValue(r.sfz)},
+                  {QStringLiteral(":birthday"), dateValue(r.birthday)},
+                  {QStringLiteral(":qcscore"), r.qcscore},
+                  {QStringLiteral(":state"), TextValue(r.state)},
+                  {QStringLiteral(":mm"), TextValue(r.mm)}};
+    QString sql;
+    if (mode == EditMode::Add) {
+        if (r.state.isEmpty())
+            v[QStringLiteral(":state")] = QStringLiteral("正常");
+        v.insert(QStringLiteral(":createdate"), MyFun::DateText(QDate::currentDate()));
+        sql = QStringLiteral("insert into member(membercode,membername,typeno,sex,phone,addr,email,sfz,birthday,"
+                             "createdate,qcscore,hjscore,hjje,state,mm) values(:membercode,:membername,:typeno,:sex,"
+                             ":phone,:addr,:email,:sfz,:birthday,:createdate,:qcscore,0,0,:state,:mm)");
+    } else {
+        // A member named on documents keeps his opening points.
+        const bool points = !DBFun::MemberInUse(r.membercode);
+        sql = QStringLiteral("update member set membername=:membername,typeno=:typeno,sex=:sex,phone=:phone,addr=:addr,"
+                             "email=:email,sfz=:sfz,birthday=:birthday,%1state=:state,mm=:mm"
+                             " where membercode=:membercode")
+                  .arg(points ? QStringLiteral("qcscore=:qcscore,") : QString());
+        if (!points)
+            v.remove(QStringLiteral(":qcscore"));
+    }
+    if (SqlQuery::run(sql, v) == 0)
+        throw DbError(QStringLiteral("会员不存在"));
+}
+
+CheckResult Save(const MemberRow &row, EditMode mode, const Answers &yes)
+{
+    MemberRow r = row;
+    r.membercode = r.membercode.trimmed();
+    if (r.membercode.isEmpty())
+        return CheckResult::Refuse(QStringLiteral("会员卡号不能为空"), MsgKind::Info, QStringLiteral("membercode"));
+    if (r.membername.trimmed().isEmpty())
+        return CheckResult::Refuse(QStringLiteral("会员名称不能为空"), MsgKind::Info, QStringLiteral("membername"));
+    if (r.typeno.isEmpty())
+        return CheckResult::Refuse(QStringLiteral("会员类别不能为空"), MsgKind::Info, QStringLiteral("typeno"));
+    try {
+        if (!yes.contains(Question::DuplicateMember) && DBFun::DuplicateMemberName(r.membercode, r.membername))
+            return CheckResult::Ask(Question::DuplicateMember, QStringLiteral("相同名称的会员已存在，继续保存吗？"));
+        if (mode == EditMode::Add
+            && DBFun::RecordExists(QStringLiteral("member"), QStringLiteral("membercode"), r.membercode))
+            return CheckResult::Refuse(QStringLiteral("会员编码已存在，不能重复"), MsgKind::Info,
+                                       QStringLiteral("membercode"));
+        write(r, mode);
+    } catch (const DbError &e) {
+        return Failure("保存失败", e.message(), MsgKind::Error);
+    }
+    return CheckResult::Done();
+}
+
+CheckResult Delete(const QString &membercode, const Answers &yes)
+{
+    static const DeleteRule rule{"请选择会员", DBFun::MemberInUse, "会员正在使用，不能删除", "确定要删除吗？",
+                                 "delete from member where membercode=:key"};
+    return DeleteChecked(rule, membercode, yes);
+}
+
+bool OpeningPointsEditable(const QString &membercode)
+{
+    return !DBFun::MemberInUse(membercode);
+}
+
+QString SelectSql()
+{
+    return QStringLiteral("select m.membercode, m.membername, m.typeno, t.typename, m.sex, m.phone, m.addr, m.email,"
+                          " m.sfz, m.birthday, m.createdate, m.overdate, m.qcscore, m.hjscore, m.hjje,"
+                          " coalesce(m.qcscore,0)+coalesce(m.hjscore,0) as score, m.state, m.mm"
+                          " from member m left join membertype t on t.typeno=m.typeno");
+}
+
+std::optional<MemberRow> Load(const QString &membercode)
+{
+    SqlQuery q(SelectSql() + QStringLiteral(" where m.membercode=:code"));
+    q.bind(QStringLiteral(":code"), membercode).exec();
+    if (!q.next())
+        return std::nullopt;
+    MemberRow r;
+    r.membercode = q.toString(0);
+    r.membername = q.toString(1);
+    r.typeno = q.toString(2);
+    r.sex = q.toString(4);
+    r.phone = q.toString(5);
+    r.addr = q.toString(6);
+    r.email = q.toString(7);
+    r.sfz = q.toString(8);
+    r.birthday = MyFun::TextToDateTime(q.toString(9)).date();
+    r.createdate = q.toString(10);
+    r.qcscore = q.toDouble(12);
+    r.state = q.toString(16);
+    r.mm = q.toString(17);
+    return r;
+}
+
+QSqlQuery List(const QString &typeno, const QString &text)
+{
+    QString sql = SelectSql() + QStringLiteral(" where 1=1");
+    QVariantMap p;
+    if (!typeno.isEmpty()) {
+        sql += QStringLiteral(" and m.typeno=:typeno");
+        p.insert(QStringLiteral(":typeno"), typeno);
+    }
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" and (m.membercode like :t escape '\\' or m.membername like :t escape '\\'"
+                              " or m.phone like :t escape '\\')");
+        p.insert(QStringLiteral(":t"), LikeContains(text));
+    }
+    return OpenList(sql + QStringLiteral(" order by m.membercode"), p);
+}
+
+// " and <column> between :sdt and :edt" with its values when both dates are valid.
+static QString dateFilter(const QString &column, const QDate &from, const QDate &to, QVariantMap &p)
+{
+    if (!from.isValid() || !to.isValid())
+        return QString();
+    p.insert(QStringLiteral(":sdt"), MyFun::DayStartText(from));
+    p.insert(QStringLiteral(":edt"), MyFun::DayEndText(to));
+    return QStringLiteral(" and %1 between :sdt and :edt").arg(column);
+}
+
+QSqlQuery Consumption(const QString &membercode, const QDate &from, const QDate &to)
+{
+    QVariantMap p{{QStringLiteral(":membercode"), membercode}};
+    const QString sql =
+        QStringLiteral("select m.djdate, m.djno, d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price, d.je, d.opertype"
+                       " from djm m join djd d on d.pid=m.pid left join goods g on g.spno=d.spno"
+                       " where m.membercode=:membercode and m.djtype='203'")
+        + dateFilter(QStringLiteral("m.djdate"), from, to, p) + QStringLiteral(" order by m.djdate, m.pid, d.xh");
+    return OpenList(sql, p);
+}
+
+QSqlQuery Adjustments(const QString &membercode, const QDate &from, const QDate &to)
+{
+    QVariantMap p{{QStringLiteral(":membercode"), membercode}};
+    const QString sql = QStringLiteral("select addate, ad_psn, adscore, admm from memberadjust where membercode=:membercode")
+        + dateFilter(QStringLiteral("addate"), from, to, p) + QStringLiteral(" order by addate, pid");
+    return OpenList(sql, p);
+}
+
+CheckResult CheckAdjustment(double value)
+{
+    if (std::fabs(value) < 0.00001)
+        return CheckResult::Refuse(QStringLiteral("调整积分不能为0"), MsgKind::Info, QStringLiteral("adscore"));
+    return CheckResult::Done();
+}
+
+CheckResult AdjustPoints(const QString &membercode, double value, const QString &remark)
+{
+    if (membercode.isEmpty())
+        return CheckResult::Refuse(QStringLiteral("请选择会员"));
+    CheckResult r = CheckAdjustment(value);
+    if (!r.ok())
+        return r;
+    try {
+        Transaction t;
+        SqlQuery::run(QStringLiteral("insert into memberadjust(addate,ad_psn,membercode,adscore,admm)"
+                                     " values(:addate,:ad_psn,:membercode,:adscore,:admm)"),
+                      {{QStringLiteral(":addate"), MyFun::DateTimeText(QDateTime::currentDateTime())},
+                       {QStringLiteral(":ad_psn"), TextValue(CurOperName)},
+                       {QStringLiteral(":membercode"), membercode},
+                       {QStringLiteral(":adscore"), value},
+                       {QStringLiteral(":admm"), TextValue(remark)}});
+        if (SqlQuery::run(QStringLiteral("update member set hjscore=coalesce(hjscore,0)+:score where membercode=:membercode"),
+                          {{QStringLiteral(":score"), value}, {QStringLiteral(":membercode"), membercode}})
+            == 0)
+            throw DbError(QStringLiteral("会员不存在"));
+        t.commit();
+    } catch (const DbError &e) {
+        return Failure("保存失败", e.message(), MsgKind::Error);
+    }
+    return CheckResult::Done();
+}
+
+} // namespace MemberData

@@ -1,0 +1,59 @@
+#pragma once
+// Members: the checks before a member row is stored, deleting, the member list with its
+// detail pages, and points adjustments.
+
+#include "CheckResult.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct MemberRow {
+    QString membercode, membername, typeno, sex, phone, addr, email, sfz;
+    QDate birthday;      // invalid: none
+    double qcscore = 0;  // opening points; kept as stored while the member is named on documents
+    QString state = QStringLiteral("正常");
+    QString mm;
+    QString createdate;  // read only: set to today when the member is added
+};
+
+namespace MemberData {
+
+// The texts of the sex and state drop-down lists.
+const QStringList &Sexes();  // "", "男", "女"
+const QStringList &States(); // "正常", "禁用"
+
+// Before a member row is stored, in the screen's order; may ask Question::DuplicateMember.
+// A new member gets createdate = today (and a state "正常" when none is given).
+CheckResult Save(const MemberRow &row, EditMode mode, const Answers &yes = {});
+// "删除": refused for an empty code or a member named on documents; asks ConfirmDelete.
+CheckResult Delete(const QString &membercode, const Answers &yes = {});
+// Whether the opening points of a stored member may still change (not named on documents).
+bool OpeningPointsEditable(const QString &membercode);
+std::optional<MemberRow> Load(const QString &membercode);
+
+// The member list: members of the type `typeno` (any type when empty) whose card number,
+// name or telephone contains `text` (no text filter when empty), by card number. Columns:
+// membercode, membername, typeno, typename, sex, phone, addr, email, sfz, birthday,
+// createdate, overdate, qcscore, hjscore, hjje, score (= current points), state, mm.
+QSqlQuery List(const QString &typeno, const QString &text);
+QString SelectSql(); // the select list above over "member m left join membertype t"
+
+// Retail sale lines of the member (djdate, djno, spno, spname, spmodal, spdw, sl, price, je,
+// opertype), oldest first; limited to the days from..to when both dates are valid.
+QSqlQuery Consumption(const QString &membercode, const QDate &from = {}, const QDate &to = {});
+// The member's points adjustments (addate, ad_psn, adscore, admm), oldest first; limited to
+// the days from..to when both dates are valid.
+QSqlQuery Adjustments(const QString &membercode, const QDate &from = {}, const QDate &to = {});
+
+// Remark texts offered by the adjustment dialog.
+const QStringList &AdjustRemarks(); // "增加积分", "减少积分", "积分清零"
+// "确定(F2)" of the adjustment dialog: refuses a value of 0 ("调整积分不能为0").
+CheckResult CheckAdjustment(double value);
+// Records a points adjustment in one transaction: a memberadjust row (now, CurOperName) and
+// hjscore += value. Refuses 0; a failure is "保存失败(...)" ("错误") with nothing changed.
+CheckResult AdjustPoints(const QString &membercode, double value, const QString &remark);
+
+} // namespace MemberData

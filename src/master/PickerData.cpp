@@ -1,0 +1,69 @@
+#include "PickerData.h"
+
+#include "GoodsData.h"
+#include "MasterSql.h"
+#include "MemberData.h"
+#include "SellerData.h"
+#include "Sql.h"
+
+namespace PickerData {
+
+// `select` + " where " + every column "like :t" joined by "or", ordered; empty text: no rows.
+static QSqlQuery search(const QString &select, const QStringList &columns, const QString &order, const QString &text)
+{
+    if (text.isEmpty())
+        return OpenList(select + QStringLiteral(" where 1=0"));
+    QStringList terms;
+    for (const QString &c : columns)
+        terms << c + QStringLiteral(" like :t escape '\\'");
+    return OpenList(select + QStringLiteral(" where ") + terms.join(QStringLiteral(" or ")) + QStringLiteral(" order by ")
+                        + order,
+                    {{QStringLiteral(":t"), LikeContains(text)}});
+}
+
+QSqlQuery GoodsByCategory(const QString &code)
+{
+    return GoodsData::ListByCategory(code);
+}
+
+QSqlQuery GoodsByBrand(const QString &brandno)
+{
+    // Brands are flat: a brand lists its own goods only (B1 does not list the goods of B10).
+    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where g.brandno=:brandno order by g.spno"),
+                    {{QStringLiteral(":brandno"), brandno}});
+}
+
+QSqlQuery GoodsSearch(const QString &text)
+{
+    return search(GoodsData::SelectSql(),
+                  {QStringLiteral("g.spno"), QStringLiteral("g.spname"), QStringLiteral("g.spmodal"),
+                   QStringLiteral("g.barcode"), QStringLiteral("g.hlpcode")},
+                  QStringLiteral("g.spno"), text);
+}
+
+QSqlQuery SellersByCategory(const QString &code)
+{
+    return SellerData::ListByCategory(code);
+}
+
+QSqlQuery SellersSearch(const QString &text)
+{
+    return search(SellerData::SelectSql(),
+                  {QStringLiteral("s.sellerno"), QStringLiteral("s.sellername"), QStringLiteral("s.hlpcode")},
+                  QStringLiteral("s.sellerno"), text);
+}
+
+QSqlQuery MembersByType(const QString &typeno)
+{
+    return OpenList(MemberData::SelectSql() + QStringLiteral(" where m.typeno=:typeno order by m.membercode"),
+                    {{QStringLiteral(":typeno"), TextValue(typeno)}});
+}
+
+QSqlQuery MembersSearch(const QString &text)
+{
+    return search(MemberData::SelectSql(),
+                  {QStringLiteral("m.membercode"), QStringLiteral("m.membername"), QStringLiteral("m.phone")},
+                  QStringLiteral("m.membercode"), text);
+}
+
+} // namespace PickerData

@@ -1,0 +1,104 @@
+#include "SellerData.h"
+
+#include "DBFun.h"
+#include "MasterSql.h"
+#include "Pinyin.h"
+#include "Sql.h"
+
+namespace SellerData {
+
+// The text columns in the order of SellerRow, and a pointer to each member.
+static const struct {
+    const char *column;
+    QString SellerRow::*member;
+} columns[] = {{"sellerno", &SellerRow::sellerno}, {"sellername", &SellerRow::sellername},
+               {"hlpcode", &SellerRow::hlpcode},   {"typeno", &SellerRow::typeno},
+               {"addr", &SellerRow::addr},         {"phone", &SellerRow::phone},
+               {"psn", &SellerRow::psn},           {"postno", &SellerRow::postno},
+               {"bank", &SellerRow::bank},         {"accno", &SellerRow::accno},
+               {"taxno", &SellerRow::taxno},       {"mm", &SellerRow::mm}};
+
+CheckResult CanAdd(const QString &categoryCode)
+{
+    if (categoryCode.isEmpty())
+        return CheckResult::Refuse(QStringLiteral("请选择具体类别"));
+    return CheckResult::Done();
+}
+
+static void write(const SellerRow &row, EditMode mode)
+{
+    QStringList names, params, sets;
+    QVariantMap values;
+    for (const auto &c : columns) {
+        const QString col = QString::fromLatin1(c.column);
+        names << col;
+        params << QLatin1Char(':') + col;
+        if (col != QLatin1String("sellerno"))
+            sets << col + QStringLiteral("=:") + col;
+        values.insert(QLatin1Char(':') + col, TextValue(row.*(c.member)));
+    }
+    const QString sql = mode == EditMode::Add
+        ? QStringLiteral("insert into seller(%1,qcje) values(%2,0)").arg(names.join(u','), params.join(u','))
+        : QStringLiteral("update seller set %1 where sellerno=:sellerno").arg(sets.join(u','));
+    if (SqlQuery::run(sql, values) == 0)
+        throw DbError(QStringLiteral("厂商不存在"));
+}
+
+CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes)
+{
+    row.sellerno = row.sellerno.trimmed();
+    if (row.sellerno.isEmpty())
+        return CheckResult::Refuse(QStringLiteral("厂商编码不能为空"), MsgKind::Info, QStringLiteral("sellerno"));
+    if (row.sellername.trimmed().isEmpty())
+        return CheckResult::Refuse(QStringLiteral("厂商名称不能为空"), MsgKind::Info, QStringLiteral("sellername"));
+    if (row.typeno.isEmpty())
+        return CheckResult::Refuse(QStringLiteral("厂商类别不能为空"), MsgKind::Info, QStringLiteral("typeno"));
+    try {
+        if (!yes.contains(Question::DuplicateSeller) && DBFun::DuplicateSellerName(row.sellerno, row.sellername))
+            return CheckResult::Ask(Question::DuplicateSeller, QStringLiteral("相同名称的厂商已存在，继续保存吗？"));
+        if (mode == EditMode::Add && DBFun::RecordExists(QStringLiteral("seller"), QStringLiteral("sellerno"), row.sellerno))
+            return CheckResult::Refuse(QStringLiteral("厂商编码已存在，不能重复"), MsgKind::Info, QStringLiteral("sellerno"));
+        if (row.hlpcode.trimmed().isEmpty())
+            row.hlpcode = Pinyin::Initials(row.sellername);
+        write(row, mode);
+    } catch (const DbError &e) {
+        return Failure("保存失败", e.message(), MsgKind::Error);
+    }
+    return CheckResult::Done();
+}
+
+CheckResult Delete(const QString &sellerno, const Answers &yes)
+{
+    static const DeleteRule rule{"请选择厂商", DBFun::SellerInUse, "厂商正在使用，不能删除", "确定要删除吗？",
+                                 "delete from seller where sellerno=:key"};
+    return DeleteChecked(rule, sellerno, yes);
+}
+
+QString SelectSql()
+{
+    return QStringLiteral("select s.sellerno, s.sellername, s.hlpcode, s.typeno, t.typename, s.addr, s.phone, s.psn,"
+                          " s.postno, s.bank, s.accno, s.taxno, s.mm, s.qcje"
+                          " from seller s left join sellertype t on t.typeno=s.typeno");
+}
+
+std::optional<SellerRow> Load(const QString &sellerno)
+{
+    SqlQuery q(SelectSql() + QStringLiteral(" where s.sellerno=:no"));
+    q.bind(QStringLiteral(":no"), sellerno).exec();
+    if (!q.next())
+        return std::nullopt;
+    SellerRow r;
+    for (const auto &c : columns)
+        r.*(c.member) = q.toString(QString::fromLatin1(c.column));
+    return r;
+}
+
+QSqlQuery ListByCategory(const QString &code)
+{
+    if (code.isEmpty())
+        return OpenList(SelectSql() + QStringLiteral(" order by s.sellerno"));
+    return OpenList(SelectSql() + QStringLiteral(" where s.typeno like :p escape '\\' order by s.sellerno"),
+                    {{QStringLiteral(":p"), LikePrefix(code)}});
+}
+
+} // namespace SellerData

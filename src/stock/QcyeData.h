@@ -1,0 +1,31 @@
+#pragma once
+// Opening balances: the opening quantity and value of each goods in bala (qcsl, qcje),
+// editable only while no document exists.
+
+#include "CheckResult.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+struct QcyeRow {
+    QString spno;
+    double qcsl = 0;
+    double qcje = 0;
+};
+
+namespace QcyeData {
+
+// True once a document exists ("系统已开始业务，不允许操作" for every change).
+bool Frozen();
+// Every bala row by goods code with the goods' details: spno, qcsl, qcje, spname, spmodal,
+// spdw, barcode (empty details for a code missing from goods).
+QSqlQuery List();
+// Storing a row: `originalSpno` is the stored row's code (empty for a new row). Refusals in
+// order: documents exist; no goods code ("请选择商品", error icon); unknown goods ("商品不存在",
+// error icon); new row or changed code whose goods has a row already ("商品已存在").
+// The quantity and the amount are kept to 2 decimals.
+CheckResult Store(const QString &originalSpno, const QcyeRow &row);
+// "删除": refused once documents exist; asks Question::ConfirmDelete ("确定要删除吗？").
+CheckResult Delete(const QString &spno, const Answers &yes = {});
+
+} // namespace QcyeData
