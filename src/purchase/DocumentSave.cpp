@@ -129,6 +129,8 @@ void DocumentEditor::writeDocument(DocHeader &h)
 void DocumentEditor::checkStocktakeStock()
 {
     const int mode = MyFun::TextToInt(DBFun::GetParam(QStringLiteral("KC")));
+    if (mode != 1 && mode != 2)
+        return;
     struct Row {
         QString spno;
         double sl;
@@ -150,8 +152,6 @@ void DocumentEditor::checkStocktakeStock()
             rows.append({l.spno, change, DBFun::GetStock(l.spno)});
         }
     }
-    if (mode != 1 && mode != 2)
-        return;
     for (const Row &r : std::as_const(rows)) {
         if (r.sl - r.kc <= 0.00001)
             continue;
