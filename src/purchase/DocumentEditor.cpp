@@ -309,6 +309,14 @@ void DocumentEditor::updateTotal()
     m_header.hjje = MyFun::RoundMoney(2, sum);
 }
 
+void DocumentEditor::lineChanged(DocLine &line)
+{
+    line.je = MyFun::RoundMoney(2, line.sl * line.price);
+    line.pending = line.touched = true;
+    m_dirty = true;
+    updateTotal();
+}
+
 int DocumentEditor::addLine()
 {
     if (!editable())
@@ -368,10 +376,7 @@ bool DocumentEditor::setLineGoods(int row, const QString &spno)
             l.price = q.toDouble(0);
     }
     fillGoods(l);
-    l.je = MyFun::RoundMoney(2, l.sl * l.price);
-    l.pending = l.touched = true;
-    m_dirty = true;
-    updateTotal();
+    lineChanged(l);
     return true;
 }
 
@@ -381,10 +386,7 @@ bool DocumentEditor::setLineQuantity(int row, double sl)
         return false;
     DocLine &l = m_lines[row];
     l.sl = sl;
-    l.je = MyFun::RoundMoney(2, l.sl * l.price);
-    l.pending = l.touched = true;
-    m_dirty = true;
-    updateTotal();
+    lineChanged(l);
     return true;
 }
 
@@ -394,10 +396,7 @@ bool DocumentEditor::setLinePrice(int row, double price)
         return false;
     DocLine &l = m_lines[row];
     l.price = price;
-    l.je = MyFun::RoundMoney(2, l.sl * l.price);
-    l.pending = l.touched = true;
-    m_dirty = true;
-    updateTotal();
+    lineChanged(l);
     return true;
 }
 

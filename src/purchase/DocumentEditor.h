@@ -131,6 +131,7 @@ private:
     void clearDocument();
     void fillGoods(DocLine &line) const;
     void updateTotal();
+    void lineChanged(DocLine &line); // amount, flags and total after a line edit
     bool postPendingLines();
     bool isBlank(const DocLine &line) const { return !line.stored && !line.touched && line.spno.isEmpty(); }
     QString checkLine(const DocLine &line, NoticeKind &kind) const;
