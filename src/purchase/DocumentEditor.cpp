@@ -147,9 +147,13 @@ void DocumentEditor::showLatestDocument()
 
 void DocumentEditor::append()
 {
+    // Provisional id and number; the save draws them again. A type without a numbering row
+    // raises here, before the shown document is touched.
+    const qint64 pid = DBFun::NextPid();
+    const QString djno = DBFun::NextDocNo(m_djtype);
     clearDocument();
-    m_header.pid = DBFun::NextPid();
-    m_header.djno = DBFun::NextDocNo(m_djtype);
+    m_header.pid = pid;
+    m_header.djno = djno;
     m_header.djdate = QDate::currentDate();
     m_header.psn_dj = CurOperName;
     m_hasDoc = true;

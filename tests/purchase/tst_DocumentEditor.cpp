@@ -128,6 +128,13 @@ void TestDocumentEditor::goodsEntry()
         QCOMPARE(l.kc, 7.0);
         QCOMPARE(ed.enterGoodsText(row, QStringLiteral("G1")), Entry::Unchanged);
     }
+    if (entry == Entry::NoMatch) { // the emptied line cannot be left for a new one
+        EditorPrompts p;
+        p.attach(ed);
+        QCOMPARE(ed.addLine(), -1);
+        QCOMPARE(p.texts(), QStringList{"请选择商品"});
+        QCOMPARE(ed.lines().size(), 1);
+    }
 }
 
 void TestDocumentEditor::vendorEntry()
