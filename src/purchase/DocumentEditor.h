@@ -81,7 +81,8 @@ public:
     const DocHeader &header() const { return m_header; }
     const QList<DocLine> &lines() const { return m_lines; }
     double totalQuantity() const;
-    QString lastError() const { return m_lastError; } // reason of the last failed save
+    // The database's reason for the last failed save, void or reversal.
+    QString lastError() const { return m_lastError; }
 
     // ---- buttons ---------------------------------------------------------------------------
     void append();                    // 增加
@@ -108,6 +109,7 @@ public:
     bool setLineQuantity(int row, double sl);
     bool setLinePrice(int row, double price);
     // The line checks ("请选择商品", "商品不存在"), run when the grid leaves a changed line.
+    // A new line left untouched is dropped instead: re-read lines() afterwards.
     bool postLine(int row);
 
     // Builds a new document of the type from (spno, sl, price) lines and saves it, as the
@@ -120,7 +122,7 @@ public:
     static qint64 SaveNew(const QString &djtype, const QString &sellerno, const QList<LineInput> &lines,
                           QString *error = nullptr);
 
-    // Texts of the questions and messages.
+    // The questions put to the user through Ask.
     static const QString AskSaveChanges, AskVoid, AskReverse, AskDeleteLine;
 
 private:
