@@ -4,6 +4,7 @@
 #include "BigShop.h"
 #include "CbFun.h"
 #include "DBFun.h"
+#include "DataBench.h"
 #include "MainDM.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -211,6 +212,8 @@ int main(int argc, char **argv)
         PrintResult({QStringLiteral("EnsureBalaRows + RecountBala (all lines)"), oursMs, plainMs});
         if (afterOurs != afterPlain)
             std::printf("  MISMATCH: %s vs %s\n", qPrintable(afterOurs), qPrintable(afterPlain));
+
+        RunDataBenches(size.goods, reps);
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
         return 1;

@@ -1,5 +1,6 @@
 #include "PickerData.h"
 
+#include "DBFun.h"
 #include "GoodsData.h"
 #include "MasterSql.h"
 #include "MemberData.h"
@@ -35,10 +36,12 @@ QSqlQuery GoodsByBrand(const QString &brandno)
 
 QSqlQuery GoodsSearch(const QString &text)
 {
-    return search(GoodsData::SelectSql(),
-                  {QStringLiteral("g.spno"), QStringLiteral("g.spname"), QStringLiteral("g.spmodal"),
-                   QStringLiteral("g.barcode"), QStringLiteral("g.hlpcode")},
-                  QStringLiteral("g.spno"), text);
+    // The same match as the goods look-up of the editors and the till, through its search index.
+    if (text.isEmpty())
+        return OpenList(GoodsData::SelectSql() + QStringLiteral(" where 1=0"));
+    QVariantMap params;
+    const QString where = DBFun::GoodsSearchCondition(text, params);
+    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno"), params);
 }
 
 QSqlQuery SellersByCategory(const QString &code)
