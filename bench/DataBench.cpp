@@ -142,7 +142,7 @@ void RunDataBenches(int goods, int reps)
     f.djtype = QStringLiteral("101");
     f.sdt = QDate(2026, 6, 1);
     f.edt = QDate(2026, 6, 30);
-    PrintResult({QStringLiteral("Purchase document list, one month"), MedianMs([&] { ours = DocQuery::FindHeaders(f).size(); }, reps),
+    PrintResult({QStringLiteral("Purchase document list, one month"), MedianMs([&] { ours = drain(DocQuery::HeadersSql(f).open()); }, reps),
                  MedianMs([&] { base = plain(QStringLiteral("select * from djm m left join seller s on s.sellerno=m.sellerno"
                                                              " where m.djtype='101' and m.djdate between '2026-06-01 00:00:00'"
                                                              " and '2026-06-30 23:59:59' order by m.djdate desc")); },
@@ -151,7 +151,7 @@ void RunDataBenches(int goods, int reps)
         std::printf("  MISMATCH: %d vs %d rows\n", ours, base);
 
     PrintResult({QStringLiteral("Purchase summary, one year"),
-                 MedianMs([&] { ours = PurchaseSummary::Summarise(QDate(2026, 1, 1), QDate(2026, 12, 31), QString()).size(); }, reps),
+                 MedianMs([&] { ours = drain(PurchaseSummary::SummarySql(QDate(2026, 1, 1), QDate(2026, 12, 31), QString()).open()); }, reps),
                  MedianMs([&] { base = plain(QStringLiteral("select d.spno, g.spname, g.spmodal, g.spdw, sum(d.sl), sum(d.je)"
                                                              " from djm m, djd d, goods g where m.pid=d.pid and g.spno=d.spno"
                                                              " and m.djtype='101' and m.djdate between '2026-01-01 00:00:00'"

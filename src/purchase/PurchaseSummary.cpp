@@ -9,8 +9,10 @@ namespace PurchaseSummary {
 BoundSql SummarySql(const QDate &sdt, const QDate &edt, const QString &sellerno)
 {
     BoundSql b;
-    b.sql = QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, sum(d.sl) as sl, round(sum(d.je),2) as je"
-                           " from djm m join djd d on m.pid=d.pid join goods g on d.spno=g.spno"
+    // Lines are summed per goods first (documents drive the join), then named.
+    b.sql = QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, s.sl as sl, round(s.je,2) as je from"
+                           " (select d.spno as spno, sum(d.sl) as sl, sum(d.je) as je"
+                           " from djm m cross join djd d on m.pid=d.pid"
                            " where m.djdate>=:sdt and m.djdate<=:edt and m.djtype=:djtype");
     b.params = {{QStringLiteral(":sdt"), MyFun::DayStartText(sdt)},
                 {QStringLiteral(":edt"), MyFun::DayEndText(edt)},
@@ -19,7 +21,7 @@ BoundSql SummarySql(const QDate &sdt, const QDate &edt, const QString &sellerno)
         b.sql += QStringLiteral(" and m.sellerno=:sellerno");
         b.params.insert(QStringLiteral(":sellerno"), sellerno);
     }
-    b.sql += QStringLiteral(" group by g.spno, g.spname, g.spmodal, g.spdw order by g.spno");
+    b.sql += QStringLiteral(" group by d.spno) s join goods g on g.spno=s.spno order by g.spno");
     return b;
 }
 
