@@ -185,18 +185,13 @@ static void paintWaves(QPainter &p, const QRectF &r, const QColor &c1, const QCo
 QPixmap LoginPicture(const QSize &size)
 {
     QPixmap pm(size);
-    pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, 0, size.width(), size.height());
-    QPainterPath frame;
-    frame.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p.setClipPath(frame);
     paintWaves(p, r, QColor(0x1a5fb4), QColor(0x3c9be0));
-    p.setClipping(false);
     p.setPen(QPen(QColor(0x134a8c), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(frame);
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     // Title on the left half.
     p.drawPixmap(QPointF(28, 34), AppLogo(56));
     p.setPen(Qt::white);

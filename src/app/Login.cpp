@@ -7,7 +7,6 @@
 #include "OperLogin.h"
 #include "ScreenLook.h"
 
-#include <QBitmap>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -31,7 +30,6 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     Image1->setGeometry(rect());
     Image1->setPixmap(face);
     Image1->installEventFilter(this);
-    setMask(face.mask()); // the rounded corners of the picture are see-through
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlLogin"));

@@ -11,6 +11,8 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +36,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tesmira进销存管理系统【V9.1.2】（Build 20141012）"));
     setWindowIcon(QIcon(Icons::AppLogo(64)));
+    setMinimumSize(900, 600);
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -222,6 +225,13 @@ void TfrmMain::RestoreNavPanel()
     m_leftHost->setMaximumWidth(QWIDGETSIZE_MAX);
     m_splitter->setSizes({m_leftWidth, qMax(m_splitter->width() - m_leftWidth, 1)});
     m_navCollapsed = false;
+}
+
+void TfrmMain::ShowMaximised()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
 }
 
 void TfrmMain::imgHomeClick()

@@ -24,6 +24,8 @@ public:
 
     // The main window while it exists (screens use it to collapse the left panel).
     static TfrmMain *instance();
+    // Shows the window maximised (filling the screen also where no window manager maximises).
+    void ShowMaximised();
 
     // Opens a registered screen as the page `caption` and returns it; when that page is
     // already open it is activated and nothing is returned; unknown classes do nothing.

@@ -45,3 +45,33 @@ QWidget *ScreenRegistry::create(const QString &className, QWidget *parent)
         return nullptr;
     return it->factory(parent);
 }
+
+bool ScreenRegistry::take(const QString &className, Kind *kind, Factory *factory)
+{
+    const auto it = entries().constFind(keyOf(className));
+    if (it == entries().constEnd())
+        return false;
+    *kind = it->kind;
+    *factory = it->factory;
+    return true;
+}
+
+void ScreenRegistry::remove(const QString &className)
+{
+    entries().remove(keyOf(className));
+}
+
+ScreenRegistry::Override::Override(const QString &className, Kind kind, Factory factory)
+    : m_name(className), m_kind(Kind::Dialog)
+{
+    m_had = take(className, &m_kind, &m_factory);
+    add(className, kind, std::move(factory));
+}
+
+ScreenRegistry::Override::~Override()
+{
+    if (m_had)
+        add(m_name, m_kind, std::move(m_factory));
+    else
+        remove(m_name);
+}

@@ -26,6 +26,25 @@ public:
     static Kind kind(const QString &className); // Dialog for an unknown name
     // A new screen, or nullptr when the name is not registered.
     static QWidget *create(const QString &className, QWidget *parent);
+
+    // Puts another class under a registered name while it lives (tests stand in for screens).
+    class Override {
+    public:
+        Override(const QString &className, Kind kind, Factory factory);
+        ~Override();
+        Override(const Override &) = delete;
+        Override &operator=(const Override &) = delete;
+
+    private:
+        QString m_name;
+        bool m_had;
+        Kind m_kind;
+        Factory m_factory;
+    };
+
+private:
+    static bool take(const QString &className, Kind *kind, Factory *factory);
+    static void remove(const QString &className);
 };
 
 #define JXC_REGISTER_SCREEN(Class)                                                                          \

@@ -19,6 +19,6 @@ int main(int argc, char **argv)
             return 0;
     }
     TfrmMain main;
-    main.showMaximized();
+    main.ShowMaximised();
     return app.exec();
 }

@@ -57,6 +57,8 @@ QWidget *KeyPreview::FocusNext(QWidget *form, QWidget *from)
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyRelease)
+        m_seen = nullptr; // the press before it has travelled as far as it goes
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
@@ -64,10 +66,9 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     // A key the control ignores travels on to its parents: look at it only once.
-    if (key == m_seen && key->timestamp() == m_seenTime && m_seenWidget && w->isAncestorOf(m_seenWidget))
+    if (key == m_seen && m_seenWidget && w != m_seenWidget && w->isAncestorOf(m_seenWidget))
         return false;
     m_seen = key;
-    m_seenTime = key->timestamp();
     m_seenWidget = w;
     if (m_handler && m_handler(key))
         return true;
@@ -84,8 +85,14 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain && m_enterMovesOn
-        && !enterKeptBy(w)) {
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain;
+    if (enter && m_enterMovesOn) {
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            button->click();
+            return true;
+        }
+    }
+    if (enter && m_enterMovesOn && !enterKeptBy(w)) {
         FocusNext(m_form, w);
         if (!m_swallow)
             static_cast<QObject *>(w)->event(key); // the control still sees its Enter (an edit ends its input)

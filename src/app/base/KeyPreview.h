@@ -54,6 +54,5 @@ private:
     QPointer<QAbstractButton> m_cancel;
     QList<QPointer<QWidget>> m_keepEnter;
     const QEvent *m_seen = nullptr;
-    quint64 m_seenTime = 0;
     QPointer<QWidget> m_seenWidget;
 };
