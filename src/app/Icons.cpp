@@ -57,14 +57,20 @@ void drawTile(QPainter &p, const QRectF &r, QColor base)
     QRectF gloss = r.adjusted(2, 2, -2, -r.height() / 2);
     p.drawRoundedRect(gloss, radius * 0.8, radius * 0.8);
 }
-} // namespace
-
-QPixmap NavPixmap(int imageIndex, int size)
+// A transparent square drawn at twice the resolution, sharp on high-density screens.
+QPixmap blankSquare(int size)
 {
     const qreal dpr = 2.0;
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
+    return pm;
+}
+} // namespace
+
+QPixmap NavPixmap(int imageIndex, int size)
+{
+    QPixmap pm = blankSquare(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -89,10 +95,7 @@ QIcon NavIcon(int imageIndex)
 
 QPixmap GlyphPixmap(Glyph glyph, int size, const QColor &color)
 {
-    const qreal dpr = 2.0;
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = blankSquare(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
@@ -141,10 +144,7 @@ QPixmap GlyphPixmap(Glyph glyph, int size, const QColor &color)
 
 QPixmap AppLogo(int size)
 {
-    const qreal dpr = 2.0;
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = blankSquare(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, 0, size, size);
@@ -182,25 +182,30 @@ static void paintWaves(QPainter &p, const QRectF &r, const QColor &c1, const QCo
     }
 }
 
+// The program's mark and name on the blue waves; `band` is the strip they sit in.
+static void paintBrand(QPainter &p, const QRectF &r, const QRectF &band, int logo, int titleSize)
+{
+    paintWaves(p, r, QColor(0x1a5fb4), QColor(0x3c9be0));
+    p.drawPixmap(QPointF(band.left(), band.center().y() - logo / 2.0), AppLogo(logo));
+    p.setPen(Qt::white);
+    p.setFont(glyphFont(titleSize));
+    p.drawText(band.adjusted(logo + 14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Tesmira进销存管理系统"));
+}
+
 QPixmap LoginPicture(const QSize &size)
 {
     QPixmap pm(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, 0, size.width(), size.height());
-    paintWaves(p, r, QColor(0x1a5fb4), QColor(0x3c9be0));
+    paintBrand(p, r, QRectF(28, 22, r.width() - 56, 60), 56, 24);
+    p.setFont(glyphFont(14, false));
+    p.setPen(QColor(230, 240, 255));
+    p.drawText(QRectF(98, 76, 420, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("商贸零售版  V9.1.2"));
     p.setPen(QPen(QColor(0x134a8c), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    // Title on the left half.
-    p.drawPixmap(QPointF(28, 34), AppLogo(56));
-    p.setPen(Qt::white);
-    p.setFont(glyphFont(24));
-    p.drawText(QRectF(96, 30, 420, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tesmira进销存管理系统"));
-    p.setFont(glyphFont(14, false));
-    p.setPen(QColor(230, 240, 255));
-    p.drawText(QRectF(98, 64, 420, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("商贸零售版  V9.1.2"));
     return pm;
 }
 
@@ -228,7 +233,7 @@ QPixmap HomePicture(const QSize &size)
     p.setPen(Qt::white);
     p.setFont(glyphFont(17));
     p.drawText(QRectF(20, 0, r.width() - 40, 46), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("常用功能"));
-    // Flow arrows between the rows of shortcuts: 进货 → 库存 → 零售.
+    // A rule between the two rows of shortcuts.
     p.setPen(QPen(QColor(0xa9c6e8), 3, Qt::SolidLine, Qt::RoundCap));
     const qreal y = r.height() * 0.5 + 10;
     p.drawLine(QPointF(40, y), QPointF(r.width() - 40, y));
@@ -241,13 +246,7 @@ QPixmap AboutPicture(const QSize &size)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, 0, size.width(), size.height());
-    paintWaves(p, r, QColor(0x1a5fb4), QColor(0x3c9be0));
-    const int logo = qMin(size.height() - 24, 72);
-    p.drawPixmap(QPointF(20, (size.height() - logo) / 2.0), AppLogo(logo));
-    p.setPen(Qt::white);
-    p.setFont(glyphFont(22));
-    p.drawText(QRectF(logo + 36, 0, r.width() - logo - 40, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Tesmira进销存管理系统"));
+    paintBrand(p, r, r.adjusted(20, 0, -20, 0), qMin(size.height() - 24, 72), 22);
     return pm;
 }
 

@@ -168,6 +168,10 @@ QWidget *TfrmMain::buildWorkspace()
     list->setToolTip(QStringLiteral("打开的页面"));
     list->setArrowType(Qt::DownArrow);
     list->setAutoRaise(true);
+    list->setFixedSize(26, 26);
+    list->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 3px; }"
+                                       "QToolButton:hover { background: #d3e2f4; border-color: #a9c1e0; }"
+                                       "QToolButton::menu-indicator { image: none; }"));
     list->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(list);
     list->setMenu(menu);
