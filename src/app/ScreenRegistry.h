@@ -48,7 +48,7 @@ private:
 };
 
 #define JXC_REGISTER_SCREEN(Class)                                                                          \
-    static const bool jxcRegistered_##Class = ScreenRegistry::add(                                          \
+    [[maybe_unused]] static const bool jxcRegistered_##Class = ScreenRegistry::add(                        \
         QStringLiteral(#Class),                                                                             \
         std::is_base_of_v<TfrmInBase, Class> ? ScreenRegistry::Kind::Page : ScreenRegistry::Kind::Dialog, \
         [](QWidget *parent) -> QWidget * { return new Class(parent); })

@@ -79,8 +79,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
             m_cancel->click();
             return true;
         }
-        if (m_escCloses) {
-            m_form->window()->close();
+        if (m_escCloses && m_form->isWindow()) {
+            m_form->close();
             return true;
         }
         return false;

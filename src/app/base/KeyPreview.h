@@ -31,7 +31,7 @@ public:
     void setEnterMovesOn(bool on, bool swallow = false);
     // Esc presses this button.
     void setCancelButton(QAbstractButton *button) { m_cancel = button; }
-    // Esc closes the form (dialogs without a cancel button).
+    // Esc closes the form when it is a window (dialogs without a cancel button).
     void setEscCloses(bool on) { m_escCloses = on; }
     // Enter inside `w` (and its children) is left to `w`.
     void keepEnter(QWidget *w);
