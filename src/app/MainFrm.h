@@ -47,6 +47,8 @@ public:
 
     void BuildNavigation();
     void ExpandGroup(int index);
+    // The group to open at start from jxct.ini (System/GroupIndex, default 1); -1 for none.
+    static int StoredGroupIndex();
     int ExpandedGroupIndex() const;
     void NavItemClick(int position);
     void HelpItemClick(const QString &caption);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QSettings>
 #include <QToolButton>
 #include <QUrl>
 
@@ -63,12 +64,20 @@ void TfrmMain::BuildNavigation()
         }
         m_nav->setGroupVisible(group, m_nav->groupItemCount(group) > 0);
     }
-    // A setting that is not a whole number opens no group.
+    ExpandGroup(StoredGroupIndex());
+}
+
+int TfrmMain::StoredGroupIndex()
+{
+    // A settings file that cannot be read, or a setting that is not a whole number, opens no group.
+    if (QFileInfo::exists(IniFilePath())
+        && QSettings(IniFilePath(), QSettings::IniFormat).status() != QSettings::NoError)
+        return -1;
     bool ok = false;
     const int index = ReadIniString(QStringLiteral("System"), QStringLiteral("GroupIndex"), QStringLiteral("1"))
                           .trimmed()
                           .toInt(&ok);
-    ExpandGroup(ok ? index : -1);
+    return ok ? index : -1;
 }
 
 void TfrmMain::ExpandGroup(int index)

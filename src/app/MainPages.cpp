@@ -101,7 +101,7 @@ bool TfrmMain::pager1ClosePage(int index)
         return false;
     if (!MayClose(ScreenOf(page), this))
         return false;
-    if (index > 0 && m_pager->currentIndex() == index)
+    if (index > 0)
         m_pager->setCurrentIndex(index - 1);
     m_pager->removeTab(m_pager->indexOf(page));
     page->hide();

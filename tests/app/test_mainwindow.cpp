@@ -110,6 +110,7 @@ private slots:
     void closingAPageAsksTheScreen();
     void exitStoresTheOpenGroup_data();
     void exitStoresTheOpenGroup();
+    void exitAsksOpenPagesFirst();
     void storedGroupIndex_data();
     void storedGroupIndex();
     void reorganisationRebuildsBalances();
@@ -291,6 +292,21 @@ void TestMainWindow::exitStoresTheOpenGroup()
     QCOMPARE(next.ExpandedGroupIndex(), 3);
 }
 
+void TestMainWindow::exitAsksOpenPagesFirst()
+{
+    ScriptedMessages msgs;
+    msgs.defaultAnswer = true;
+    TfrmMain w;
+    w.show();
+    w.OpenInTab(QStringLiteral("TfrmTestPage"), QStringLiteral("进货单"), 1101);
+    w.imgHomeClick();
+    PageLog::answer = PageLog::No; // an editor whose save was refused
+    QVERIFY(!w.close());
+    QCOMPARE(w.pager()->currentIndex(), 1); // shown to the user
+    PageLog::answer = PageLog::Yes;
+    QVERIFY(w.close());
+}
+
 void TestMainWindow::storedGroupIndex_data()
 {
     QTest::addColumn<QByteArray>("ini");
@@ -300,7 +316,9 @@ void TestMainWindow::storedGroupIndex_data()
     QTest::newRow("negative") << QByteArray("[System]\nGroupIndex=-1\n") << -1;
     QTest::newRow("not a number") << QByteArray("[System]\nGroupIndex=abc\n") << -1;
     QTest::newRow("not a whole number") << QByteArray("[System]\nGroupIndex=2.5\n") << -1;
-    QTest::newRow("corrupt file") << QByteArray("\x00\xff[Sys\ntem]]]\n=\n\x01GroupIndex", 26) << 1;
+    QTest::newRow("garbled value") << QByteArray("[System]\nGroupIndex=\x01\xff\xfe\n") << -1;
+    QTest::newRow("unreadable file") << QByteArray("[System\nGroupIndex=2\n\x00\xff", 24) << -1;
+    QTest::newRow("other settings only") << QByteArray("[Backup]\nPath=/tmp\n") << 1;
 }
 
 void TestMainWindow::storedGroupIndex()
