@@ -5,7 +5,6 @@
 #include "JxcApplication.h"
 #include "Messages.h"
 #include "ScreenRegistry.h"
-#include "Sql.h"
 
 #include <QDialog>
 #include <QTabWidget>

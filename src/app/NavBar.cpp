@@ -1,6 +1,5 @@
 #include "NavBar.h"
 
-#include "Icons.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
