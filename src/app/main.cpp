@@ -1,22 +1,24 @@
-// The shop program. Until the main window exists this shows which database it opened.
+// The shop program: connect to the shop database, log in, run the main window.
+#include "JxcApplication.h"
+#include "Login.h"
 #include "MainDM.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
+#include "MainFrm.h"
+#include "Messages.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tesmira进销存管理系统"));
+    TJxcApplication app(argc, argv);
     TdmMain dm;
     if (!dm.ConnectDatabase()) {
-        QMessageBox::critical(nullptr, QStringLiteral("提示"), dm.connectError());
+        Msg::Refuse(dm.connectError());
         return 1;
     }
-    QLabel w(QStringLiteral("已打开数据库：%1").arg(dm.path()));
-    w.setWindowTitle(QStringLiteral("Tesmira进销存管理系统"));
-    w.resize(640, 200);
-    w.show();
+    {
+        TfrmLogin login;
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+    }
+    TfrmMain main;
+    main.ShowMaximised();
     return app.exec();
 }

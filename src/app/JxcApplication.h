@@ -1,0 +1,18 @@
+#pragma once
+// The application object: Chinese standard buttons, the shared font and title, and the
+// default error box for any error that no screen catches.
+
+#include <QApplication>
+#include <exception>
+
+// The text of an error as the shop sees it (the database's own text for DbError).
+QString ExceptionText(const std::exception &e);
+
+class TJxcApplication : public QApplication {
+    Q_OBJECT
+public:
+    TJxcApplication(int &argc, char **argv);
+
+    // Delivers the event; an error escaping a handler is shown and the program goes on.
+    bool notify(QObject *receiver, QEvent *event) override;
+};

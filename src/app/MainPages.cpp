@@ -1,0 +1,121 @@
+// The main window's tab workspace: opening screens by class name and closing their pages.
+#include "MainFrm.h"
+
+#include "InBase.h"
+#include "JxcApplication.h"
+#include "Messages.h"
+#include "ScreenRegistry.h"
+
+#include <QDialog>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+// The screen's answer to "may the page close?"; an error keeps the page.
+bool MayClose(QWidget *screen, QWidget *parent)
+{
+    auto *page = qobject_cast<TfrmInBase *>(screen);
+    if (!page)
+        return true;
+    try {
+        return page->CanClosePage();
+    } catch (const std::exception &e) {
+        Msg::Error(ExceptionText(e), parent);
+    }
+    return false;
+}
+} // namespace
+
+QWidget *TfrmMain::FindPage(const QString &caption) const
+{
+    for (int i = 0; i < m_pager->count(); ++i)
+        if (m_pager->widget(i)->property("caption").toString() == caption)
+            return m_pager->widget(i);
+    return nullptr;
+}
+
+QWidget *TfrmMain::ScreenOf(QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    if (auto *screen = page->findChild<TfrmInBase *>(QString(), Qt::FindDirectChildrenOnly))
+        return screen;
+    return page->property("screen").value<QWidget *>();
+}
+
+QWidget *TfrmMain::OpenInTab(const QString &className, const QString &caption, int tag)
+{
+    if (!ScreenRegistry::contains(className))
+        return nullptr;
+    if (QWidget *page = FindPage(caption)) {
+        m_pager->setCurrentWidget(page);
+        return nullptr;
+    }
+    auto page = std::make_unique<QWidget>();
+    page->setProperty("caption", caption);
+    auto *layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The screen belongs to its page and fills it.
+    QWidget *screen = ScreenRegistry::create(className, page.get());
+    if (!screen)
+        return nullptr;
+    screen->setWindowFlags(Qt::Widget);
+    if (auto *inBase = qobject_cast<TfrmInBase *>(screen))
+        inBase->setTag(tag);
+    screen->setProperty("tag", tag);
+    page->setProperty("screen", QVariant::fromValue(screen));
+    layout->addWidget(screen);
+    QWidget *raw = page.release();
+    const int index = m_pager->addTab(raw, caption);
+    m_pager->setCurrentIndex(index);
+    screen->show();
+    screen->setFocus();
+    return screen;
+}
+
+void TfrmMain::ShowModalByClass(const QString &className)
+{
+    std::unique_ptr<QWidget> screen(ScreenRegistry::create(className, this));
+    if (!screen)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(screen.get())) {
+        dialog->exec();
+        return;
+    }
+    // A screen that is not a dialog gets a dialog frame around it.
+    QDialog frame(this);
+    frame.setWindowTitle(screen->windowTitle());
+    auto *layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    screen->setWindowFlags(Qt::Widget);
+    layout->addWidget(screen.release());
+    frame.exec();
+}
+
+bool TfrmMain::pager1ClosePage(int index)
+{
+    QWidget *page = m_pager->widget(index);
+    if (!page || page == m_pageHome)
+        return false;
+    if (!MayClose(ScreenOf(page), this))
+        return false;
+    if (index > 0)
+        m_pager->setCurrentIndex(index - 1);
+    m_pager->removeTab(m_pager->indexOf(page));
+    page->hide();
+    page->deleteLater();
+    return true;
+}
+
+bool TfrmMain::askScreensToClose()
+{
+    // Editors with unsaved work get their say before the program ends.
+    for (int i = m_pager->count() - 1; i > 0; --i) {
+        if (!MayClose(ScreenOf(m_pager->widget(i)), this)) {
+            m_pager->setCurrentIndex(i);
+            return false;
+        }
+    }
+    return true;
+}

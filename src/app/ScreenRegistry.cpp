@@ -1,0 +1,77 @@
+#include "ScreenRegistry.h"
+
+#include <QHash>
+
+namespace {
+struct Entry {
+    ScreenRegistry::Kind kind;
+    ScreenRegistry::Factory factory;
+};
+
+// Built on first use: screens register from static initialisers in any order.
+QHash<QString, Entry> &entries()
+{
+    static QHash<QString, Entry> map;
+    return map;
+}
+
+QString keyOf(const QString &className)
+{
+    return className.trimmed().toLower();
+}
+} // namespace
+
+bool ScreenRegistry::add(const QString &className, Kind kind, Factory factory)
+{
+    entries().insert(keyOf(className), Entry{kind, std::move(factory)});
+    return true;
+}
+
+bool ScreenRegistry::contains(const QString &className)
+{
+    return entries().contains(keyOf(className));
+}
+
+ScreenRegistry::Kind ScreenRegistry::kind(const QString &className)
+{
+    const auto it = entries().constFind(keyOf(className));
+    return it == entries().constEnd() ? Kind::Dialog : it->kind;
+}
+
+QWidget *ScreenRegistry::create(const QString &className, QWidget *parent)
+{
+    const auto it = entries().constFind(keyOf(className));
+    if (it == entries().constEnd())
+        return nullptr;
+    return it->factory(parent);
+}
+
+bool ScreenRegistry::take(const QString &className, Kind *kind, Factory *factory)
+{
+    const auto it = entries().constFind(keyOf(className));
+    if (it == entries().constEnd())
+        return false;
+    *kind = it->kind;
+    *factory = it->factory;
+    return true;
+}
+
+void ScreenRegistry::remove(const QString &className)
+{
+    entries().remove(keyOf(className));
+}
+
+ScreenRegistry::Override::Override(const QString &className, Kind kind, Factory factory)
+    : m_name(className), m_kind(Kind::Dialog)
+{
+    m_had = take(className, &m_kind, &m_factory);
+    add(className, kind, std::move(factory));
+}
+
+ScreenRegistry::Override::~Override()
+{
+    if (m_had)
+        add(m_name, m_kind, std::move(m_factory));
+    else
+        remove(m_name);
+}

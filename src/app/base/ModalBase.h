@@ -1,0 +1,30 @@
+#pragma once
+// Base of the dialogs: fixed border, only the close button in the title bar, centred over
+// the main window (or the screen), the shared font and key preview.
+
+#include <QDialog>
+
+class KeyPreview;
+class QKeyEvent;
+
+class TfrmModalBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmModalBase(QWidget *parent = nullptr);
+
+    KeyPreview *keyPreview() const { return m_keys; }
+
+    // Centres a window over the active main window, or on its screen.
+    static void CentreWindow(QWidget *w);
+    // The dialog look for windows that do not derive from this class.
+    static void ApplyDialogLook(QDialog *d);
+
+protected:
+    // The dialog's own keys, before its controls; true consumes the key.
+    virtual bool FormKeyDown(QKeyEvent *) { return false; }
+    void showEvent(QShowEvent *e) override;
+
+private:
+    KeyPreview *m_keys;
+    bool m_centred = false;
+};

@@ -1,0 +1,384 @@
+// The main window: navigation by rights, pages by caption, closing pages and the program,
+// the remembered group and the stock reorganisation entry.
+#include "HomePage.h"
+#include "InBase.h"
+#include "IniFile.h"
+#include "MainFrm.h"
+#include "Messages.h"
+#include "ModalBase.h"
+#include "NavBar.h"
+#include "ScreenRegistry.h"
+#include "Session.h"
+#include "Sql.h"
+#include "TestDb.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+// A page whose answer to "may close?" the test chooses.
+struct PageLog {
+    enum Answer { Yes, No, Throw };
+    static inline Answer answer = Yes;
+    static inline int asked = 0;
+    static inline int started = 0;
+    static inline int alive = 0;
+};
+
+class TfrmTestPage : public TfrmInBase {
+public:
+    explicit TfrmTestPage(QWidget *parent) : TfrmInBase(parent) { ++PageLog::alive; }
+    ~TfrmTestPage() override { --PageLog::alive; }
+    bool CanClosePage() override
+    {
+        ++PageLog::asked;
+        if (PageLog::answer == PageLog::Throw)
+            throw DbError(QStringLiteral("database is locked"));
+        return PageLog::answer == PageLog::Yes;
+    }
+    void StartNewDocument() override { ++PageLog::started; }
+};
+JXC_REGISTER_SCREEN(TfrmTestPage);
+
+// A dialog that closes itself as soon as it is shown.
+class TfrmTestDialog : public TfrmModalBase {
+public:
+    explicit TfrmTestDialog(QWidget *parent) : TfrmModalBase(parent)
+    {
+        ++PageLog::alive;
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
+    ~TfrmTestDialog() override { --PageLog::alive; }
+};
+JXC_REGISTER_SCREEN(TfrmTestDialog);
+
+// Test screens stand in for the shop's own under their class names.
+QWidget *newTestPage(QWidget *p)
+{
+    return new TfrmTestPage(p);
+}
+
+struct StandIns {
+    ScreenRegistry::Override djCg{QStringLiteral("TfrmDjCg"), ScreenRegistry::Kind::Page, newTestPage};
+    ScreenRegistry::Override djLsQry{QStringLiteral("TfrmDjLsQry"), ScreenRegistry::Kind::Page, newTestPage};
+    ScreenRegistry::Override params{QStringLiteral("TfrmParams"), ScreenRegistry::Kind::Dialog,
+                                    [](QWidget *p) -> QWidget * { return new TfrmTestDialog(p); }};
+};
+
+int navPosition(TfrmMain &w, const QString &caption)
+{
+    for (int i = 0; i < w.nav()->itemCount(); ++i)
+        if (w.nav()->itemButton(i)->text() == caption)
+            return i;
+    return -1;
+}
+
+QStringList visibleGroups(TfrmMain &w)
+{
+    QStringList g;
+    for (int i = 0; i < w.nav()->groupCount(); ++i)
+        if (w.nav()->isGroupVisible(i))
+            g << w.nav()->groupCaption(i);
+    return g;
+}
+
+QStringList pageCaptions(TfrmMain &w)
+{
+    QStringList c;
+    for (int i = 0; i < w.pager()->count(); ++i)
+        c << w.pager()->tabText(i);
+    return c;
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void administratorSeesEverything();
+    void restrictedOperatorSeesGrantedEntriesOnly();
+    void onePagePerCaption();
+    void documentEntryStartsADocumentOnlyOnANewPage();
+    void dialogsAreDestroyedWhenClosed();
+    void unregisteredClassDoesNothing();
+    void closingAPageAsksTheScreen_data();
+    void closingAPageAsksTheScreen();
+    void exitStoresTheOpenGroup_data();
+    void exitStoresTheOpenGroup();
+    void exitAsksOpenPagesFirst();
+    void storedGroupIndex_data();
+    void storedGroupIndex();
+    void reorganisationRebuildsBalances();
+    void navigationPanelCollapsesAndRestores();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<StandIns> m_standIns;
+};
+
+void TestMainWindow::cleanup()
+{
+    m_standIns.reset();
+    m_db.reset();
+}
+
+void TestMainWindow::init()
+{
+    m_db = std::make_unique<TestDb>();
+    m_standIns = std::make_unique<StandIns>();
+    CurOperNo = QStringLiteral("001");
+    CurOperName = QStringLiteral("admin");
+    PageLog::answer = PageLog::Yes;
+    PageLog::asked = PageLog::started = 0;
+}
+
+void TestMainWindow::administratorSeesEverything()
+{
+    TestDb::exec(QStringLiteral("update params set pvalue='好邻居超市' where pcode='DW'"));
+    TfrmMain w;
+    QCOMPARE(visibleGroups(w), (QStringList{"日常业务", "库存成本", "统计分析", "基础资料", "系统管理", "系统帮助"}));
+    const int inUse = TestDb::value(QStringLiteral("select count(*) from menus m join modules g on g.moduleid=m.moduleid"
+                                                   " where m.flag=0 and g.modulename<>'系统帮助'"))
+                          .toInt();
+    QCOMPARE(w.nav()->itemCount(), inUse + 2); // and the two help entries
+    QVERIFY(navPosition(w, QStringLiteral("帮助主题")) >= 0 && navPosition(w, QStringLiteral("关于")) >= 0);
+    QCOMPARE(navPosition(w, QStringLiteral("商品详情")), -1); // flag 1
+    QCOMPARE(w.ExpandedGroupIndex(), 1);                       // no settings file yet
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(w.homePage()->button(i)->isEnabled());
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("pnlOper"))->text(), QStringLiteral("操作员：admin"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("pnlUnit"))->text(), QStringLiteral("使用单位：好邻居超市"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tesmira进销存管理系统【V9.1.2】（Build 20141012）"));
+}
+
+void TestMainWindow::restrictedOperatorSeesGrantedEntriesOnly()
+{
+    TestDb::exec(QStringLiteral("insert into operator(operno, opername, pwd) values ('007', '收银员', '')"));
+    for (int menuid : {1102, 1103, 1107})
+        TestDb::exec(QStringLiteral("insert into rolelist(operno, menuid) values ('007', :m)"),
+                     {{QStringLiteral(":m"), menuid}});
+    CurOperNo = QStringLiteral("007");
+    TfrmMain w;
+    QCOMPARE(visibleGroups(w), (QStringList{"日常业务", "系统帮助"}));
+    QVERIFY(navPosition(w, QStringLiteral("前台零售")) >= 0);
+    QCOMPARE(navPosition(w, QStringLiteral("提取单据")), -1); // granted, but not a navigation entry
+    QCOMPARE(navPosition(w, QStringLiteral("进货单")), -1);
+    QStringList enabled;
+    for (int i = 0; i < 6; ++i)
+        if (w.homePage()->button(i)->isEnabled())
+            enabled << w.homePage()->button(i)->objectName();
+    QCOMPARE(enabled, (QStringList{"imgPos", "imgLs"}));
+}
+
+void TestMainWindow::onePagePerCaption()
+{
+    TfrmMain w;
+    auto *first = qobject_cast<TfrmInBase *>(w.OpenInTab(QStringLiteral("TfrmTestPage"), QStringLiteral("测试"), 77));
+    QVERIFY(first);
+    QCOMPARE(first->tag(), 77);
+    QCOMPARE(w.pager()->currentWidget(), first->parentWidget());
+    w.imgHomeClick();
+    QCOMPARE(w.pager()->currentIndex(), 0);
+    QVERIFY(!w.OpenInTab(QStringLiteral("TfrmTestPage"), QStringLiteral("测试"), 77));
+    QCOMPARE(w.pager()->currentWidget(), first->parentWidget()); // brought forward, not doubled
+
+    // The home shortcut "零售日明细" and the entry "零售单据查询" open the same class as two pages.
+    w.homePage()->button(4)->click();
+    w.NavItemClick(navPosition(w, QStringLiteral("零售单据查询")));
+    w.NavItemClick(navPosition(w, QStringLiteral("零售单据查询")));
+    QCOMPARE(pageCaptions(w), (QStringList{"系统首页", "测试", "零售查询", "零售单据查询"}));
+    auto *fromHome = qobject_cast<TfrmInBase *>(TfrmMain::ScreenOf(w.FindPage(QStringLiteral("零售查询"))));
+    QVERIFY(fromHome);
+    QCOMPARE(fromHome->tag(), 1103);
+}
+
+void TestMainWindow::documentEntryStartsADocumentOnlyOnANewPage()
+{
+    TfrmMain w;
+    const int entry = navPosition(w, QStringLiteral("进货单"));
+    w.NavItemClick(entry);
+    QCOMPARE(PageLog::started, 1);
+    w.NavItemClick(entry);
+    QCOMPARE(PageLog::started, 1);
+    QCOMPARE(pageCaptions(w), (QStringList{"系统首页", "进货单"}));
+}
+
+void TestMainWindow::dialogsAreDestroyedWhenClosed()
+{
+    TfrmMain w;
+    const int before = PageLog::alive;
+    w.NavItemClick(navPosition(w, QStringLiteral("参数设置")));
+    QCOMPARE(PageLog::alive, before);
+    QCOMPARE(w.pager()->count(), 1);
+}
+
+void TestMainWindow::unregisteredClassDoesNothing()
+{
+    ScriptedMessages msgs;
+    TfrmMain w;
+    QVERIFY(!w.OpenInTab(QStringLiteral("TfrmNoSuchScreen"), QStringLiteral("无"), 1));
+    w.ShowModalByClass(QStringLiteral("TfrmNoSuchScreen"));
+    w.NavItemClick(navPosition(w, QStringLiteral("会员档案"))); // a screen not built into this program
+    w.RunMenuAction(1, QStringLiteral("Other"), QStringLiteral("其他"));
+    w.NavItemClick(9999);
+    QCOMPARE(w.pager()->count(), 1);
+    QVERIFY(msgs.shown.isEmpty());
+}
+
+void TestMainWindow::closingAPageAsksTheScreen_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("may close") << int(PageLog::Yes) << true << QString();
+    QTest::newRow("keeps its page") << int(PageLog::No) << false << QString();
+    QTest::newRow("error while asking") << int(PageLog::Throw) << false << QStringLiteral("database is locked");
+}
+
+void TestMainWindow::closingAPageAsksTheScreen()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(QString, message);
+    ScriptedMessages msgs;
+    TfrmMain w;
+    w.OpenInTab(QStringLiteral("TfrmTestPage"), QStringLiteral("一"), 1);
+    w.OpenInTab(QStringLiteral("TfrmTestPage"), QStringLiteral("二"), 2);
+    PageLog::answer = PageLog::Answer(answer);
+    const int alive = PageLog::alive;
+    QCOMPARE(w.pager1ClosePage(2), closes);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(PageLog::asked, 1);
+    QCOMPARE(msgs.lastText(), message);
+    if (closes) {
+        QCOMPARE(pageCaptions(w), (QStringList{"系统首页", "一"}));
+        QCOMPARE(w.pager()->currentIndex(), 1); // the page to its left
+        QCOMPARE(PageLog::alive, alive - 1);
+    } else {
+        QCOMPARE(pageCaptions(w), (QStringList{"系统首页", "一", "二"}));
+        QCOMPARE(PageLog::alive, alive);
+    }
+    QVERIFY(!w.pager1ClosePage(0)); // the home page stays
+    QCOMPARE(w.pager()->widget(0)->objectName(), QStringLiteral("pageHome"));
+}
+
+void TestMainWindow::exitStoresTheOpenGroup_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No: keeps running") << false;
+    QTest::newRow("Yes: ends") << true;
+}
+
+void TestMainWindow::exitStoresTheOpenGroup()
+{
+    QFETCH(bool, yes);
+    ScriptedMessages msgs;
+    msgs.answers = {yes};
+    TfrmMain w;
+    w.show();
+    w.nav()->groupButton(3)->click(); // the user opens 基础资料
+    QCOMPARE(w.ExpandedGroupIndex(), 3);
+    QVERIFY(!w.nav()->isExpanded(1)); // one group at a time
+    QCOMPARE(w.close(), yes);
+    QCOMPARE(w.isVisible(), !yes);
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("确认要退出吗？")});
+    QCOMPARE(ReadIniString(QStringLiteral("System"), QStringLiteral("GroupIndex"), QString()), QStringLiteral("3"));
+    TfrmMain next;
+    QCOMPARE(next.ExpandedGroupIndex(), 3);
+}
+
+void TestMainWindow::exitAsksOpenPagesFirst()
+{
+    ScriptedMessages msgs;
+    msgs.defaultAnswer = true;
+    TfrmMain w;
+    w.show();
+    w.OpenInTab(QStringLiteral("TfrmTestPage"), QStringLiteral("进货单"), 1101);
+    w.imgHomeClick();
+    PageLog::answer = PageLog::No; // an editor whose save was refused
+    QVERIFY(!w.close());
+    QCOMPARE(w.pager()->currentIndex(), 1); // shown to the user
+    PageLog::answer = PageLog::Yes;
+    QVERIFY(w.close());
+}
+
+void TestMainWindow::storedGroupIndex_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("expanded");
+    QTest::newRow("first group") << QByteArray("[System]\nGroupIndex=0\n") << 0;
+    QTest::newRow("out of range") << QByteArray("[System]\nGroupIndex=6\n") << -1;
+    QTest::newRow("negative") << QByteArray("[System]\nGroupIndex=-1\n") << -1;
+    QTest::newRow("not a number") << QByteArray("[System]\nGroupIndex=abc\n") << -1;
+    QTest::newRow("not a whole number") << QByteArray("[System]\nGroupIndex=2.5\n") << -1;
+    QTest::newRow("garbled value") << QByteArray("[System]\nGroupIndex=\x01\xff\xfe\n") << -1;
+    QTest::newRow("unreadable file") << QByteArray("[System\nGroupIndex=2\n\x00\xff", 24) << -1;
+    QTest::newRow("other settings only") << QByteArray("[Backup]\nPath=/tmp\n") << 1;
+}
+
+void TestMainWindow::storedGroupIndex()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, expanded);
+    QFile f(IniFilePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    TfrmMain w;
+    QCOMPARE(w.ExpandedGroupIndex(), expanded);
+}
+
+void TestMainWindow::reorganisationRebuildsBalances()
+{
+    TestDb::addGoods(QStringLiteral("A1"));
+    TestDb::addGoods(QStringLiteral("B2"));
+    TestDb::addDocument(1, QStringLiteral("101"), {{QStringLiteral("A1"), 10, 2}, {QStringLiteral("B2"), 4, 1}});
+    TestDb::addDocument(2, QStringLiteral("203"), {{QStringLiteral("A1"), 3, 5}});
+    TestDb::exec(QStringLiteral("insert into bala(spno, qcsl, grsl, lssl) values ('A1', 1, 99, 99)"));
+    const QString stock = QStringLiteral("select group_concat(spno || ':' || (coalesce(qcsl,0) + coalesce(grsl,0)"
+                                         " - coalesce(lssl,0)), ',') from (select * from bala order by spno)");
+
+    ScriptedMessages msgs;
+    msgs.answers = {false, true};
+    TfrmMain w;
+    const int entry = navPosition(w, QStringLiteral("库存整理"));
+    w.NavItemClick(entry);
+    QCOMPARE(TestDb::value(stock).toString(), QStringLiteral("A1:1.0"));
+    w.NavItemClick(entry);
+    QCOMPARE(TestDb::value(stock).toString(), QStringLiteral("A1:8.0,B2:4.0"));
+    QCOMPARE(msgs.texts(), (QStringList{"确认要进行库存整理吗？", "确认要进行库存整理吗？", "整理成功"}));
+    QCOMPARE(msgs.shown.last().caption, QStringLiteral("提示"));
+
+    // A failure rolls back and says why.
+    TestDb::exec(QStringLiteral("create trigger no_bala before update on bala begin select raise(abort, 'bala locked'); end"));
+    msgs.clear();
+    msgs.answers = {true};
+    w.NavItemClick(entry);
+    QCOMPARE(msgs.lastText(), QStringLiteral("整理失败(bala locked)"));
+    QCOMPARE(msgs.shown.last().caption, QStringLiteral("错误"));
+    QCOMPARE(TestDb::value(stock).toString(), QStringLiteral("A1:8.0,B2:4.0"));
+}
+
+void TestMainWindow::navigationPanelCollapsesAndRestores()
+{
+    TfrmMain w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget *panel = w.findChild<QWidget *>(QStringLiteral("pnlLeft"));
+    const int width = panel->width();
+    TfrmMain::instance()->CollapseNavPanel();
+    QVERIFY(w.isNavPanelCollapsed());
+    QVERIFY(!panel->isVisible());
+    w.findChild<QToolButton *>(QStringLiteral("btnNavRestore"))->click();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->width(), width);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
