@@ -1,6 +1,5 @@
 #include "ButtonColumn.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -43,10 +42,8 @@ ButtonColumn::ButtonColumn(QWidget *parent) : QWidget(parent)
     m_btnPageUp = pageButton(QStringLiteral("btnPageUp"), QStringLiteral("上页(Page  Up )"), this);
     m_btnPageDown = pageButton(QStringLiteral("btnPageDown"), QStringLiteral("下页(Page Down)"), this);
     layout->addWidget(m_lblPage);
-    auto *pages = new QHBoxLayout;
-    pages->addWidget(m_btnPageUp);
-    pages->addWidget(m_btnPageDown);
-    layout->addLayout(pages);
+    layout->addWidget(m_btnPageUp);
+    layout->addWidget(m_btnPageDown);
     connect(m_btnPageUp, &QPushButton::clicked, this, &ButtonColumn::pageUp);
     connect(m_btnPageDown, &QPushButton::clicked, this, &ButtonColumn::pageDown);
     calcPages();

@@ -45,13 +45,13 @@ private:
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
+    m_footer = new GridFooter(this);
+    m_footer->hide();
     m_header = new BandHeader(this);
     setHorizontalHeader(m_header);
     m_model = new DataGridModel(this);
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
-    m_footer = new GridFooter(this);
-    m_footer->hide();
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
