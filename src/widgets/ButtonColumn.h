@@ -19,6 +19,11 @@ class QVBoxLayout;
 
 // What one function button carries.
 struct TFuncItemObject {
+    TFuncItemObject(const QString &code = QString(), const QString &name = QString(), int key = 0, int shift = 255,
+                    const QString &jfflag = QString(), const QString &zlflag = QString())
+        : code(code), name(name), key(key), shift(shift), jfflag(jfflag), zlflag(zlflag)
+    {
+    }
     QString code;       // function code (menus2.funccode) or payment method (sktype.skno)
     QString name;       // function or method name
     int key = 0;        // Qt key code (KeyNameToCode), 0 for none
