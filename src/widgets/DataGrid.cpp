@@ -84,6 +84,7 @@ DataGrid::~DataGrid() = default;
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
     m_columns = columns;
+    m_fieldsDirty = true;
     m_sortColumn = -1;
     horizontalHeader()->setSortIndicatorShown(false);
     m_model->columnsChanged();
@@ -108,6 +109,7 @@ int DataGrid::columnOf(const QString &field) const
 void DataGrid::setTable(RecordTable *table)
 {
     m_table = table;
+    m_fieldsDirty = true;
     m_model->setTable(table);
 }
 
@@ -179,7 +181,13 @@ int DataGrid::fieldOf(int col) const
 {
     if (!m_table || col < 0 || col >= columnCount())
         return -1;
-    return m_table->fieldIndex(m_columns[col].field);
+    if (m_fieldsDirty) {
+        m_fieldOf.clear();
+        for (const GridColumn &c : m_columns)
+            m_fieldOf.append(m_table->fieldIndex(c.field));
+        m_fieldsDirty = false;
+    }
+    return m_fieldOf.at(col);
 }
 
 bool DataGrid::isNumeric(int col) const

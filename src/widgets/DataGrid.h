@@ -93,6 +93,8 @@ private:
     bool m_readOnly = true;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    mutable QList<int> m_fieldOf; // field of every column, worked out when first asked
+    mutable bool m_fieldsDirty = true;
     mutable QList<QVariant> m_footerCache;
     mutable bool m_footerDirty = true;
 };

@@ -12,7 +12,11 @@ void DataGridModel::setTable(RecordTable *table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
     if (m_table) {
-        connect(m_table, &QAbstractItemModel::modelAboutToBeReset, this, &DataGridModel::beginResetModel);
+        // A reset may bring other fields (a table that takes them from its query).
+        connect(m_table, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            m_grid->m_fieldsDirty = true;
+            beginResetModel();
+        });
         connect(m_table, &QAbstractItemModel::modelReset, this, &DataGridModel::endResetModel);
         connect(m_table, &QAbstractItemModel::rowsAboutToBeInserted, this,
                 [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
@@ -28,7 +32,10 @@ void DataGridModel::setTable(RecordTable *table)
         connect(m_table, &QAbstractItemModel::layoutAboutToBeChanged, this,
                 &DataGridModel::sourceLayoutAboutToChange);
         connect(m_table, &QAbstractItemModel::layoutChanged, this, &DataGridModel::sourceLayoutChanged);
-        connect(m_table, &QObject::destroyed, this, [this] { setTable(nullptr); });
+        connect(m_table, &QObject::destroyed, this, [this] {
+            m_table = nullptr;
+            m_grid->setTable(nullptr);
+        });
     }
     endResetModel();
 }

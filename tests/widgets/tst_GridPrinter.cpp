@@ -52,6 +52,18 @@ static void columns(DataGrid &g)
                   GridColumn("sl", "数量", 120).sumFooter(), GridColumn("je", "金额", 120, "0.00").sumFooter()});
 }
 
+// A list of goods with a footer, as a summary screen shows it.
+struct GoodsList {
+    explicit GoodsList(int rows)
+    {
+        fill(t, rows);
+        columns(g);
+        g.setTable(&t);
+    }
+    RecordTable t;
+    DataGrid g;
+};
+
 void TestGridPrinter::initTestCase()
 {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -60,11 +72,8 @@ void TestGridPrinter::initTestCase()
 
 void TestGridPrinter::firstPageHasHeaderLinesTitlesRowsAndFooter()
 {
-    RecordTable t;
-    fill(t, 3);
-    DataGrid g;
-    columns(g);
-    g.setTable(&t);
+    GoodsList list(3);
+    DataGrid &g = list.g;
     GridPrinter prt(&g);
     prt.setTitle("商品进货汇总表");
     prt.setMargins(1);
@@ -90,12 +99,9 @@ void TestGridPrinter::firstPageHasHeaderLinesTitlesRowsAndFooter()
 
 void TestGridPrinter::longListRunsOverPages()
 {
-    RecordTable t;
-    fill(t, 150);
-    DataGrid g;
-    columns(g);
+    GoodsList list(150);
+    DataGrid &g = list.g;
     g.setColumnVisible(1, false); // hidden columns are not printed
-    g.setTable(&t);
     GridPrinter prt(&g);
     prt.setTitle("库存数量汇总表");
     prt.addLine("%[v1]");
@@ -146,11 +152,8 @@ void TestGridPrinter::wideListPrintsLandscape()
 
 void TestGridPrinter::unwritablePdfFails()
 {
-    RecordTable t;
-    fill(t, 1);
-    DataGrid g;
-    columns(g);
-    g.setTable(&t);
+    GoodsList list(1);
+    DataGrid &g = list.g;
     QString why;
     QVERIFY(!GridPrinter(&g).printToPdf("/no/such/folder/x.pdf", &why));
     QVERIFY(why.startsWith("无法写入文件"));
@@ -158,11 +161,8 @@ void TestGridPrinter::unwritablePdfFails()
 
 void TestGridPrinter::previewPaintsThePages()
 {
-    RecordTable t;
-    fill(t, 3);
-    DataGrid g;
-    columns(g);
-    g.setTable(&t);
+    GoodsList list(3);
+    DataGrid &g = list.g;
     GridPrinter prt(&g);
     prt.setTitle("商品零售汇总表");
     QString title;
