@@ -44,10 +44,10 @@ TfrmSetup::TfrmSetup(QWidget *parent) : QDialog(parent)
     m_list = new QListWidget(group);
     m_list->setObjectName(QStringLiteral("list"));
     // Two columns of ticks in blue bold text.
-    m_list->setFlow(QListView::TopToBottom);
+    m_list->setFlow(QListView::LeftToRight);
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
-    m_list->setGridSize(QSize(170, fontMetrics().height() + 10));
+    m_list->setGridSize(QSize(150, fontMetrics().height() + 10));
     QFont f = m_list->font();
     f.setBold(true);
     m_list->setFont(f);
@@ -58,7 +58,7 @@ TfrmSetup::TfrmSetup(QWidget *parent) : QDialog(parent)
     gl->addWidget(m_list);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    resize(380, 360);
+    resize(380, 300);
     connect(m_list, &QListWidget::itemChanged, this, &TfrmSetup::listClick);
 }
 
