@@ -136,7 +136,7 @@ void DataGrid::setReadOnly(bool readOnly)
                                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
-void DataGrid::setRowHeight(int px)
+void DataGrid::setDefaultRowHeight(int px)
 {
     verticalHeader()->setDefaultSectionSize(px);
 }

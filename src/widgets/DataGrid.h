@@ -43,7 +43,7 @@ public:
     void setRowColor(RowColorFunc f);
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
-    void setRowHeight(int px);
+    void setDefaultRowHeight(int px); // every row (the till: 25)
 
     // The current row is a row of the table; -1 when there is none.
     int currentRow() const;
