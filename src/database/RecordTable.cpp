@@ -15,6 +15,7 @@ void RecordTable::setFields(const QList<RecordField> &fields)
     beginResetModel();
     m_fields.clear();
     m_slots = 0;
+    m_autoFields = false;
     m_cells.clear();
     m_rowCount = 0;
     for (const RecordField &f : fields)
@@ -35,6 +36,7 @@ int RecordTable::addField(const QString &name, FieldType type)
     }
     m_cells.swap(cells);
     m_fields.push_back(Field{RecordField{name, type}, {}, m_slots++, false});
+    m_autoFields = false; // the screen keeps these fields from now on
     endResetModel();
     return fieldCount() - 1;
 }
@@ -102,11 +104,19 @@ void RecordTable::load(QSqlQuery &query)
     const QSqlRecord rec = query.record();
     // Fields taken from the query are typed by their first value that is not empty.
     std::vector<int> undecided;
-    if (m_fields.empty()) {
+    if (m_fields.empty() || m_autoFields) {
+        // The query's columns, then the calculated fields the screen added.
+        std::vector<Field> fields;
+        m_slots = 0;
         for (int c = 0; c < rec.count(); ++c) {
-            m_fields.push_back(Field{RecordField{rec.fieldName(c), FieldType::Text}, {}, m_slots++, false});
+            fields.push_back(Field{RecordField{rec.fieldName(c), FieldType::Text}, {}, m_slots++, false});
             undecided.push_back(c);
         }
+        for (Field &f : m_fields)
+            if (f.calc)
+                fields.push_back(std::move(f));
+        m_fields.swap(fields);
+        m_autoFields = true;
     }
     // Query column of every stored slot (-1: not in the query).
     std::vector<int> source(static_cast<size_t>(m_slots), -1);

@@ -32,8 +32,8 @@ public:
 
     explicit RecordTable(QObject *parent = nullptr);
 
-    // Fields. Setting them empties the rows. A table without fields takes them from the
-    // first query it loads.
+    // Fields. Setting them empties the rows. A table without declared fields takes them
+    // from each query it loads (keeping its calculated fields).
     void setFields(const QList<RecordField> &fields);
     int addField(const QString &name, FieldType type = FieldType::Text);
     int addCalcField(const QString &name, FieldType type, CalcFunc calc);
@@ -93,6 +93,7 @@ private:
 
     std::vector<Field> m_fields;
     int m_slots = 0;
+    bool m_autoFields = false; // the stored fields come from the query
     std::vector<QVariant> m_cells; // m_rowCount rows of m_slots values
     int m_rowCount = 0;
     bool m_open = false;

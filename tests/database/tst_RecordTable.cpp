@@ -36,6 +36,16 @@ void TestRecordTable::fieldsTakenFromQueryAreTypedByValue()
     QCOMPARE(t.number(1, "SL"), 2.5); // names ignore letter case
     QCOMPARE(t.sum(t.fieldIndex("sl")), 2.5);
     QVERIFY(t.value(1, "mm").isNull());
+
+    // Loaded again from another query: its columns, and the calculated field stays.
+    t.addCalcField("_twice", FieldType::Float, [](const RecordTable &tb, int r) { return tb.number(r, "je") * 2; });
+    SqlQuery other("select 'x' as djno, 4.5 as je");
+    other.exec();
+    t.load(other);
+    QCOMPARE(t.fieldCount(), 3);
+    QCOMPARE(t.fieldIndex("spno"), -1);
+    QCOMPARE(t.text(0, "djno"), QString("x"));
+    QCOMPARE(t.number(0, "_twice"), 9.0);
 }
 
 void TestRecordTable::declaredFieldsMatchByNameAndMissingOnesStayEmpty()
