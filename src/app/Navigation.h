@@ -2,6 +2,7 @@
 // The navigation entries an operator may use, read from modules / menus / rolelist,
 // and the plain objects that carry one entry or one button of a button column.
 
+#include "FuncItem.h"
 #include <QList>
 #include <QString>
 
@@ -15,16 +16,6 @@ struct TMyItemObject {
     QString menuType;  // "T": built-in action
 };
 
-// One button of a data-driven button column: a till function (menus2) or a payment
-// method (sktype).
-struct TFuncItemObject {
-    QString code;
-    QString name;
-    int key = 0;     // Qt key code (KeyNameToCode)
-    int shift = 255; // ShiftNameToIndex: 0 Shift, 1 Alt, 2 Ctrl, 255 none
-    QString jfflag;  // "T": no points for payments by this method
-    QString zlflag;  // "T": this method gives no change
-};
 
 struct NavGroup {
     qint64 moduleid = 0;

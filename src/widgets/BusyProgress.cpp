@@ -1,0 +1,71 @@
+#include "BusyProgress.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QProgressDialog>
+
+BusyProgress::BusyProgress(const QString &text, int maximum, QWidget *parent)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_dialog = new QProgressDialog(text, QString(), 0, maximum, parent);
+    m_dialog->setObjectName(QStringLiteral("frmProgress"));
+    m_dialog->setWindowTitle(QStringLiteral("请稍候"));
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->setCancelButton(nullptr);
+    m_dialog->setMinimumDuration(0);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    m_dialog->setValue(0);
+    m_dialog->show();
+    repaint();
+}
+
+BusyProgress::BusyProgress(QProgressBar *bar, int maximum) : m_bar(bar)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_bar->setRange(0, maximum);
+    m_bar->setValue(0);
+    repaint();
+}
+
+BusyProgress::~BusyProgress()
+{
+    delete m_dialog;
+    QApplication::restoreOverrideCursor();
+}
+
+void BusyProgress::setMaximum(int maximum)
+{
+    if (m_dialog)
+        m_dialog->setMaximum(maximum);
+    else
+        m_bar->setMaximum(maximum);
+    repaint();
+}
+
+void BusyProgress::setValue(int value)
+{
+    m_value = value;
+    // Painting costs far more than a step of work: at most every 100 ms.
+    if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < 100)
+        return;
+    if (m_dialog)
+        m_dialog->setValue(value);
+    else
+        m_bar->setValue(value);
+    repaint();
+}
+
+void BusyProgress::setText(const QString &text)
+{
+    if (m_dialog)
+        m_dialog->setLabelText(text);
+    repaint();
+}
+
+// The window is drawn again; what the user types meanwhile waits.
+void BusyProgress::repaint()
+{
+    m_sinceRepaint.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

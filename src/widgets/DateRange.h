@@ -1,0 +1,40 @@
+#pragma once
+// The date range of a query: two date boxes shown "yyyy-MM-dd" (edtSDT, edtEDT). The start
+// counts from 00:00:00 of its day and the end up to 23:59:59 of its day, whatever date is
+// chosen; startText()/endText() give them as the database stores dates, for :sdt and :edt.
+//
+//   auto *range = new DateRange(this, "开始日期", "终止日期", QString()); range->setMonthToDate();
+//   q.bind(":sdt", range->startText()).bind(":edt", range->endText());
+
+#include <QDate>
+#include <QWidget>
+
+class QDateEdit;
+class QLabel;
+
+class DateRange : public QWidget {
+    Q_OBJECT
+public:
+    // Labels before the start box, between the two ("至") and before the end box; an empty
+    // label is left out.
+    explicit DateRange(QWidget *parent = nullptr, const QString &startLabel = QString(),
+                       const QString &endLabel = QString(), const QString &between = QStringLiteral("至"));
+
+    QDateEdit *startEdit() const { return m_start; }
+    QDateEdit *endEdit() const { return m_end; }
+
+    void setDates(const QDate &start, const QDate &end);
+    void setToday();       // both today
+    void setMonthToDate(); // first day of this month to today
+    QDate startDate() const;
+    QDate endDate() const;
+    QString startText() const; // "yyyy-MM-dd 00:00:00"
+    QString endText() const;   // "yyyy-MM-dd 23:59:59"
+
+signals:
+    void changed();
+
+private:
+    QDateEdit *m_start;
+    QDateEdit *m_end;
+};

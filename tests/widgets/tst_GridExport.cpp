@@ -1,0 +1,172 @@
+#include "DataGrid.h"
+#include "GridExport.h"
+#include "Messages.h"
+#include "RecordTable.h"
+#include "TestDb.h"
+
+#include <QFile>
+#include <QtTest>
+#include <zip.h>
+
+class TestGridExport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { SetSaveNameAsker({}); }
+    void writesTitlesRowsAndFooter();
+    void bandTitlesAboveTheirColumns();
+    void fileName_data();
+    void fileName();
+    void exportAsksAndReports();
+    void unwritableFileGivesMessage();
+
+private:
+    RecordTable m_table;
+    DataGrid *m_grid = nullptr;
+};
+
+// One part of an .xlsx (a zip archive) as text.
+static QString zipPart(const QString &file, const char *part)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return QString();
+    QByteArray data;
+    if (zip_file_t *f = zip_fopen(z, part, 0)) {
+        char buf[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+            data.append(buf, int(n));
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return QString::fromUtf8(data);
+}
+
+// The cell holds a number (not a text) with this value.
+static bool numberCell(const QString &sheet, const QString &ref, const QString &value)
+{
+    const QRegularExpression re(QStringLiteral("<c r=\"%1\"(?![^>]*t=\"s\")[^>]*><v>%2</v></c>")
+                                    .arg(ref, QRegularExpression::escape(value)));
+    return re.match(sheet).hasMatch();
+}
+
+void TestGridExport::init()
+{
+    m_table.setFields({{"spno", FieldType::Text}, {"spname", FieldType::Text}, {"sl", FieldType::Float},
+                       {"je", FieldType::Float}, {"mm", FieldType::Text}});
+    const QList<QVariantList> rows = {{"000123", "苹果", 2.5, 10.004, "秘密"}, {"000124", "梨", QVariant(), 3.0, "x"}};
+    for (const QVariantList &r : rows) {
+        const int i = m_table.appendRow();
+        for (int f = 0; f < r.size(); ++f)
+            m_table.setValue(i, f, r[f]);
+    }
+    delete m_grid;
+    m_grid = new DataGrid;
+    m_grid->setColumns({GridColumn("spno", "商品编码"), GridColumn("spname", "商品名称").textFooter("合计："),
+                        GridColumn("sl", "数量").sumFooter(), GridColumn("je", "金额", 80, "0.00").sumFooter(),
+                        GridColumn("mm", "备注")});
+    m_grid->setTable(&m_table);
+    m_grid->setColumnVisible(4, false);
+}
+
+void TestGridExport::writesTitlesRowsAndFooter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.xlsx");
+    QString why;
+    QVERIFY2(WriteGridToXlsx(m_grid, path, &why), qPrintable(why));
+    const QString strings = zipPart(path, "xl/sharedStrings.xml");
+    const QString sheet = zipPart(path, "xl/worksheets/sheet1.xml");
+    for (const char *text : {"商品编码", "商品名称", "数量", "金额", "000123", "苹果", "梨", "合计："})
+        QVERIFY2(strings.contains(QString::fromUtf8(text)), text);
+    QVERIFY(!strings.contains("备注")); // hidden columns stay out
+    QVERIFY(!strings.contains("秘密"));
+    // Numbers are numbers, rounded to the column's decimals; sums in the footer row 4.
+    QVERIFY(numberCell(sheet, "C2", "2.5"));
+    QVERIFY(numberCell(sheet, "D2", "10")); // 10.004 shown as 10.00
+    QVERIFY(!sheet.contains("<c r=\"C3\"")); // the empty quantity stays empty
+    QVERIFY(numberCell(sheet, "C4", "2.5"));
+    QVERIFY(numberCell(sheet, "D4", "13")); // 13.004 summed, shown as 13.00
+    QVERIFY(zipPart(path, "xl/styles.xml").contains("formatCode=\"0.00\""));
+}
+
+void TestGridExport::bandTitlesAboveTheirColumns()
+{
+    DataGrid g;
+    g.setColumns({GridColumn("spno", "商品编码"), GridColumn("sl", "数量").inBand("期初"),
+                  GridColumn("je", "成本金额").inBand("期初")});
+    g.setTable(&m_table);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("band.xlsx");
+    QVERIFY(WriteGridToXlsx(&g, path));
+    QVERIFY(zipPart(path, "xl/sharedStrings.xml").contains("期初"));
+    const QString sheet = zipPart(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(sheet.contains("<mergeCell ref=\"B1:C1\"/>"));
+    QVERIFY(sheet.contains("<mergeCell ref=\"A1:A2\"/>"));
+    QVERIFY(numberCell(sheet, "B3", "2.5")); // rows start under both title rows
+}
+
+void TestGridExport::fileName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "/tmp/list" << "/tmp/list.xlsx";
+    QTest::newRow("has it") << "/tmp/list.xlsx" << "/tmp/list.xlsx";
+    QTest::newRow("upper case") << "/tmp/list.XLSX" << "/tmp/list.XLSX";
+    QTest::newRow("old extension") << "/tmp/list.xls" << "/tmp/list.xls.xlsx";
+}
+
+void TestGridExport::fileName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(XlsxFileName(chosen), written);
+}
+
+void TestGridExport::exportAsksAndReports()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    int asked = 0;
+    QString startDir;
+    QString answer;
+    SetSaveNameAsker([&](QWidget *, const QString &dir) {
+        ++asked;
+        startDir = dir;
+        return answer;
+    });
+    // A list whose query has not run: nothing happens.
+    RecordTable closed;
+    DataGrid g;
+    g.setColumns({GridColumn("spno", "商品编码")});
+    g.setTable(&closed);
+    ExportGridToExcel(&g);
+    QCOMPARE(asked, 0);
+    // Cancelled: nothing written, nothing said.
+    ExportGridToExcel(m_grid);
+    QCOMPARE(asked, 1);
+    QCOMPARE(startDir, db.dir());
+    QVERIFY(msgs.shown.isEmpty());
+    // A name without extension gets ".xlsx".
+    answer = db.dir() + "/进货汇总";
+    ExportGridToExcel(m_grid);
+    QVERIFY(QFile::exists(answer + ".xlsx"));
+    QCOMPARE(msgs.shown.size(), 1);
+    QCOMPARE(msgs.shown.last().caption, QString("提示"));
+}
+
+void TestGridExport::unwritableFileGivesMessage()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    SetSaveNameAsker([&](QWidget *, const QString &) { return db.dir() + "/no/such/folder/list.xlsx"; });
+    ExportGridToExcel(m_grid);
+    QCOMPARE(msgs.shown.size(), 1);
+    QCOMPARE(msgs.shown.last().caption, QString("错误"));
+    QVERIFY2(msgs.lastText().startsWith("导出失败(无法写入文件"), qPrintable(msgs.lastText()));
+}
+
+QTEST_MAIN(TestGridExport)
+#include "tst_GridExport.moc"
