@@ -61,6 +61,7 @@ CategoryEditor::CategoryEditor(CategoryKind kind, bool withExit, QWidget *parent
 
     auto *body = new QHBoxLayout;
     body->addWidget(tv, 1);
+    fields->setMaximumWidth(480);
     body->addWidget(fields, 1);
     auto *v = new QVBoxLayout(this);
     v->addLayout(bar);
