@@ -1,0 +1,77 @@
+#include "MasterScreen.h"
+
+#include "MasterSql.h"
+#include "Messages.h"
+#include "RecordTable.h"
+#include "ScreenRegistry.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSqlRecord>
+#include <memory>
+
+#include <QLineEdit>
+#include <QWidget>
+
+void ShowRefusal(QWidget *parent, const CheckResult &r)
+{
+    if (r.status != CheckResult::Refused)
+        return;
+    Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info ? MsgIcon::Information : MsgIcon::Error, parent);
+}
+
+CheckResult RunChecked(QWidget *parent, const std::function<CheckResult(const Answers &)> &op,
+                       const QHash<QString, QWidget *> &fields)
+{
+    const CheckResult r = RunAsking(op, [parent](const CheckResult &q) { return Msg::Ask(q.message, parent); });
+    if (r.status != CheckResult::Refused)
+        return r;
+    ShowRefusal(parent, r);
+    if (QWidget *w = fields.value(r.focusField)) {
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->selectAll();
+    }
+    return r;
+}
+
+void RefreshListRow(RecordTable *table, int row, const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery q = OpenList(sql, params);
+    if (!q.next())
+        return;
+    const QSqlRecord rec = q.record();
+    for (int c = 0; c < rec.count(); ++c)
+        if (table->fieldIndex(rec.fieldName(c)) >= 0 && !table->isCalculated(table->fieldIndex(rec.fieldName(c))))
+            table->setValue(row, rec.fieldName(c), q.value(c));
+}
+
+void ExecScreenDialog(const QString &className, QWidget *parent)
+{
+    std::unique_ptr<QWidget> screen(ScreenRegistry::create(className, parent));
+    if (auto *dialog = qobject_cast<QDialog *>(screen.get()))
+        dialog->exec();
+}
+
+QGridLayout *FieldGrid(QWidget *parent, const QList<QPair<QString, QWidget *>> &fields, const QList<QWidget *> &required)
+{
+    auto *form = new QGridLayout;
+    form->setHorizontalSpacing(10);
+    form->setVerticalSpacing(8);
+    QWidget *previous = nullptr;
+    for (int i = 0; i < fields.size(); ++i) {
+        QWidget *field = fields[i].second;
+        auto *label = new QLabel(fields[i].first, parent);
+        label->setBuddy(field);
+        if (required.contains(field))
+            label->setStyleSheet(QStringLiteral("color: blue;"));
+        field->setMinimumWidth(200);
+        form->addWidget(label, i / 2, (i % 2) * 2);
+        form->addWidget(field, i / 2, (i % 2) * 2 + 1);
+        if (previous)
+            QWidget::setTabOrder(previous, field);
+        previous = field;
+    }
+    return form;
+}
