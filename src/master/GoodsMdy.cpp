@@ -144,11 +144,11 @@ void TfrmGoodsMdy::showRow(const GoodsRow &g)
         edtBrand->clearPicked();
     else
         edtBrand->setPicked(g.brandno, CodeNameText(g.brandno, g.brandname));
-    edtInprice->setValue(g.inprice);
-    edtXsprice->setValue(g.xsprice);
-    edtLsprice->setValue(g.lsprice);
-    edtVipprice->setValue(g.vipprice);
-    edtScore->setValue(g.score);
+    ShowNumber(edtInprice, g.inprice);
+    ShowNumber(edtXsprice, g.xsprice);
+    ShowNumber(edtLsprice, g.lsprice);
+    ShowNumber(edtVipprice, g.vipprice);
+    ShowNumber(edtScore, g.score);
     edtMm->setText(g.mm);
 }
 

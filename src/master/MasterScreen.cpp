@@ -2,6 +2,7 @@
 
 #include "MasterSql.h"
 #include "Messages.h"
+#include "NumberEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
 
@@ -74,4 +75,10 @@ QGridLayout *FieldGrid(QWidget *parent, const QList<QPair<QString, QWidget *>> &
         previous = field;
     }
     return form;
+}
+
+void ShowNumber(NumberEdit *box, double value)
+{
+    if (!box->setValue(value))
+        box->setText(QString::number(value, 'g', 17));
 }

@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <functional>
 
+class NumberEdit;
 class QGridLayout;
 class QWidget;
 class RecordTable;
@@ -43,3 +44,7 @@ void ExecScreenDialog(const QString &className, QWidget *parent);
 // through them; the labels of the `required` fields are drawn in blue.
 QGridLayout *FieldGrid(QWidget *parent, const QList<QPair<QString, QWidget *>> &fields,
                        const QList<QWidget *> &required);
+
+// Shows a stored number in a number box; one too large for the box is shown as it is, so
+// that saving the dialog again keeps it.
+void ShowNumber(NumberEdit *box, double value);

@@ -107,7 +107,7 @@ void TfrmMemberMdy::loadFields(const RecordTable &t, int row)
     edtEmail->setText(s("email"));
     edtSfz->setText(s("sfz"));
     setBirthday(MyFun::TextToDateTime(s("birthday")).date());
-    edtQcscore->setValue(t.number(row, QStringLiteral("qcscore")));
+    ShowNumber(edtQcscore, t.number(row, QStringLiteral("qcscore")));
     // A state the list does not offer is kept as it is.
     if (cboState->findText(s("state")) < 0 && !s("state").isEmpty())
         cboState->addItem(s("state"));
