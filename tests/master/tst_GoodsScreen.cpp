@@ -4,11 +4,14 @@
 #include "DataGrid.h"
 #include "Goods.h"
 #include "GoodsMdy.h"
+#include "MainFrm.h"
+#include "ModalBase.h"
 #include "Messages.h"
 #include "NumberEdit.h"
 #include "OnModal.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
+#include "ScreenRegistry.h"
 #include "Session.h"
 #include "TestDb.h"
 
@@ -73,6 +76,45 @@ class TestGoodsScreen : public QObject {
     Q_OBJECT
 private slots:
     void init() { CurOperNo = "001"; }
+
+    void screensOpenFromTheNavigation_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("menuid");
+        QTest::addColumn<QString>("metaName");
+        QTest::newRow("goods") << "TfrmGoods" << "商品目录" << 1402 << "TfrmGoods";
+        QTest::newRow("vendors") << "TfrmSeller" << "厂商档案" << 1405 << "TfrmSeller";
+        QTest::newRow("members") << "TfrmMember" << "会员档案" << 1407 << "TfrmMember";
+        QTest::newRow("goods dialog") << "TfrmGoodsMdy" << "" << 0 << "TfrmGoodsMdy";
+        QTest::newRow("vendor dialog") << "TfrmSellerMdy" << "厂商详情" << 0 << "TfrmSellerMdy";
+        QTest::newRow("member dialog") << "TfrmMemberMdy" << "会员详情" << 0 << "TfrmMemberMdy";
+        QTest::newRow("points dialog") << "TfrmMemberAdj" << "积分调整" << 0 << "TfrmMemberAdj";
+    }
+    void screensOpenFromTheNavigation()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, caption);
+        QFETCH(int, menuid);
+        QFETCH(QString, metaName);
+        TestDb db;
+        TfrmMain main;
+        if (menuid) {
+            QCOMPARE(ScreenRegistry::kind(className), ScreenRegistry::Kind::Page);
+            QWidget *page = main.OpenInTab(className, caption, menuid);
+            QVERIFY(page);
+            QCOMPARE(page->metaObject()->className(), metaName);
+            QCOMPARE(page->windowTitle(), caption);
+            QVERIFY(main.FindPage(caption));
+            return;
+        }
+        QCOMPARE(ScreenRegistry::kind(className), ScreenRegistry::Kind::Dialog);
+        std::unique_ptr<QWidget> dialog(ScreenRegistry::create(className, &main));
+        QVERIFY(qobject_cast<TfrmModalBase *>(dialog.get()));
+        QCOMPARE(dialog->metaObject()->className(), metaName);
+        if (!caption.isEmpty())
+            QCOMPARE(dialog->windowTitle(), caption);
+    }
 
     void treeSelectsFirstCategoryAndListsByPrefix()
     {
