@@ -11,7 +11,9 @@
 #include "MasterScreen.h"
 #include "ScreenRegistry.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +118,9 @@ void TfrmGoods::FormShow()
 
 void TfrmGoods::openList(const QString &text)
 {
+    // All goods of a big shop take a moment to read.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     QSqlQuery q = GoodsFind::List(tv->selectedCode(), text);
     qryGoods->load(q);
 }
