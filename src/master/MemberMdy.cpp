@@ -7,8 +7,10 @@
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -49,6 +51,7 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget *parent) : TfrmRowDialog(parent)
     edtBirthday->setMinimumDate(kNoDate);
     edtBirthday->setSpecialValueText(QStringLiteral(" "));
     edtBirthday->setCalendarPopup(true);
+    edtBirthday->calendarWidget()->installEventFilter(this);
     edtQcscore = new NumberEdit(2, this);
     edtQcscore->setObjectName(QStringLiteral("edtQcscore"));
     cboState = new QComboBox(this);
@@ -77,6 +80,14 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget *parent) : TfrmRowDialog(parent)
 void TfrmMemberMdy::setMemberType(const QString &code, const QString &name)
 {
     edtType->setPicked(code, code.isEmpty() ? QString() : CodeNameText(code, name));
+}
+
+bool TfrmMemberMdy::eventFilter(QObject *watched, QEvent *event)
+{
+    // With no birth date the calendar opens thirty years back, not at the blank's 1900.
+    if (watched == edtBirthday->calendarWidget() && event->type() == QEvent::Show && edtBirthday->date() == kNoDate)
+        edtBirthday->calendarWidget()->setCurrentPage(QDate::currentDate().year() - 30, 1);
+    return TfrmRowDialog::eventFilter(watched, event);
 }
 
 void TfrmMemberMdy::setBirthday(const QDate &d)

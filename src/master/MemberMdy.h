@@ -38,6 +38,7 @@ protected:
     CheckResult saveFields(EditMode mode, const Answers &yes) override;
     void refreshRow(RecordTable *table, int row) override;
     void updateFields() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setBirthday(const QDate &d);
