@@ -12,53 +12,37 @@
 #include "ScreenRegistry.h"
 
 #include <QApplication>
-#include <QGroupBox>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 JXC_REGISTER_SCREEN(TfrmGoods);
-
-static QPushButton *toolButton(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(72);
-    return b;
-}
 
 TfrmGoods::TfrmGoods(QWidget *parent) : TfrmInBase(parent)
 {
     setObjectName(QStringLiteral("frmGoods"));
     setWindowTitle(QStringLiteral("商品目录"));
 
-    btnAppend = toolButton(QStringLiteral("添加"), "btnAppend", this);
-    btnMdy = toolButton(QStringLiteral("修改"), "btnMdy", this);
-    btnDel = toolButton(QStringLiteral("删除"), "btnDel", this);
+    auto *bar = new QHBoxLayout;
+    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
+    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
+    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
+    bar->addSpacing(24);
+    bar->addWidget(new QLabel(QStringLiteral("查找"), this));
     edtFind = new QLineEdit(this);
     edtFind->setObjectName(QStringLiteral("edtFind"));
     edtFind->setPlaceholderText(QStringLiteral("编码、名称、型号、简码或条码"));
     edtFind->setClearButtonEnabled(true);
     edtFind->setMinimumWidth(260);
-    btnFind = toolButton(QStringLiteral("查询"), "btnFind", this);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(btnAppend);
-    bar->addWidget(btnMdy);
-    bar->addWidget(btnDel);
-    bar->addSpacing(24);
-    bar->addWidget(new QLabel(QStringLiteral("查找"), this));
     bar->addWidget(edtFind);
-    bar->addWidget(btnFind);
+    btnFind = ToolButton(QStringLiteral("查询"), "btnFind", this, bar);
     bar->addStretch(1);
 
     tv = new CategoryTreeView(this);
-    auto *typeBox = new QGroupBox(QStringLiteral("商品类别"), this);
-    (new QVBoxLayout(typeBox))->addWidget(tv);
 
     qryGoods = new RecordTable(this);
     qryGoods->setFields({{"spno", FieldType::Text},    {"spname", FieldType::Text},   {"spmodal", FieldType::Text},
@@ -78,18 +62,10 @@ TfrmGoods::TfrmGoods(QWidget *parent) : TfrmInBase(parent)
                       GridColumn("lsprice", "零售单价", 80, money), GridColumn("vipprice", "会员单价", 80, money),
                       GridColumn("score", "单品积分", 70), GridColumn("mm", "备注", 150)});
     grid->setTable(qryGoods);
-    auto *listBox = new QGroupBox(QStringLiteral("商品列表"), this);
-    (new QVBoxLayout(listBox))->addWidget(grid);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(typeBox);
-    split->addWidget(listBox);
-    split->setStretchFactor(1, 1);
-    split->setSizes({230, 1000});
 
     auto *v = new QVBoxLayout(this);
     v->addLayout(bar);
-    v->addWidget(split, 1);
+    v->addWidget(TreeAndList(this, QStringLiteral("商品类别"), tv, QStringLiteral("商品列表"), grid), 1);
 
     connect(tv, &CategoryTreeView::categoryChanged, this, &TfrmGoods::tvChange);
     connect(btnAppend, &QPushButton::clicked, this, &TfrmGoods::btnAppendClick);

@@ -8,6 +8,11 @@
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QSqlRecord>
 #include <memory>
@@ -81,4 +86,27 @@ void ShowNumber(NumberEdit *box, double value)
 {
     if (!box->setValue(value))
         box->setText(QString::number(value, 'g', 17));
+}
+
+QPushButton *ToolButton(const QString &text, const char *name, QWidget *parent, QHBoxLayout *bar)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(72);
+    bar->addWidget(b);
+    return b;
+}
+
+QSplitter *TreeAndList(QWidget *parent, const QString &treeTitle, QWidget *tree, const QString &listTitle, QWidget *list)
+{
+    auto *split = new QSplitter(Qt::Horizontal, parent);
+    for (const auto &[title, w] : {std::pair{treeTitle, tree}, std::pair{listTitle, list}}) {
+        auto *box = new QGroupBox(title, split);
+        (new QVBoxLayout(box))->addWidget(w);
+        split->addWidget(box);
+    }
+    split->setStretchFactor(1, 1);
+    split->setSizes({230, 1000});
+    return split;
 }

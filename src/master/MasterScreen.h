@@ -18,6 +18,9 @@
 #include <functional>
 
 class NumberEdit;
+class QHBoxLayout;
+class QPushButton;
+class QSplitter;
 class QGridLayout;
 class QWidget;
 class RecordTable;
@@ -48,3 +51,10 @@ QGridLayout *FieldGrid(QWidget *parent, const QList<QPair<QString, QWidget *>> &
 // Shows a stored number in a number box; one too large for the box is shown as it is, so
 // that saving the dialog again keeps it.
 void ShowNumber(NumberEdit *box, double value);
+
+// A toolbar button named `name`, added to `bar`.
+QPushButton *ToolButton(const QString &text, const char *name, QWidget *parent, QHBoxLayout *bar);
+
+// The tree-and-list body of the goods and vendor screens: the tree in a frame titled
+// `treeTitle` on the left, the list in a frame titled `listTitle` taking the rest.
+QSplitter *TreeAndList(QWidget *parent, const QString &treeTitle, QWidget *tree, const QString &listTitle, QWidget *list);

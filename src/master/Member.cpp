@@ -25,16 +25,6 @@ JXC_REGISTER_SCREEN(TfrmMember);
 
 namespace {
 
-QPushButton *makeButton(const QString &text, const char *name, QWidget *parent, QHBoxLayout *bar)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(72);
-    bar->addWidget(b);
-    return b;
-}
-
 DataGrid *makeGrid(const char *name, RecordTable *table, const QList<GridColumn> &columns, QWidget *parent)
 {
     auto *g = new DataGrid(parent);
@@ -56,7 +46,7 @@ QWidget *detailPage(QLabel **member, DateRange **range, QPushButton **query, Dat
     *range = new DateRange(page, QStringLiteral("日期"));
     (*range)->setObjectName(QLatin1String(rangeName));
     bar->addWidget(*range);
-    *query = makeButton(QStringLiteral("查询"), queryName, page, bar);
+    *query = ToolButton(QStringLiteral("查询"), queryName, page, bar);
     bar->addStretch(1);
     auto *v = new QVBoxLayout(page);
     v->addLayout(bar);
@@ -73,15 +63,15 @@ TfrmMember::TfrmMember(QWidget *parent) : TfrmInBase(parent)
     setWindowTitle(QStringLiteral("会员档案"));
 
     auto *tools = new QHBoxLayout;
-    btnType = makeButton(QStringLiteral("类别设置"), "btnType", this, tools);
-    btnAppend = makeButton(QStringLiteral("添加"), "btnAppend", this, tools);
-    btnMdy = makeButton(QStringLiteral("修改"), "btnMdy", this, tools);
-    btnDel = makeButton(QStringLiteral("删除"), "btnDel", this, tools);
+    btnType = ToolButton(QStringLiteral("类别设置"), "btnType", this, tools);
+    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, tools);
+    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, tools);
+    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, tools);
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     tools->addWidget(line);
-    btnAdj = makeButton(QStringLiteral("积分调整"), "btnAdj", this, tools);
+    btnAdj = ToolButton(QStringLiteral("积分调整"), "btnAdj", this, tools);
     tools->addStretch(1);
 
     qryMember = new RecordTable(this);
@@ -107,7 +97,7 @@ TfrmMember::TfrmMember(QWidget *parent) : TfrmInBase(parent)
     edtCon->setObjectName(QStringLiteral("edtCon"));
     edtCon->setMinimumWidth(200);
     filter->addWidget(edtCon);
-    btnQuery = makeButton(QStringLiteral("查询"), "btnQuery", listPage, filter);
+    btnQuery = ToolButton(QStringLiteral("查询"), "btnQuery", listPage, filter);
     filter->addStretch(1);
     auto *listLayout = new QVBoxLayout(listPage);
     listLayout->addLayout(filter);

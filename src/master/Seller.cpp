@@ -9,7 +9,6 @@
 #include "SellerData.h"
 #include "SellerMdy.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
@@ -23,23 +22,13 @@ TfrmSeller::TfrmSeller(QWidget *parent) : TfrmInBase(parent)
     setWindowTitle(QStringLiteral("厂商档案"));
 
     auto *bar = new QHBoxLayout;
-    auto button = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(72);
-        bar->addWidget(b);
-        return b;
-    };
-    btnType = button(QStringLiteral("类别设置"), "btnType");
-    btnAppend = button(QStringLiteral("添加"), "btnAppend");
-    btnMdy = button(QStringLiteral("修改"), "btnMdy");
-    btnDel = button(QStringLiteral("删除"), "btnDel");
+    btnType = ToolButton(QStringLiteral("类别设置"), "btnType", this, bar);
+    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
+    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
+    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
     bar->addStretch(1);
 
     tv = new CategoryTreeView(this);
-    auto *typeBox = new QGroupBox(QStringLiteral("厂商类别"), this);
-    (new QVBoxLayout(typeBox))->addWidget(tv);
 
     qrySeller = new RecordTable(this);
     grid = new DataGrid(this);
@@ -50,18 +39,10 @@ TfrmSeller::TfrmSeller(QWidget *parent) : TfrmInBase(parent)
                       GridColumn("postno", "邮编", 70), GridColumn("bank", "开户行", 120), GridColumn("accno", "帐号", 140),
                       GridColumn("taxno", "税号", 140), GridColumn("mm", "备注", 150)});
     grid->setTable(qrySeller);
-    auto *listBox = new QGroupBox(QStringLiteral("厂商列表"), this);
-    (new QVBoxLayout(listBox))->addWidget(grid);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(typeBox);
-    split->addWidget(listBox);
-    split->setStretchFactor(1, 1);
-    split->setSizes({230, 1000});
 
     auto *v = new QVBoxLayout(this);
     v->addLayout(bar);
-    v->addWidget(split, 1);
+    v->addWidget(TreeAndList(this, QStringLiteral("厂商类别"), tv, QStringLiteral("厂商列表"), grid), 1);
 
     connect(tv, &CategoryTreeView::categoryChanged, this, &TfrmSeller::tvChange);
     connect(btnType, &QPushButton::clicked, this, &TfrmSeller::btnTypeClick);
