@@ -63,6 +63,13 @@ struct Catalogue {
     }
 };
 
+// A goods dialog adding under 食品.
+void addIn02(TfrmGoodsMdy &d)
+{
+    d.setEditMode(EditMode::Add);
+    d.setCategory("02", "食品");
+}
+
 void fillNew(TfrmGoodsMdy *d, const QString &spno, const QString &name, const QString &model = QString())
 {
     Type(d->edtSpno, spno);
@@ -298,8 +305,7 @@ private slots:
         TestDb db;
         arrangeShop();
         TfrmGoodsMdy d;
-        d.setEditMode(EditMode::Add);
-        d.setCategory("02", "食品");
+        addIn02(d);
         ScriptedMessages msgs;
         msgs.answers = {answer};
         fillNew(&d, "N9", "可乐"); // G1 is 可乐 with no model
@@ -379,8 +385,7 @@ private slots:
         TestDb db;
         arrangeShop();
         TfrmGoodsMdy d;
-        d.setEditMode(EditMode::Add);
-        d.setCategory("02", "食品");
+        addIn02(d);
         ScriptedMessages msgs;
         const QString name = QStringLiteral("O'Neil \"特价\" 100% \\ _x_ ") + QString(3000, QChar(0x6C34));
         fillNew(&d, "Q'1%", name, "a\\b");
@@ -413,8 +418,7 @@ private slots:
         arrangeShop();
         TestDb::exec("create trigger no_goods before insert on goods begin select raise(abort, '磁盘已满'); end");
         TfrmGoodsMdy d;
-        d.setEditMode(EditMode::Add);
-        d.setCategory("02", "食品");
+        addIn02(d);
         ScriptedMessages msgs;
         fillNew(&d, "N1", "牛奶");
         Press(d.btnSave);
