@@ -103,6 +103,8 @@ void TfrmGoods::openList(const QString &text)
 
 void TfrmGoods::tvChange()
 {
+    if (!tv->hasSelection()) // the tree is being filled
+        return;
     // A new category lists all its goods; the search box starts again.
     edtFind->clear();
     openList(QString());

@@ -69,6 +69,8 @@ void TfrmSeller::FormShow()
 
 void TfrmSeller::tvChange()
 {
+    if (!tv->hasSelection()) // the tree is being filled
+        return;
     QSqlQuery q = SellerData::ListByCategory(tv->selectedCode());
     qrySeller->load(q);
 }
