@@ -162,13 +162,12 @@ void TfrmMember::FormShow()
 
 void TfrmMember::FillTypeFilter()
 {
-    const QString chosen = cboType->currentData().toString();
     const QSignalBlocker quiet(cboType);
     cboType->clear();
     cboType->addItem(QStringLiteral("全部"), QString());
     for (const MemberTypeRow &t : MemberTypeData::Rows())
         cboType->addItem(t.typename_, t.typeno);
-    cboType->setCurrentIndex(qMax(0, cboType->findData(chosen)));
+    cboType->setCurrentIndex(0);
 }
 
 QString TfrmMember::currentCode() const

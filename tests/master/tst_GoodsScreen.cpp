@@ -356,10 +356,12 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("left");
+        QTest::addColumn<bool>("failing");
         const QString ask = QStringLiteral("确定要删除吗？");
-        QTest::newRow("on a document line") << "G1" << true << QStringList{"商品正在使用，不能删除"} << QStringList{"G1", "G2"};
-        QTest::newRow("No") << "G2" << false << QStringList{ask} << QStringList{"G1", "G2"};
-        QTest::newRow("Yes") << "G2" << true << QStringList{ask} << QStringList{"G1"};
+        QTest::newRow("on a document line") << "G1" << true << QStringList{"商品正在使用，不能删除"} << QStringList{"G1", "G2"} << false;
+        QTest::newRow("No") << "G2" << false << QStringList{ask} << QStringList{"G1", "G2"} << false;
+        QTest::newRow("Yes") << "G2" << true << QStringList{ask} << QStringList{"G1"} << false;
+        QTest::newRow("database error") << "G2" << true << QStringList{ask, "删除失败(磁盘已满)"} << QStringList{"G1", "G2"} << true;
     }
     void deleteChecksUseThenAsks()
     {
@@ -367,15 +369,22 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(QStringList, messages);
         QFETCH(QStringList, left);
+        QFETCH(bool, failing);
         TestDb db;
         arrangeShop();
         TestDb::addDocument(1, "101", {{"G1", 1, 1}});
+        if (failing)
+            TestDb::exec("create trigger stop before delete on goods begin select raise(abort, '磁盘已满'); end");
         Catalogue c("01");
         c.w.grid->setCurrentRow(listed(c.w).indexOf(spno));
         ScriptedMessages msgs;
         msgs.answers = {answer};
         Press(c.w.btnDel);
         QCOMPARE(msgs.texts(), messages);
+        if (failing) {
+            QCOMPARE(msgs.shown.last().caption, QStringLiteral("提示"));
+            QCOMPARE(msgs.shown.last().icon, MsgIcon::Error);
+        }
         QCOMPARE(listed(c.w), left);
         QCOMPARE(goodsCount(), left.size() + 1);
     }

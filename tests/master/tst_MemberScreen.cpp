@@ -11,6 +11,7 @@
 #include "OnModal.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
+#include "ScreenRegistry.h"
 #include "Session.h"
 #include "TestDb.h"
 
@@ -347,6 +348,30 @@ private slots:
         QCOMPARE(msgs.texts(), messages);
         QCOMPARE(TestDb::value("select count(*) from member").toInt(), count);
         QCOMPARE(w.qryMember->rows(), count);
+    }
+
+    void typeFilterFollowsTheTypeEditor()
+    {
+        TestDb db;
+        arrangeShop();
+        // A stand-in for the member type editor: it adds a type and closes.
+        ScreenRegistry::Override editor("TfrmMemberType", ScreenRegistry::Kind::Dialog, [](QWidget *parent) {
+            auto *d = new QDialog(parent);
+            QTimer::singleShot(0, d, [d] {
+                TestDb::exec("insert into membertype(typeno, typename) values('00', '钻石卡')");
+                d->accept();
+            });
+            return d;
+        });
+        TfrmMember w;
+        w.show();
+        w.cboType->setCurrentText("银卡");
+        Press(w.btnType);
+        QStringList items;
+        for (int i = 0; i < w.cboType->count(); ++i)
+            items << w.cboType->itemText(i);
+        QCOMPARE(items, QStringList({"全部", "钻石卡", "金卡", "银卡"}));
+        QCOMPARE(w.cboType->currentText(), QStringLiteral("全部"));
     }
 
     void adjustmentIsRecordedAndTheListReturnsToTheMember()
