@@ -1,6 +1,6 @@
 #include "ScreenBench.h"
 
-#include "CategoryTreeView.h"
+#include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Goods.h"
 #include "MainDM.h"
@@ -87,7 +87,7 @@ void RunScreenBenches(int reps)
     goods.show();
     paint(&goods);
     int rows = 0;
-    const double root = MedianAfter([&] { goods.tv->SelectFirstCategory(); },
+    const double root = MedianAfter([&] { goods.tv->SelectFirstChildOrRoot(); },
                                     [&] {
                                         goods.tv->SelectCode(QString());
                                         paint(goods.grid);

@@ -1,6 +1,6 @@
 #include "Goods.h"
 
-#include "CategoryTreeView.h"
+#include "CategoryTree.h"
 #include "DataGrid.h"
 #include "GoodsData.h"
 #include "GoodsFind.h"
@@ -42,7 +42,8 @@ TfrmGoods::TfrmGoods(QWidget *parent) : TfrmInBase(parent)
     btnFind = ToolButton(QStringLiteral("查询"), "btnFind", this, bar);
     bar->addStretch(1);
 
-    tv = new CategoryTreeView(this);
+    tv = new CategoryTree(this);
+    tv->setObjectName(QStringLiteral("tv"));
 
     qryGoods = new RecordTable(this);
     qryGoods->setFields({{"spno", FieldType::Text},    {"spname", FieldType::Text},   {"spmodal", FieldType::Text},
@@ -67,7 +68,7 @@ TfrmGoods::TfrmGoods(QWidget *parent) : TfrmInBase(parent)
     v->addLayout(bar);
     v->addWidget(TreeAndList(this, QStringLiteral("商品类别"), tv, QStringLiteral("商品列表"), grid), 1);
 
-    connect(tv, &CategoryTreeView::categoryChanged, this, &TfrmGoods::tvChange);
+    connect(tv, &QTreeWidget::currentItemChanged, this, &TfrmGoods::tvChange);
     connect(btnAppend, &QPushButton::clicked, this, &TfrmGoods::btnAppendClick);
     connect(btnMdy, &QPushButton::clicked, this, &TfrmGoods::btnMdyClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmGoods::btnDelClick);
@@ -89,7 +90,8 @@ void TfrmGoods::FormShow()
 {
     m_rule = CategoryData::LoadRule(CategoryKind::Goods);
     tv->FillTypeTree(CategoryKind::Goods, m_rule, QStringLiteral("全部类别"));
-    tv->SelectFirstCategory();
+    SetFolderIcons(tv);
+    tv->SelectFirstChildOrRoot();
 }
 
 void TfrmGoods::openList(const QString &text)
@@ -97,13 +99,13 @@ void TfrmGoods::openList(const QString &text)
     // All goods of a big shop take a moment to read.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    QSqlQuery q = GoodsFind::List(tv->selectedCode(), text);
+    QSqlQuery q = GoodsFind::List(tv->currentCode(), text);
     qryGoods->load(q);
 }
 
 void TfrmGoods::tvChange()
 {
-    if (!tv->hasSelection()) // the tree is being filled
+    if (!tv->hasCurrent()) // the tree is being filled
         return;
     // A new category lists all its goods; the search box starts again.
     edtFind->clear();
@@ -117,7 +119,7 @@ void TfrmGoods::btnFindClick()
 
 void TfrmGoods::btnAppendClick()
 {
-    const CheckResult r = GoodsData::CanAdd(tv->selectedCode());
+    const CheckResult r = GoodsData::CanAdd(tv->currentCode());
     if (!r.ok()) {
         ShowRefusal(this, r);
         return;
@@ -126,7 +128,7 @@ void TfrmGoods::btnAppendClick()
     dlg.setTargetQuery(qryGoods, -1);
     dlg.setEditMode(EditMode::Add);
     dlg.setWindowTitle(QStringLiteral("添加商品信息"));
-    dlg.setCategory(tv->selectedCode(), tv->selectedName());
+    dlg.setCategory(tv->currentCode(), tv->currentName());
     dlg.exec();
     if (dlg.lastRow() >= 0)
         grid->setCurrentRow(dlg.lastRow());

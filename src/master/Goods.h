@@ -6,7 +6,7 @@
 #include "InBase.h"
 #include "MyFun.h"
 
-class CategoryTreeView;
+class CategoryTree;
 class DataGrid;
 class QLineEdit;
 class QPushButton;
@@ -28,7 +28,7 @@ public:
     void btnMdyClick();
     void btnDelClick();
 
-    CategoryTreeView *tv;
+    CategoryTree *tv;
     QLineEdit *edtFind;
     QPushButton *btnFind;
     QPushButton *btnAppend;

@@ -6,11 +6,8 @@
 #include "RecordTable.h"
 #include "MasterScreen.h"
 #include "ScreenRegistry.h"
-#if __has_include("SelBrand.h")
 #include "SelBrand.h"
 #include "SelGoodsType.h"
-#define HAVE_PICKERS 1
-#endif
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -228,18 +225,14 @@ void TfrmGoodsMdy::ClearInput(const GoodsRow &next)
 
 void TfrmGoodsMdy::edtTypeButtonClick()
 {
-#ifdef HAVE_PICKERS
     QString code, name;
     if (TfrmSelGoodsType::Pick(this, false, &code, &name))
         setCategory(code, name);
-#endif
 }
 
 void TfrmGoodsMdy::edtBrandButtonClick()
 {
-#ifdef HAVE_PICKERS
     QString code, name;
     if (TfrmSelBrand::Pick(this, &code, &name))
         edtBrand->setPicked(code, CodeNameText(code, name));
-#endif
 }

@@ -12,6 +12,9 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QSqlRecord>
@@ -109,4 +112,13 @@ QSplitter *TreeAndList(QWidget *parent, const QString &treeTitle, QWidget *tree,
     split->setStretchFactor(1, 1);
     split->setSizes({230, 1000});
     return split;
+}
+
+void SetFolderIcons(QTreeWidget *tree)
+{
+    QIcon icon;
+    icon.addPixmap(tree->style()->standardPixmap(QStyle::SP_DirClosedIcon), QIcon::Normal);
+    icon.addPixmap(tree->style()->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setIcon(0, icon);
 }

@@ -15,10 +15,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#if __has_include("SelMemberType.h")
 #include "SelMemberType.h"
-#define HAVE_PICKERS 1
-#endif
 
 JXC_REGISTER_SCREEN(TfrmMemberMdy);
 
@@ -170,9 +167,7 @@ void TfrmMemberMdy::updateFields()
 
 void TfrmMemberMdy::edtTypeButtonClick()
 {
-#ifdef HAVE_PICKERS
     QString code, name;
     if (TfrmSelMemberType::Pick(this, &code, &name))
         setMemberType(code, name);
-#endif
 }

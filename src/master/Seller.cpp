@@ -1,6 +1,6 @@
 #include "Seller.h"
 
-#include "CategoryTreeView.h"
+#include "CategoryTree.h"
 #include "DataGrid.h"
 #include "MasterScreen.h"
 #include "Messages.h"
@@ -28,7 +28,8 @@ TfrmSeller::TfrmSeller(QWidget *parent) : TfrmInBase(parent)
     btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
     bar->addStretch(1);
 
-    tv = new CategoryTreeView(this);
+    tv = new CategoryTree(this);
+    tv->setObjectName(QStringLiteral("tv"));
 
     qrySeller = new RecordTable(this);
     grid = new DataGrid(this);
@@ -44,7 +45,7 @@ TfrmSeller::TfrmSeller(QWidget *parent) : TfrmInBase(parent)
     v->addLayout(bar);
     v->addWidget(TreeAndList(this, QStringLiteral("厂商类别"), tv, QStringLiteral("厂商列表"), grid), 1);
 
-    connect(tv, &CategoryTreeView::categoryChanged, this, &TfrmSeller::tvChange);
+    connect(tv, &QTreeWidget::currentItemChanged, this, &TfrmSeller::tvChange);
     connect(btnType, &QPushButton::clicked, this, &TfrmSeller::btnTypeClick);
     connect(btnAppend, &QPushButton::clicked, this, &TfrmSeller::btnAppendClick);
     connect(btnMdy, &QPushButton::clicked, this, &TfrmSeller::btnMdyClick);
@@ -64,14 +65,15 @@ void TfrmSeller::showEvent(QShowEvent *event)
 void TfrmSeller::FormShow()
 {
     tv->FillTypeTree(CategoryKind::Seller, CategoryData::LoadRule(CategoryKind::Seller), QStringLiteral("全部类别"));
-    tv->SelectFirstCategory();
+    SetFolderIcons(tv);
+    tv->SelectFirstChildOrRoot();
 }
 
 void TfrmSeller::tvChange()
 {
-    if (!tv->hasSelection()) // the tree is being filled
+    if (!tv->hasCurrent()) // the tree is being filled
         return;
-    QSqlQuery q = SellerData::ListByCategory(tv->selectedCode());
+    QSqlQuery q = SellerData::ListByCategory(tv->currentCode());
     qrySeller->load(q);
 }
 
@@ -83,7 +85,7 @@ void TfrmSeller::btnTypeClick()
 
 void TfrmSeller::btnAppendClick()
 {
-    const CheckResult r = SellerData::CanAdd(tv->selectedCode());
+    const CheckResult r = SellerData::CanAdd(tv->currentCode());
     if (!r.ok()) {
         ShowRefusal(this, r);
         return;
@@ -92,7 +94,7 @@ void TfrmSeller::btnAppendClick()
     dlg.setWindowTitle(QStringLiteral("添加厂商信息"));
     dlg.setTarget(qrySeller, grid->currentRow());
     dlg.Append();
-    dlg.setCategory(tv->selectedCode(), tv->selectedName());
+    dlg.setCategory(tv->currentCode(), tv->currentName());
     dlg.exec();
     if (dlg.currentRow() >= 0)
         grid->setCurrentRow(dlg.currentRow());

@@ -5,7 +5,7 @@
 
 #include "InBase.h"
 
-class CategoryTreeView;
+class CategoryTree;
 class DataGrid;
 class QPushButton;
 class RecordTable;
@@ -26,7 +26,7 @@ public:
     void btnDelClick();
 
     QPushButton *btnType, *btnAppend, *btnMdy, *btnDel;
-    CategoryTreeView *tv;
+    CategoryTree *tv;
     DataGrid *grid;
     RecordTable *qrySeller;
 

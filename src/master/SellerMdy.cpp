@@ -9,10 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#if __has_include("SelSellerType.h")
 #include "SelSellerType.h"
-#define HAVE_PICKERS 1
-#endif
 
 JXC_REGISTER_SCREEN(TfrmSellerMdy);
 
@@ -128,9 +125,7 @@ void TfrmSellerMdy::updateFields()
 
 void TfrmSellerMdy::edtTypeButtonClick()
 {
-#ifdef HAVE_PICKERS
     QString code, name;
     if (TfrmSelSellerType::Pick(this, false, &code, &name))
         setCategory(code, name);
-#endif
 }

@@ -1,6 +1,6 @@
 // The goods catalogue and the goods dialog, driven like a user: the category tree and its
 // list, the add loop, modifying, deleting, refusals and questions, awkward input.
-#include "CategoryTreeView.h"
+#include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Goods.h"
 #include "GoodsMdy.h"
@@ -131,7 +131,7 @@ private slots:
         w.show();
         QCOMPARE(w.tv->root()->text(0), QStringLiteral("全部类别"));
         QVERIFY(w.tv->root()->isExpanded());
-        QCOMPARE(w.tv->selectedCode(), QStringLiteral("01"));
+        QCOMPARE(w.tv->currentCode(), QStringLiteral("01"));
         QCOMPARE(w.tv->currentItem()->text(0), QStringLiteral("[01]饮料"));
         QCOMPARE(listed(w), QStringList({"G1", "G2"}));
         // Names show in place of codes.

@@ -1,7 +1,7 @@
 // The vendor file and the vendor dialog: category tree and list, the add loop inside the
 // dialog, refusals in order, the duplicate-name question, closing with unsaved changes,
 // deleting, and the category editor's changes reaching the tree.
-#include "CategoryTreeView.h"
+#include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Messages.h"
 #include "OnModal.h"
@@ -61,7 +61,7 @@ private slots:
         arrangeShop();
         TfrmSeller w;
         w.show();
-        QCOMPARE(w.tv->selectedCode(), QStringLiteral("01"));
+        QCOMPARE(w.tv->currentCode(), QStringLiteral("01"));
         QCOMPARE(listed(w), QStringList{"S1"});
         QCOMPARE(w.grid->cellText(0, w.grid->columnOf("typename")), QStringLiteral("本地"));
         w.tv->SelectCode(QString());
@@ -270,7 +270,7 @@ private slots:
         VendorFile f("02");
         Press(f.w.btnType);
         QCOMPARE(f.w.tv->root()->child(0)->text(0), QStringLiteral("[00]进口"));
-        QCOMPARE(f.w.tv->selectedCode(), QStringLiteral("00"));
+        QCOMPARE(f.w.tv->currentCode(), QStringLiteral("00"));
     }
 };
 
