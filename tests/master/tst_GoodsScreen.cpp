@@ -11,6 +11,8 @@
 #include "OnModal.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
+#include "SelBrand.h"
+#include "SelGoodsType.h"
 #include "ScreenRegistry.h"
 #include "Session.h"
 #include "TestDb.h"
@@ -436,6 +438,36 @@ private slots:
         QCOMPARE(msgs.shown[0].icon, MsgIcon::Error);
         QCOMPARE(d.edtSpno->text(), QStringLiteral("N1"));
         QCOMPARE(goodsCount(), 3);
+    }
+
+    void categoryAndBrandComeFromTheirPickers()
+    {
+        TestDb db;
+        arrangeShop();
+        TfrmGoodsMdy d;
+        d.setEditMode(EditMode::Add);
+        d.show();
+        // A category with children is walked down to its first leaf, then chosen.
+        OnModal<TfrmSelGoodsType>([](TfrmSelGoodsType *p) {
+            QVERIFY(p->tv->SelectCode("01"));
+            Press(p->btnOk);
+            QCOMPARE(p->tv->currentCode(), QStringLiteral("0101"));
+            Press(p->btnOk);
+        });
+        d.edtType->button()->trigger();
+        QCOMPARE(d.edtType->text(), QStringLiteral("[0101]碳酸"));
+        OnModal<TfrmSelBrand>([](TfrmSelBrand *p) {
+            QVERIFY(p->tv->SelectCode("B1"));
+            Press(p->btnOk);
+        });
+        d.edtBrand->button()->trigger();
+        QCOMPARE(d.edtBrand->code(), QStringLiteral("B1"));
+        // Backspace empties the brand (goods may have none) but never the category.
+        QTest::keyClick(d.edtType, Qt::Key_Backspace);
+        QTest::keyClick(d.edtBrand, Qt::Key_Backspace);
+        QCOMPARE(d.edtType->code(), QStringLiteral("0101"));
+        QCOMPARE(d.edtBrand->text(), QString());
+        QCOMPARE(d.fields().brandno, QString());
     }
 
     void enterWalksTheFieldsInOrder()

@@ -12,6 +12,8 @@
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
+#include "CategoryTree.h"
+#include "SelMemberType.h"
 #include "Session.h"
 #include "TestDb.h"
 
@@ -304,6 +306,30 @@ private slots:
         QCOMPARE(msgs.texts(), messages);
         QCOMPARE(d.isVisible(), open);
         QCOMPARE(memberValue("M200", "membername"), stored);
+    }
+
+    void typePickerPutsTheRowIntoEditing()
+    {
+        TestDb db;
+        arrangeShop();
+        TfrmMember w;
+        w.show();
+        TfrmMemberMdy d;
+        d.setModifyOnly();
+        d.setTarget(w.qryMember, rowOf(w, "M200"));
+        d.show();
+        QVERIFY(!d.btnSave->isEnabled());
+        OnModal<TfrmSelMemberType>([](TfrmSelMemberType *p) {
+            QVERIFY(p->tv->SelectCode("02"));
+            Press(p->btnOk);
+        });
+        d.edtType->button()->trigger();
+        QCOMPARE(d.edtType->text(), QStringLiteral("[02]银卡"));
+        QCOMPARE(d.state(), TfrmRowDialog::State::Edit);
+        Press(d.btnSave);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(memberValue("M200", "typeno"), QStringLiteral("02"));
+        QCOMPARE(w.qryMember->text(rowOf(w, "M200"), "typename"), QStringLiteral("银卡"));
     }
 
     void refusedWithoutMember_data()
