@@ -5,7 +5,6 @@
 #include "GoodsData.h"
 #include "GoodsFind.h"
 #include "GoodsMdy.h"
-#include "KeyPreview.h"
 #include "Messages.h"
 #include "RecordTable.h"
 #include "MasterScreen.h"
