@@ -430,6 +430,25 @@ private slots:
         QCOMPARE(w.qryAdjust->rows(), 3);
     }
 
+    void escClosesWithoutAdjusting()
+    {
+        TestDb db;
+        arrangeShop();
+        const QString before = TestDb::dump({"member", "memberadjust"});
+        TfrmMember w;
+        w.show();
+        ScriptedMessages msgs;
+        OnModal<TfrmMemberAdj>([](TfrmMemberAdj *d) {
+            Retype(d->edtScore, "5");
+            QTest::keyClick(d->edtScore, Qt::Key_Escape);
+            QVERIFY(!d->isVisible());
+            QCOMPARE(d->result(), int(QDialog::Rejected));
+        });
+        Press(w.btnAdj);
+        QVERIFY(msgs.shown.isEmpty());
+        QCOMPARE(TestDb::dump({"member", "memberadjust"}), before);
+    }
+
     void failedAdjustmentLeavesNothing_data()
     {
         QTest::addColumn<QString>("trigger");
