@@ -1,6 +1,7 @@
 #include "Goods.h"
 
 #include "CategoryTree.h"
+#include "CheckedRun.h"
 #include "DataGrid.h"
 #include "GoodsData.h"
 #include "GoodsFind.h"
@@ -152,7 +153,7 @@ void TfrmGoods::btnDelClick()
 {
     const int row = grid->currentRow();
     const QString spno = row < 0 ? QString() : qryGoods->text(row, QStringLiteral("spno"));
-    const CheckResult r = RunChecked(this, [&](const Answers &yes) { return GoodsData::Delete(spno, yes); });
+    const CheckResult r = CheckedRun(this, [&](const Answers &yes) { return GoodsData::Delete(spno, yes); });
     if (r.ok())
         qryGoods->removeRow(row);
 }

@@ -1,5 +1,6 @@
 #include "GoodsMdy.h"
 
+#include "CheckedRun.h"
 #include "KeyPreview.h"
 #include "NumberEdit.h"
 #include "PickerEdit.h"
@@ -199,7 +200,7 @@ void TfrmGoodsMdy::btnSaveClick()
 {
     btnSave->setFocus(); // a value being typed reaches its field
     GoodsRow g = fields();
-    const CheckResult r = RunChecked(this, [&](const Answers &yes) { return GoodsData::Save(g, m_mode, yes); }, m_fieldOf);
+    const CheckResult r = CheckedRun(this, [&](const Answers &yes) { return GoodsData::Save(g, m_mode, yes); }, m_fieldOf);
     if (!r.ok())
         return;
     // The list shows the row as stored (prices rounded, the help code filled in).

@@ -20,7 +20,6 @@
 #include <QSqlRecord>
 #include <memory>
 
-#include <QLineEdit>
 #include <QWidget>
 
 void ShowRefusal(QWidget *parent, const CheckResult &r)
@@ -28,21 +27,6 @@ void ShowRefusal(QWidget *parent, const CheckResult &r)
     if (r.status != CheckResult::Refused)
         return;
     Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info ? MsgIcon::Information : MsgIcon::Error, parent);
-}
-
-CheckResult RunChecked(QWidget *parent, const std::function<CheckResult(const Answers &)> &op,
-                       const QHash<QString, QWidget *> &fields)
-{
-    const CheckResult r = RunAsking(op, [parent](const CheckResult &q) { return Msg::Ask(q.message, parent); });
-    if (r.status != CheckResult::Refused)
-        return r;
-    ShowRefusal(parent, r);
-    if (QWidget *w = fields.value(r.focusField)) {
-        w->setFocus(Qt::OtherFocusReason);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->selectAll();
-    }
-    return r;
 }
 
 void RefreshListRow(RecordTable *table, int row, const QString &sql, const QVariantMap &params)

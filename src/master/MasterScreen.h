@@ -1,21 +1,14 @@
 #pragma once
-// Steps the master-data screens share. The first is the one every save and delete goes
-// through: run the operation, ask its Yes/No questions ("询问") and run it again with the
-// answers, and when it is refused show the message with its caption and icon and put the
-// focus on the field it names.
-//
-//   const CheckResult r = RunChecked(this, [&](const Answers &yes) { return GoodsData::Save(row, mode, yes); },
-//                                    {{"spno", edtSpno}, {"spname", edtSpname}});
-//   if (r.ok()) ...
+// Pieces the goods, vendor and member screens share: showing a refusal, writing a saved row
+// into a list, opening an editor by class name, the field grid of the dialogs, toolbar
+// buttons, the tree-and-list body, and number boxes that keep stored values.
 
 #include "CheckResult.h"
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 
 class NumberEdit;
 class QHBoxLayout;
@@ -27,14 +20,8 @@ class QWidget;
 class RecordTable;
 
 // Shows a refused result (caption "提示" or "错误", information or error icon); nothing for
-// other results.
+// other results. Saves and deletes go through CheckedRun, which also asks the questions.
 void ShowRefusal(QWidget *parent, const CheckResult &r);
-
-// Runs `op` through RunAsking with the questions asked by Msg::Ask. A refusal is shown and
-// the widget that `fields` gives for its focusField gets the focus (text boxes select their
-// text). A No to a question ends with status Cancelled and nothing shown.
-CheckResult RunChecked(QWidget *parent, const std::function<CheckResult(const Answers &)> &op,
-                       const QHash<QString, QWidget *> &fields = {});
 
 // Reads one stored row again with `sql` (a list's select narrowed to the row's key) and
 // writes its columns into the fields of the same names of row `row` of a list, so that a

@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "DateRange.h"
+#include "CheckedRun.h"
 #include "KeyPreview.h"
 #include "MasterScreen.h"
 #include "MemberAdj.h"
@@ -266,7 +267,7 @@ void TfrmMember::btnDelClick()
 {
     const int row = gridMember->currentRow();
     const QString code = currentCode();
-    if (RunChecked(this, [&](const Answers &yes) { return MemberData::Delete(code, yes); }).ok()) {
+    if (CheckedRun(this, [&](const Answers &yes) { return MemberData::Delete(code, yes); }).ok()) {
         qryMember->removeRow(row);
         memberChanged();
     }

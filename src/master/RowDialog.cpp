@@ -1,5 +1,6 @@
 #include "RowDialog.h"
 
+#include "CheckedRun.h"
 #include "KeyPreview.h"
 #include "MasterScreen.h"
 #include "Messages.h"
@@ -115,7 +116,7 @@ bool TfrmRowDialog::Post()
     if (m_state == State::Browse)
         return true;
     const EditMode mode = m_state == State::Insert ? EditMode::Add : EditMode::Modify;
-    const CheckResult r = RunChecked(this, [&](const Answers &yes) { return saveFields(mode, yes); }, m_fieldOf);
+    const CheckResult r = CheckedRun(this, [&](const Answers &yes) { return saveFields(mode, yes); }, m_fieldOf);
     if (!r.ok())
         return false;
     if (m_table) {

@@ -1,6 +1,7 @@
 #include "Seller.h"
 
 #include "CategoryTree.h"
+#include "CheckedRun.h"
 #include "DataGrid.h"
 #include "MasterScreen.h"
 #include "Messages.h"
@@ -118,7 +119,7 @@ void TfrmSeller::btnDelClick()
 {
     const int row = grid->currentRow();
     const QString code = row < 0 ? QString() : qrySeller->text(row, QStringLiteral("sellerno"));
-    if (RunChecked(this, [&](const Answers &yes) { return SellerData::Delete(code, yes); }).ok())
+    if (CheckedRun(this, [&](const Answers &yes) { return SellerData::Delete(code, yes); }).ok())
         qrySeller->removeRow(row);
 }
 
