@@ -2,6 +2,7 @@
 
 #include "CategoryTree.h"
 #include "CheckedRun.h"
+#include "MasterScreen.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,21 +16,13 @@ CategoryEditor::CategoryEditor(CategoryKind kind, bool withExit, QWidget *parent
     : QWidget(parent), m_kind(kind), m_rule(CategoryData::LoadRule(kind))
 {
     auto *bar = new QHBoxLayout;
-    auto button = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(72);
-        bar->addWidget(b);
-        return b;
-    };
-    btnAppend = button(QStringLiteral("添加"), "btnAppend");
-    btnMdy = button(QStringLiteral("修改"), "btnMdy");
-    btnDel = button(QStringLiteral("删除"), "btnDel");
-    btnSave = button(QStringLiteral("保存"), "btnSave");
-    btnCancel = button(QStringLiteral("取消"), "btnCancel");
+    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
+    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
+    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
+    btnSave = ToolButton(QStringLiteral("保存"), "btnSave", this, bar);
+    btnCancel = ToolButton(QStringLiteral("取消"), "btnCancel", this, bar);
     if (withExit)
-        btnExit = button(QStringLiteral("退出"), "btnExit");
+        btnExit = ToolButton(QStringLiteral("退出"), "btnExit", this, bar);
     bar->addStretch(1);
 
     tv = new CategoryTree(this);

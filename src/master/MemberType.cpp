@@ -1,6 +1,7 @@
 #include "MemberType.h"
 
 #include "CheckedRun.h"
+#include "MasterScreen.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
 #include "MemberTypeData.h"
@@ -34,19 +35,12 @@ TfrmMemberType::TfrmMemberType(QWidget *parent) : TfrmModalBase(parent)
     setObjectName(QStringLiteral("frmMemberType"));
     setWindowTitle(QStringLiteral("会员类型"));
     auto *bar = new QHBoxLayout;
-    auto button = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
-    btnAppend = button(QStringLiteral("添加"), "btnAppend");
-    btnMdy = button(QStringLiteral("修改"), "btnMdy");
-    btnDel = button(QStringLiteral("删除"), "btnDel");
-    btnSave = button(QStringLiteral("保存"), "btnSave");
-    btnCancel = button(QStringLiteral("取消"), "btnCancel");
-    btnExit = button(QStringLiteral("退出"), "btnExit");
+    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
+    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
+    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
+    btnSave = ToolButton(QStringLiteral("保存"), "btnSave", this, bar);
+    btnCancel = ToolButton(QStringLiteral("取消"), "btnCancel", this, bar);
+    btnExit = ToolButton(QStringLiteral("退出"), "btnExit", this, bar);
     bar->addStretch(1);
 
     qry = new RecordTable(this);

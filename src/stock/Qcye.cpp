@@ -1,6 +1,7 @@
 #include "Qcye.h"
 
 #include "CheckedRun.h"
+#include "MasterScreen.h"
 #include "DBFun.h"
 #include "DataGrid.h"
 #include "GoodsData.h"
@@ -25,19 +26,11 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     setObjectName(QStringLiteral("frmQcye"));
     setWindowTitle(QStringLiteral("期初余额"));
     auto *bar = new QHBoxLayout;
-    auto button = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(72);
-        bar->addWidget(b);
-        return b;
-    };
-    btnAppend = button(QStringLiteral("添加"), "btnAppend");
-    btnMdy = button(QStringLiteral("修改"), "btnMdy");
-    btnDel = button(QStringLiteral("删除"), "btnDel");
-    btnSave = button(QStringLiteral("保存"), "btnSave");
-    btnCancel = button(QStringLiteral("取消"), "btnCancel");
+    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
+    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
+    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
+    btnSave = ToolButton(QStringLiteral("保存"), "btnSave", this, bar);
+    btnCancel = ToolButton(QStringLiteral("取消"), "btnCancel", this, bar);
     bar->addStretch(1);
 
     auto *title = new QLabel(QStringLiteral("期初余额"), this);
