@@ -1,8 +1,6 @@
 #include "Brand.h"
 
 #include "BrandData.h"
-#include "CheckedRun.h"
-#include "MasterScreen.h"
 #include "DataGrid.h"
 #include "RecordTable.h"
 #include "RowEditor.h"
@@ -19,12 +17,7 @@ TfrmBrand::TfrmBrand(QWidget *parent) : TfrmModalBase(parent)
     setObjectName(QStringLiteral("frmBrand"));
     setWindowTitle(QStringLiteral("品牌设置"));
     auto *bar = new QHBoxLayout;
-    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
-    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
-    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
-    btnSave = ToolButton(QStringLiteral("保存"), "btnSave", this, bar);
-    btnCancel = ToolButton(QStringLiteral("取消"), "btnCancel", this, bar);
-    btnExit = ToolButton(QStringLiteral("退出"), "btnExit", this, bar);
+    AddEditButtons(this, bar, btnAppend, btnMdy, btnDel, btnSave, btnCancel, &btnExit);
     bar->addStretch(1);
 
     qry = new RecordTable(this);
@@ -75,19 +68,7 @@ TfrmBrand::TfrmBrand(QWidget *parent) : TfrmModalBase(parent)
 
 void TfrmBrand::btnDelClick()
 {
-    if (rows->state() == RowEditor::State::Insert) {
-        rows->Cancel(); // the new row was never stored
-        return;
-    }
-    rows->Cancel();
-    const int row = grid->currentRow();
-    if (qry->rows() == 0 || row < 0)
-        return;
-    const QString code = qry->text(row, QStringLiteral("brandno"));
-    if (CheckedRun(this, [&](const Answers &yes) { return BrandData::Delete(code, yes); }).ok()) {
-        rows->Refresh(QString());
-        grid->setCurrentRow(qMin(row, qry->rows() - 1));
-    }
+    rows->DeleteCurrent([](const QString &key, const Answers &yes) { return BrandData::Delete(key, yes); });
 }
 
 void TfrmBrand::reject()

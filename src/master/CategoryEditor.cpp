@@ -3,6 +3,7 @@
 #include "CategoryTree.h"
 #include "CheckedRun.h"
 #include "MasterScreen.h"
+#include "RowEditor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,13 +17,7 @@ CategoryEditor::CategoryEditor(CategoryKind kind, bool withExit, QWidget *parent
     : QWidget(parent), m_kind(kind), m_rule(CategoryData::LoadRule(kind))
 {
     auto *bar = new QHBoxLayout;
-    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
-    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
-    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
-    btnSave = ToolButton(QStringLiteral("保存"), "btnSave", this, bar);
-    btnCancel = ToolButton(QStringLiteral("取消"), "btnCancel", this, bar);
-    if (withExit)
-        btnExit = ToolButton(QStringLiteral("退出"), "btnExit", this, bar);
+    AddEditButtons(this, bar, btnAppend, btnMdy, btnDel, btnSave, btnCancel, withExit ? &btnExit : nullptr);
     bar->addStretch(1);
 
     tv = new CategoryTree(this);

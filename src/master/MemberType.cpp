@@ -1,7 +1,5 @@
 #include "MemberType.h"
 
-#include "CheckedRun.h"
-#include "MasterScreen.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
 #include "MemberTypeData.h"
@@ -35,12 +33,7 @@ TfrmMemberType::TfrmMemberType(QWidget *parent) : TfrmModalBase(parent)
     setObjectName(QStringLiteral("frmMemberType"));
     setWindowTitle(QStringLiteral("会员类型"));
     auto *bar = new QHBoxLayout;
-    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
-    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
-    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
-    btnSave = ToolButton(QStringLiteral("保存"), "btnSave", this, bar);
-    btnCancel = ToolButton(QStringLiteral("取消"), "btnCancel", this, bar);
-    btnExit = ToolButton(QStringLiteral("退出"), "btnExit", this, bar);
+    AddEditButtons(this, bar, btnAppend, btnMdy, btnDel, btnSave, btnCancel, &btnExit);
     bar->addStretch(1);
 
     qry = new RecordTable(this);
@@ -189,20 +182,7 @@ void TfrmMemberType::stateChanged()
 
 void TfrmMemberType::btnDelClick()
 {
-    if (rows->state() == RowEditor::State::Insert) {
-        rows->Cancel();
-        showRow();
-        return;
-    }
-    rows->Cancel();
-    const int row = grid->currentRow();
-    if (qry->rows() == 0 || row < 0)
-        return;
-    const QString code = qry->text(row, QStringLiteral("typeno"));
-    if (CheckedRun(this, [&](const Answers &yes) { return MemberTypeData::Delete(code, yes); }).ok()) {
-        rows->Refresh(QString());
-        grid->setCurrentRow(qMin(row, qry->rows() - 1));
-    }
+    rows->DeleteCurrent([](const QString &key, const Answers &yes) { return MemberTypeData::Delete(key, yes); });
     showRow();
 }
 

@@ -2,10 +2,13 @@
 
 #include "CheckedRun.h"
 #include "DataGrid.h"
+#include "MasterScreen.h"
 #include "Messages.h"
 #include "RecordTable.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 RowEditor::RowEditor(RecordTable *table, DataGrid *grid, const QString &key, QWidget *form)
     : QObject(form), m_table(table), m_grid(grid), m_key(key), m_form(form)
@@ -156,4 +159,34 @@ void RowEditor::currentRowChanged(int row)
     m_grid->setCurrentRow(edited);
     m_moving = false;
     Post();
+}
+
+void RowEditor::DeleteCurrent(const std::function<CheckResult(const QString &key, const Answers &yes)> &remove)
+{
+    if (m_state == State::Insert) {
+        Cancel(); // the new row was never stored
+        return;
+    }
+    Cancel();
+    const int row = m_grid->currentRow();
+    if (m_table->rows() == 0 || row < 0)
+        return;
+    const QString key = m_table->text(row, m_key);
+    if (!CheckedRun(m_form, [&](const Answers &yes) { return remove(key, yes); }).ok())
+        return;
+    Refresh(QString());
+    if (m_table->rows() > 0)
+        m_grid->setCurrentRow(qMin(row, m_table->rows() - 1));
+}
+
+void AddEditButtons(QWidget *parent, QHBoxLayout *bar, QPushButton *&append, QPushButton *&modify,
+                    QPushButton *&remove, QPushButton *&save, QPushButton *&cancel, QPushButton **exit)
+{
+    append = ToolButton(QStringLiteral("添加"), "btnAppend", parent, bar);
+    modify = ToolButton(QStringLiteral("修改"), "btnMdy", parent, bar);
+    remove = ToolButton(QStringLiteral("删除"), "btnDel", parent, bar);
+    save = ToolButton(QStringLiteral("保存"), "btnSave", parent, bar);
+    cancel = ToolButton(QStringLiteral("取消"), "btnCancel", parent, bar);
+    if (exit)
+        *exit = ToolButton(QStringLiteral("退出"), "btnExit", parent, bar);
 }

@@ -18,6 +18,8 @@
 
 class DataGrid;
 class QAbstractButton;
+class QHBoxLayout;
+class QPushButton;
 class RecordTable;
 class QWidget;
 
@@ -54,6 +56,9 @@ public:
     void Cancel();
     // Reloads and shows the row of `key` (the first row when it is gone).
     void Refresh(const QString &key);
+    // "删除": a new row is only dropped; otherwise `remove` runs on the current row's key
+    // (its checks and question through CheckedRun) and the rows are read again.
+    void DeleteCurrent(const std::function<CheckResult(const QString &key, const Answers &yes)> &remove);
     // "数据已修改，是否保存？" when the row was changed; Yes stores it. False when the
     // store was refused (the window stays open). No discards the change.
     bool MayClose();
@@ -75,3 +80,8 @@ private:
     bool m_moving = false;
     QPointer<QAbstractButton> m_append, m_modify, m_save, m_cancel;
 };
+
+// The toolbar of the editors: "添加", "修改", "删除", "保存", "取消" and, when `exit` is
+// given, "退出", added to `bar` in that order.
+void AddEditButtons(QWidget *parent, QHBoxLayout *bar, QPushButton *&append, QPushButton *&modify,
+                    QPushButton *&remove, QPushButton *&save, QPushButton *&cancel, QPushButton **exit = nullptr);

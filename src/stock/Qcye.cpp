@@ -1,7 +1,5 @@
 #include "Qcye.h"
 
-#include "CheckedRun.h"
-#include "MasterScreen.h"
 #include "DBFun.h"
 #include "DataGrid.h"
 #include "GoodsData.h"
@@ -26,11 +24,7 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     setObjectName(QStringLiteral("frmQcye"));
     setWindowTitle(QStringLiteral("期初余额"));
     auto *bar = new QHBoxLayout;
-    btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
-    btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
-    btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
-    btnSave = ToolButton(QStringLiteral("保存"), "btnSave", this, bar);
-    btnCancel = ToolButton(QStringLiteral("取消"), "btnCancel", this, bar);
+    AddEditButtons(this, bar, btnAppend, btnMdy, btnDel, btnSave, btnCancel);
     bar->addStretch(1);
 
     auto *title = new QLabel(QStringLiteral("期初余额"), this);
@@ -157,19 +151,7 @@ void TfrmQcye::PickGoods()
 
 void TfrmQcye::btnDelClick()
 {
-    if (rows->state() == RowEditor::State::Insert) {
-        rows->Cancel(); // the new row was never stored
-        return;
-    }
-    rows->Cancel();
-    const int row = grid->currentRow();
-    if (qry->rows() == 0 || row < 0)
-        return;
-    const QString spno = qry->text(row, QStringLiteral("spno"));
-    if (CheckedRun(this, [&](const Answers &yes) { return QcyeData::Delete(spno, yes); }).ok()) {
-        rows->Refresh(QString());
-        grid->setCurrentRow(qMin(row, qry->rows() - 1));
-    }
+    rows->DeleteCurrent([](const QString &key, const Answers &yes) { return QcyeData::Delete(key, yes); });
 }
 
 bool TfrmQcye::CanClosePage()
