@@ -7,6 +7,7 @@
 #include "ScreenRegistry.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,7 +44,9 @@ TfrmBrand::TfrmBrand(QWidget *parent) : TfrmModalBase(parent)
                                original.isEmpty() ? EditMode::Add : EditMode::Modify);
     };
     // A stored brand keeps its code; typing into a browsed row starts editing it.
-    qry->setEditHook([this](int, int field, QVariant &) {
+    qry->setEditHook([this](int row, int field, QVariant &value) {
+        if (!rows->Changes(row, field, value))
+            return true;
         if (qry->field(field).name == QLatin1String("brandno") && rows->state() != RowEditor::State::Insert)
             return false;
         return rows->Edit();
@@ -69,6 +72,11 @@ TfrmBrand::TfrmBrand(QWidget *parent) : TfrmModalBase(parent)
 void TfrmBrand::btnDelClick()
 {
     rows->DeleteCurrent([](const QString &key, const Answers &yes) { return BrandData::Delete(key, yes); });
+}
+
+bool TfrmBrand::FormKeyDown(QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && rows->EnterInGrid();
 }
 
 void TfrmBrand::reject()

@@ -21,4 +21,8 @@ public:
     DataGrid *grid;
     RecordTable *qry;
     RowEditor *rows;
+
+protected:
+    // Enter in the grid moves to the next cell.
+    bool FormKeyDown(QKeyEvent *e) override;
 };

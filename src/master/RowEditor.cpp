@@ -7,6 +7,7 @@
 #include "RecordTable.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -189,4 +190,32 @@ void AddEditButtons(QWidget *parent, QHBoxLayout *bar, QPushButton *&append, QPu
     cancel = ToolButton(QStringLiteral("取消"), "btnCancel", parent, bar);
     if (exit)
         *exit = ToolButton(QStringLiteral("退出"), "btnExit", parent, bar);
+}
+
+bool RowEditor::Changes(int row, int field, const QVariant &value) const
+{
+    const QVariant now = m_table->value(row, field);
+    if (m_table->isNumeric(field))
+        return now.isNull() != value.isNull() || now.toDouble() != value.toDouble();
+    return now.toString() != value.toString();
+}
+
+bool RowEditor::EnterInGrid()
+{
+    QWidget *f = QApplication::focusWidget();
+    if (!f || !(f == m_grid || m_grid->isAncestorOf(f)))
+        return false;
+    const QModelIndex at = m_grid->currentIndex();
+    if (!at.isValid())
+        return true;
+    for (int c = at.column() + 1; c < m_grid->columnCount(); ++c)
+        if (m_grid->isColumnVisible(c) && m_grid->column(c).editable) {
+            m_grid->setCurrentIndex(at.sibling(at.row(), c)); // stores an open cell editor
+            m_grid->setFocus();
+            return true;
+        }
+    m_grid->setCurrentIndex(at.sibling(at.row(), 0)); // stores an open cell editor
+    m_grid->setFocus();
+    Post();
+    return true;
 }

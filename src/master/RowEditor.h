@@ -47,6 +47,13 @@ public:
     // The row being edited or inserted has values that differ from the stored ones.
     bool isModified() const;
 
+    // True when `value` typed into `field` of `row` differs from what the row holds (a cell
+    // editor passed through without a change starts no edit).
+    bool Changes(int row, int field, const QVariant &value) const;
+    // Enter in the grid: the next editable cell of the row (an open cell editor is stored on
+    // the way); from the last one the row is stored. False when the grid does not have the focus.
+    bool EnterInGrid();
+
     // Puts the current row into edit mode (no rows: nothing); called too when the user
     // starts changing a browsed row.
     bool Edit();

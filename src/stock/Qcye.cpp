@@ -77,11 +77,13 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
                                           qry->number(row, QStringLiteral("qcje"))});
     };
     qry->setEditHook([this](int row, int field, QVariant &value) {
+        const bool spno = qry->field(field).name == QLatin1String("spno");
+        // An empty goods code opens the picker even when it stays empty.
+        if (!rows->Changes(row, field, value) && !(spno && value.toString().trimmed().isEmpty()))
+            return true;
         if (!rows->Edit())
             return false;
-        if (qry->field(field).name == QLatin1String("spno"))
-            return spnoEdited(row, value);
-        return true;
+        return spno ? spnoEdited(row, value) : true;
     });
 
     connect(btnAppend, &QPushButton::clicked, this, [this] {
@@ -168,6 +170,8 @@ bool TfrmQcye::FormKeyDown(QKeyEvent *e)
         grid->setFocus();
         return true;
     }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && rows->EnterInGrid())
+        return true;
     if (e->key() == Qt::Key_F2) {
         PickGoods();
         return true;

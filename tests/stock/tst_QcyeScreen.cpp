@@ -59,6 +59,7 @@ class TestQcyeScreen : public QObject {
 private slots:
     void newRowAndStock();
     void goodsCodeEntry();
+    void enterWalksTheCells();
     void refusalsInOrder();
     void frozenOnceADocumentExists();
     void closingAsks();
@@ -133,6 +134,44 @@ void TestQcyeScreen::goodsCodeEntry()
     QTest::keyClick(p.grid, Qt::Key_F2);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G1"));
     QVERIFY(msgs.shown.isEmpty());
+}
+
+void TestQcyeScreen::enterWalksTheCells()
+{
+    TestDb db;
+    shop();
+    ScriptedMessages msgs;
+    TfrmQcye p;
+    p.resize(1000, 600);
+    p.show();
+    p.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    p.btnAppend->click();
+    QCOMPARE(p.focusWidget(), p.grid);
+    // Typing opens the cell editor; Enter stores the cell and moves to the next editable one.
+    auto typeAndEnter = [&](const QString &text) {
+        QTest::keyClick(p.grid, text.at(0).toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor != p.grid);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    typeAndEnter(QStringLiteral("H1"));
+    QCOMPARE(cell(p, "spno"), QStringLiteral("H1"));
+    QCOMPARE(cell(p, "spname"), QStringLiteral("毛巾"));
+    QCOMPARE(p.grid->currentIndex().column(), p.grid->columnOf(QStringLiteral("qcsl")));
+    typeAndEnter(QStringLiteral("4"));
+    QCOMPARE(p.grid->currentIndex().column(), p.grid->columnOf(QStringLiteral("qcje")));
+    typeAndEnter(QStringLiteral("8.5"));
+    // From the last cell the row is stored.
+    QCOMPARE(p.rows->state(), RowEditor::State::Browse);
+    QCOMPARE(TestDb::value(QStringLiteral("select qcsl||'/'||qcje from bala where spno='H1'")).toString(),
+             QStringLiteral("4.0/8.5"));
+    QVERIFY(msgs.shown.isEmpty());
+    // F1 focuses the grid from anywhere.
+    p.btnAppend->setFocus();
+    QTest::keyClick(p.btnAppend, Qt::Key_F1);
+    QCOMPARE(p.focusWidget(), p.grid);
 }
 
 void TestQcyeScreen::refusalsInOrder()
