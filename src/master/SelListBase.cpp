@@ -153,7 +153,13 @@ void TfrmSelListBase::Choose()
 void TfrmSelListBase::focusTree(int page)
 {
     pages->setCurrentIndex(page);
-    m_trees.at(page)->setFocus();
+    CategoryTree *tree = m_trees.at(page);
+    if (!tree->hasCurrent()) {
+        // The first category (not the root, which would list every goods) or the first brand.
+        QTreeWidgetItem *root = tree->root();
+        tree->setCurrentItem(root && root->childCount() > 0 ? root->child(0) : tree->topLevelItem(0));
+    }
+    tree->setFocus();
 }
 
 void TfrmSelListBase::focusList()

@@ -149,21 +149,25 @@ void TestPickers::goodsFunctionKeysAndTrees()
 
     QTest::keyClick(d.edt, Qt::Key_F4);
     QCOMPARE(d.focusWidget(), d.grid);
+    // Focusing a tree chooses its first brand or category (not the root, which lists all).
     QTest::keyClick(d.grid, Qt::Key_F3);
     QCOMPARE(d.pages->currentIndex(), 1);
     QCOMPARE(d.focusWidget(), d.tvBrand);
+    QCOMPARE(listed(d.grid, QStringLiteral("spno")), (QStringList{"A691", "A700"})); // B1, not B10
     QTest::keyClick(d.tvBrand, Qt::Key_F2);
     QCOMPARE(d.pages->currentIndex(), 0);
     QCOMPARE(d.focusWidget(), d.tvType);
+    // A category lists itself and everything below.
+    QCOMPARE(listed(d.grid, QStringLiteral("spno")), (QStringList{"A691", "A692", "A700"}));
+    QTest::keyClick(d.tvType, Qt::Key_Down); // Down moves the tree while it has the focus
+    QCOMPARE(d.tvType->currentCode(), QStringLiteral("02"));
+    QCOMPARE(listed(d.grid, QStringLiteral("spno")), (QStringList{"B100", "B200"}));
     QTest::keyClick(d.tvType, Qt::Key_F1);
     QCOMPARE(d.focusWidget(), d.edt);
 
-    // A category lists itself and everything below; a brand only its own code; the last
-    // action decides.
-    d.tvType->SelectCode(QStringLiteral("01"));
-    QCOMPARE(listed(d.grid, QStringLiteral("spno")), (QStringList{"A691", "A692", "A700"}));
-    d.tvBrand->SelectCode(QStringLiteral("B1"));
-    QCOMPARE(listed(d.grid, QStringLiteral("spno")), (QStringList{"A691", "A700"}));
+    // The last action decides.
+    d.tvBrand->SelectCode(QStringLiteral("B10"));
+    QCOMPARE(listed(d.grid, QStringLiteral("spno")), QStringList{"A692"});
     d.edt->insert(QStringLiteral("毛巾")); // typed through an input method
     QTRY_COMPARE(listed(d.grid, QStringLiteral("spno")), QStringList{"B100"});
     d.tvType->SelectCode(QString()); // the root lists everything
