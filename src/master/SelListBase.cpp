@@ -5,6 +5,7 @@
 #include "KeyPreview.h"
 #include "RecordTable.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,7 +129,15 @@ void TfrmSelListBase::runSearch()
 void TfrmSelListBase::nodeChanged(int page)
 {
     m_typing->stop();
-    load(nodeQuery(page, m_trees.at(page)->currentCode()), 0);
+    // A category high up may list many goods: show that the picker is busy.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        load(nodeQuery(page, m_trees.at(page)->currentCode()), 0);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TfrmSelListBase::load(QSqlQuery q, int cap)
