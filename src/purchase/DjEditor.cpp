@@ -233,7 +233,7 @@ void TfrmDjEditor::buildScreen(const QString &title)
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setColumns({GridColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 120).editing(),
-                        GridColumn(QStringLiteral("_spname"), QStringLiteral("商品名称"), 120),
+                        GridColumn(QStringLiteral("_spname"), QStringLiteral("商品名称"), 200),
                         GridColumn(QStringLiteral("_spmodal"), QStringLiteral("商品型号"), 120),
                         GridColumn(QStringLiteral("_spdw"), QStringLiteral("商品单位"), 80),
                         GridColumn(QStringLiteral("sl"), QStringLiteral("数量"), 80).editing().sumFooter(),

@@ -45,7 +45,7 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase
     auto *filter = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *fl = new QGridLayout(filter);
     m_range = new DateRange(filter, QStringLiteral("日期[F1]"), QString(), QStringLiteral("至"));
-    fl->addWidget(m_range, 0, 0, 1, 4);
+    fl->addWidget(m_range, 0, 0, 1, 4, Qt::AlignLeft);
     int col = 4;
     if (purchase) {
         m_edtSeller = new PickerEdit(filter);
@@ -113,7 +113,7 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase
                            GridColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), 100)};
     if (purchase) {
         cols[1].textFooter(QStringLiteral("条数："));
-        cols << GridColumn(QStringLiteral("sellername"), QStringLiteral("厂商"), 100).countFooter();
+        cols << GridColumn(QStringLiteral("sellername"), QStringLiteral("厂商"), 140).countFooter();
     } else {
         // Without a vendor column the count stands under the number.
         cols[0].textFooter(QStringLiteral("条数："));
@@ -132,7 +132,7 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase
     m_gridD = new DataGrid(lineBox);
     m_gridD->setObjectName(QStringLiteral("gridD"));
     m_gridD->setColumns({GridColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 100),
-                         GridColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 100),
+                         GridColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
                          GridColumn(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
                          GridColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), 100).textFooter(QStringLiteral("合计：")),
                          GridColumn(QStringLiteral("sl"), QStringLiteral("数量"), 100).sumFooter(),
@@ -143,7 +143,9 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     root->addWidget(split, 1);
-    setMinimumSize(820, 600);
+    // The dialog takes the size its layout asks for: room for every column and some rows.
+    m_grid->setMinimumSize(800, 230);
+    m_gridD->setMinimumSize(800, 190);
 
     keyPreview()->setEnterMovesOn(true);
     keyPreview()->setEscCloses(true);
