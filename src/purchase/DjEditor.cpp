@@ -272,6 +272,13 @@ void TfrmDjEditor::showAll()
     applyEditState();
 }
 
+// Another document (or none) is shown: from its first line.
+void TfrmDjEditor::showDocument()
+{
+    m_curRow = -1;
+    showAll();
+}
+
 void TfrmDjEditor::showHeader()
 {
     const DocHeader &h = m_ed->header();
@@ -392,8 +399,7 @@ void TfrmDjEditor::btnCancelClick()
         return;
     closeCellEditor(false);
     m_ed->cancel();
-    m_curRow = -1;
-    showAll();
+    showDocument();
 }
 
 void TfrmDjEditor::btnListClick()
@@ -404,8 +410,7 @@ void TfrmDjEditor::btnListClick()
     if (pid == 0)
         return;
     m_ed->loadDocument(pid);
-    m_curRow = -1;
-    showAll();
+    showDocument();
 }
 
 void TfrmDjEditor::btnZfClick()
@@ -413,8 +418,7 @@ void TfrmDjEditor::btnZfClick()
     if (!m_ed->buttons().voidDoc)
         return;
     m_ed->voidDocument();
-    m_curRow = -1;
-    showAll();
+    showDocument();
 }
 
 void TfrmDjEditor::btnHcClick()
@@ -422,8 +426,7 @@ void TfrmDjEditor::btnHcClick()
     if (!m_ed->buttons().reverse)
         return;
     m_ed->reverseDocument();
-    m_curRow = -1;
-    showAll();
+    showDocument();
 }
 
 void TfrmDjEditor::btnDAddClick()

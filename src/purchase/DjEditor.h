@@ -51,6 +51,7 @@ private:
 
     // Showing the editor's state.
     void showAll();
+    void showDocument();
     void showHeader();
     void showLines();
     void showLine(int row);
