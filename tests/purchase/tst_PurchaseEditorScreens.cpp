@@ -12,6 +12,8 @@
 #include "NavBar.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
+#include "SelGoods.h"
+#include "SelSeller.h"
 #include "Session.h"
 #include "TestDb.h"
 
@@ -40,7 +42,8 @@ double stock(const char *column, const QString &spno)
         .toDouble();
 }
 
-// A shop with goods G1 螺丝 (2.50), G2 螺母 (1.20), 螺栓 G3 (0.80), two vendors; 张三 logged in.
+// A shop with goods G1 螺丝 (2.50), G2 螺母 (1.20) (help codes LG1, LG2), G3 垫片 (0.80), two
+// vendors; 张三 logged in.
 struct Shop {
     TestDb testDb;
     ScriptedMessages msgs;
@@ -53,6 +56,7 @@ struct Shop {
         TestDb::addGoods(QStringLiteral("G3"), QStringLiteral("垫片"), 0.8);
         TestDb::exec(QStringLiteral("insert into seller(sellerno, sellername, hlpcode) values"
                                     " ('V01', '华强五金', 'HQ'), ('V02', '华美建材', 'HM')"));
+        TestDb::exec(QStringLiteral("update goods set hlpcode='L' || spno where spno in ('G1', 'G2')"));
     }
 };
 
@@ -89,6 +93,7 @@ template <class Screen> struct Page {
     QModelIndex cell() const { return w.grid()->currentIndex(); }
     void goTo(int row, int col)
     {
+        QApplication::setActiveWindow(&w); // back from a picker
         w.grid()->setFocus();
         w.grid()->setCurrentIndex(w.grid()->model()->index(row, col));
     }
@@ -123,6 +128,7 @@ class TestPurchaseEditorScreens : public QObject {
     Q_OBJECT
 private slots:
     void clerkTypesReceipt();
+    void pickersOpenFromTheBoxes();
     void changeAndDeleteSavedLines();
     void anotherOperatorsReceipt();
     void cancelAndEmptySave();
@@ -182,6 +188,51 @@ void TestPurchaseEditorScreens::clerkTypesReceipt()
         QVERIFY2(p.button(b)->isEnabled(), b);
     for (const char *b : {"btnSave", "btnCancel", "btnDAdd", "btnDDel"})
         QVERIFY2(!p.button(b)->isEnabled(), b);
+}
+
+// Presses Enter in the picker that is open once the event loop runs, and notes its class.
+template <class Picker> void chooseInPicker(QString *opened)
+{
+    QTimer::singleShot(0, [opened] {
+        auto *d = qobject_cast<Picker *>(QApplication::activeModalWidget());
+        *opened = d ? QString::fromLatin1(d->metaObject()->className()) : QStringLiteral("none");
+        if (!d)
+            return;
+        QWidget *f = QApplication::focusWidget();
+        QTest::keyClick(f && d->isAncestorOf(f) ? f : d, Qt::Key_Return);
+    });
+}
+
+void TestPurchaseEditorScreens::pickersOpenFromTheBoxes()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    p.w.StartNewDocument();
+    QString opened;
+    chooseInPicker<TfrmSelSeller>(&opened);
+    p.typeEnter(QStringLiteral("h")); // both vendors: the picker opens with the text
+    QCOMPARE(opened, QStringLiteral("TfrmSelSeller"));
+    QVERIFY(!p.w.editor().header().sellerno.isEmpty());
+    QCOMPARE(p.find<QLineEdit>("edtSeller")->text(), p.w.editor().header().sellername);
+
+    p.goTo(0, ColSpno);
+    opened.clear();
+    chooseInPicker<TfrmSelGoods>(&opened);
+    p.typeEnter(QStringLiteral("l")); // help codes of 螺丝 and 螺母
+    QCOMPARE(opened, QStringLiteral("TfrmSelGoods"));
+    const DocLine first = p.lines()[0];
+    QVERIFY(first.spno == QLatin1String("G1") || first.spno == QLatin1String("G2"));
+    QCOMPARE(p.grid()->cellText(0, ColName), first.spname);
+    QCOMPARE(p.cell().column(), int(ColSl));
+
+    // F2 in the goods cell of the next line opens the picker without a text.
+    p.click("btnDAdd");
+    p.goTo(1, ColSpno);
+    opened.clear();
+    chooseInPicker<TfrmSelGoods>(&opened);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QCOMPARE(opened, QStringLiteral("TfrmSelGoods"));
+    QCOMPARE(shop.msgs.texts(), QStringList());
 }
 
 void TestPurchaseEditorScreens::changeAndDeleteSavedLines()
