@@ -1,0 +1,28 @@
+#include "SelBrand.h"
+
+#include "BrandData.h"
+#include "ScreenRegistry.h"
+
+JXC_REGISTER_SCREEN(TfrmSelBrand);
+
+TfrmSelBrand::TfrmSelBrand(QWidget *parent)
+    : TfrmSelTreeBase(parent, QStringLiteral("请选择品牌"), QStringLiteral("品牌列表"))
+{
+    setObjectName(QStringLiteral("frmSelBrand"));
+    QList<QPair<QString, QString>> items;
+    for (const BrandRow &b : BrandData::Rows())
+        items.append({b.brandno, b.brandname});
+    fillFlat(items);
+}
+
+bool TfrmSelBrand::Pick(QWidget *parent, QString *code, QString *name)
+{
+    TfrmSelBrand d(parent);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    if (code)
+        *code = d.brandno();
+    if (name)
+        *name = d.brandName();
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "SelGoodsType.h"
+
+#include "ScreenRegistry.h"
+
+JXC_REGISTER_SCREEN(TfrmSelGoodsType);
+
+TfrmSelGoodsType::TfrmSelGoodsType(QWidget *parent)
+    : TfrmSelTreeBase(parent, QStringLiteral("请选择商品类别"), QStringLiteral("商品类别列表"))
+{
+    setObjectName(QStringLiteral("frmSelGoodsType"));
+    fillCategories(CategoryKind::Goods);
+}
+
+bool TfrmSelGoodsType::Pick(QWidget *parent, bool allowNonLeaf, QString *code, QString *name)
+{
+    TfrmSelGoodsType d(parent);
+    d.setAllowNonLeaf(allowNonLeaf);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    if (code)
+        *code = d.typeno();
+    if (name)
+        *name = d.typeName();
+    return true;
+}

@@ -1,0 +1,183 @@
+#include "SelListBase.h"
+
+#include "CategoryTree.h"
+#include "DataGrid.h"
+#include "KeyPreview.h"
+#include "RecordTable.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmSelListBase::TfrmSelListBase(QWidget *parent, const QString &caption, const QString &searchLabel)
+    : TfrmModalBase(parent), m_list(new RecordTable(this)), m_typing(new QTimer(this))
+{
+    setWindowTitle(caption);
+
+    auto *lbl = new QLabel(searchLabel, this);
+    auto *hint = new QLabel(QStringLiteral("(F1获取焦点)"), this);
+    hint->setStyleSheet(QStringLiteral("color:#0000c0"));
+    edt = new QLineEdit(this);
+    edt->setObjectName(QStringLiteral("edt"));
+    edt->setMinimumWidth(260);
+    btnOk = new QPushButton(QStringLiteral("选中(Enter)"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton *b : {btnOk, btnCancel})
+        b->setAutoDefault(false);
+    auto *top = new QHBoxLayout;
+    top->addWidget(lbl);
+    top->addWidget(hint);
+    top->addWidget(edt, 1);
+    top->addSpacing(12);
+    top->addWidget(btnOk);
+    top->addWidget(btnCancel);
+
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->setMinimumWidth(220);
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setMinimumSize(680, 440);
+    grid->setTable(m_list);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(pages);
+    split->addWidget(grid);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(split, 1);
+
+    m_typing->setSingleShot(true);
+    m_typing->setInterval(kTypingPauseMs);
+    connect(m_typing, &QTimer::timeout, this, &TfrmSelListBase::runSearch);
+    connect(edt, &QLineEdit::textChanged, this, &TfrmSelListBase::edtChange);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmSelListBase::Choose);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &DataGrid::rowDoubleClicked, this, &TfrmSelListBase::Choose);
+    keyPreview()->setCancelButton(btnCancel);
+    edt->setFocus();
+}
+
+TfrmSelListBase::~TfrmSelListBase()
+{
+    m_list->close();
+}
+
+CategoryTree *TfrmSelListBase::addTreePage(const QString &title)
+{
+    auto *tree = new CategoryTree(pages);
+    tree->setObjectName(QStringLiteral("tv%1").arg(m_trees.size() + 1));
+    const int page = int(m_trees.size());
+    m_trees << tree;
+    pages->addTab(tree, title);
+    // Only a node the user moves to filters the list (filling the tree selects nothing).
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this, page](QTreeWidgetItem *now) {
+        if (now)
+            nodeChanged(page);
+    });
+    return tree;
+}
+
+void TfrmSelListBase::setColumns(const QList<GridColumn> &columns)
+{
+    grid->setColumns(columns);
+}
+
+void TfrmSelListBase::setSearchText(const QString &text)
+{
+    {
+        QSignalBlocker block(edt);
+        edt->setText(text);
+    }
+    m_typing->stop();
+    runSearch();
+}
+
+void TfrmSelListBase::edtChange()
+{
+    const int n = int(edt->text().size());
+    if (n == 0 || n >= kQuickSearchLength) {
+        m_typing->stop();
+        runSearch();
+    } else
+        m_typing->start(); // one or two characters: wait until the typing pauses
+}
+
+void TfrmSelListBase::runSearch()
+{
+    m_typing->stop();
+    load(searchQuery(edt->text()));
+}
+
+void TfrmSelListBase::nodeChanged(int page)
+{
+    m_typing->stop();
+    load(nodeQuery(page, m_trees.at(page)->currentCode()));
+}
+
+void TfrmSelListBase::load(QSqlQuery q)
+{
+    m_list->load(q);
+}
+
+void TfrmSelListBase::Choose()
+{
+    const int row = grid->currentRow();
+    if (m_list->rows() == 0 || row < 0)
+        return;
+    takeResult(*m_list, row);
+    accept();
+}
+
+void TfrmSelListBase::focusTree(int page)
+{
+    pages->setCurrentIndex(page);
+    m_trees.at(page)->setFocus();
+}
+
+void TfrmSelListBase::focusList()
+{
+    grid->setFocus();
+}
+
+bool TfrmSelListBase::FormKeyDown(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_typing->isActive())
+            runSearch(); // a pending search first, so that Enter takes what was typed
+        Choose();
+        return true;
+    case Qt::Key_F1:
+        edt->setFocus();
+        edt->selectAll();
+        return true;
+    case Qt::Key_F2:
+        focusTree(0);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // The user types and moves at once; the list and the trees keep their own arrows.
+        QWidget *f = focusWidget();
+        if (f == grid || grid->isAncestorOf(f))
+            return false;
+        for (CategoryTree *t : m_trees)
+            if (f == t || t->isAncestorOf(f))
+                return false;
+        return grid->navigateKey(e->key());
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,28 @@
+#include "SelMemberType.h"
+
+#include "MemberTypeData.h"
+#include "ScreenRegistry.h"
+
+JXC_REGISTER_SCREEN(TfrmSelMemberType);
+
+TfrmSelMemberType::TfrmSelMemberType(QWidget *parent)
+    : TfrmSelTreeBase(parent, QStringLiteral("请选择会员类型"), QStringLiteral("类型列表"))
+{
+    setObjectName(QStringLiteral("frmSelMemberType"));
+    QList<QPair<QString, QString>> items;
+    for (const MemberTypeRow &t : MemberTypeData::Rows())
+        items.append({t.typeno, t.typename_});
+    fillFlat(items);
+}
+
+bool TfrmSelMemberType::Pick(QWidget *parent, QString *code, QString *name)
+{
+    TfrmSelMemberType d(parent);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    if (code)
+        *code = d.typeno();
+    if (name)
+        *name = d.typeName();
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "SelSellerType.h"
+
+#include "ScreenRegistry.h"
+
+JXC_REGISTER_SCREEN(TfrmSelSellerType);
+
+TfrmSelSellerType::TfrmSelSellerType(QWidget *parent)
+    : TfrmSelTreeBase(parent, QStringLiteral("请选择厂商类别"), QStringLiteral("厂商类别列表"))
+{
+    setObjectName(QStringLiteral("frmSelSellerType"));
+    fillCategories(CategoryKind::Seller);
+}
+
+bool TfrmSelSellerType::Pick(QWidget *parent, bool allowNonLeaf, QString *code, QString *name)
+{
+    TfrmSelSellerType d(parent);
+    d.setAllowNonLeaf(allowNonLeaf);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    if (code)
+        *code = d.typeno();
+    if (name)
+        *name = d.typeName();
+    return true;
+}
