@@ -190,14 +190,19 @@ void TestPurchaseEditorScreens::clerkTypesReceipt()
         QVERIFY2(!p.button(b)->isEnabled(), b);
 }
 
-// Presses Enter in the picker that is open once the event loop runs, and notes its class.
-template <class Picker> void chooseInPicker(QString *opened)
+// Presses Enter in the picker that is open once the event loop runs (or closes it without a
+// choice), and notes its class.
+template <class Picker> void chooseInPicker(QString *opened, bool choose = true)
 {
-    QTimer::singleShot(0, [opened] {
+    QTimer::singleShot(0, [opened, choose] {
         auto *d = qobject_cast<Picker *>(QApplication::activeModalWidget());
         *opened = d ? QString::fromLatin1(d->metaObject()->className()) : QStringLiteral("none");
         if (!d)
             return;
+        if (!choose) {
+            d->reject();
+            return;
+        }
         QWidget *f = QApplication::focusWidget();
         QTest::keyClick(f && d->isAncestorOf(f) ? f : d, Qt::Key_Return);
     });
@@ -225,13 +230,15 @@ void TestPurchaseEditorScreens::pickersOpenFromTheBoxes()
     QCOMPARE(p.grid()->cellText(0, ColName), first.spname);
     QCOMPARE(p.cell().column(), int(ColSl));
 
-    // F2 in the goods cell of the next line opens the picker without a text.
+    // F2 in the goods cell of the next line opens the picker without a text; closing it
+    // leaves the line waiting.
     p.click("btnDAdd");
     p.goTo(1, ColSpno);
     opened.clear();
-    chooseInPicker<TfrmSelGoods>(&opened);
+    chooseInPicker<TfrmSelGoods>(&opened, false);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(opened, QStringLiteral("TfrmSelGoods"));
+    QVERIFY(p.lines()[1].spno.isEmpty());
     QCOMPARE(shop.msgs.texts(), QStringList());
 }
 

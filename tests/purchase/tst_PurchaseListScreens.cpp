@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
+#include "SelSeller.h"
 #include "Session.h"
 #include "TestDb.h"
 
@@ -197,6 +198,19 @@ void TestPurchaseListScreens::listKeys()
     QCOMPARE(pids(grid).size(), 3);
     key(&d, Qt::Key_F4);
     QCOMPARE(QApplication::focusWidget(), grid);
+    // The vendor box's button opens the vendor picker; closing it keeps the box empty.
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (auto *picker = qobject_cast<TfrmSelSeller *>(QApplication::activeModalWidget())) {
+            opened = QStringLiteral("TfrmSelSeller");
+            picker->reject();
+        }
+    });
+    child<PickerEdit>(&d, "edtSeller")->button()->trigger();
+    QCOMPARE(opened, QStringLiteral("TfrmSelSeller"));
+    QVERIFY(child<PickerEdit>(&d, "edtSeller")->code().isEmpty());
+    QApplication::setActiveWindow(&d);
+
     grid->setCurrentRow(2);
     QTest::keyClick(grid, Qt::Key_F3);
     QCOMPARE(d.result(), int(QDialog::Accepted));
