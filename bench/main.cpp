@@ -9,6 +9,10 @@
 #include "Schema.h"
 #include "Sql.h"
 #include "Timer.h"
+#ifdef JXC_BENCH_UI
+#include "ScreenBench.h"
+#include <QApplication>
+#endif
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -103,7 +107,13 @@ QString balaChecksum()
 
 int main(int argc, char **argv)
 {
+#ifdef JXC_BENCH_UI
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     QCommandLineParser p;
     p.addHelpOption();
     p.addOption({"goods", "goods in the shop", "n", "100000"});
@@ -111,6 +121,7 @@ int main(int argc, char **argv)
     p.addOption({"lines", "document lines", "n", "1000000"});
     p.addOption({"reps", "repetitions of each timing", "n", "21"});
     p.addOption({"db", "database file to build (kept; reused when it exists)", "path"});
+    p.addOption({"screens", "time only the goods and member screens (jxc-bench-ui)"});
     p.process(app);
 
     BigShopSize size;
@@ -143,6 +154,15 @@ int main(int argc, char **argv)
             std::printf("shop: reusing %s (%d goods)\n", qPrintable(path), size.goods);
         }
         PrintHeader();
+        if (p.isSet("screens")) {
+#ifdef JXC_BENCH_UI
+            RunScreenBenches(reps);
+            return 0;
+#else
+            std::fprintf(stderr, "--screens needs jxc-bench-ui\n");
+            return 1;
+#endif
+        }
 
         const QString barcode = SqlQuery::scalar("select barcode from goods where spno=:s",
                                                  {{":s", QStringLiteral("SP%1").arg(size.goods * 2 / 3, 6, 10, QLatin1Char('0'))}})

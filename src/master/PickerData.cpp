@@ -36,12 +36,19 @@ QSqlQuery GoodsByBrand(const QString &brandno)
 
 QSqlQuery GoodsSearch(const QString &text)
 {
+    return GoodsSearch(text, -1);
+}
+
+QSqlQuery GoodsSearch(const QString &text, int limit)
+{
     // The same match as the goods look-up of the editors and the till, through its search index.
     if (text.isEmpty())
         return OpenList(GoodsData::SelectSql() + QStringLiteral(" where 1=0"));
     QVariantMap params;
     const QString where = DBFun::GoodsSearchCondition(text, params);
-    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno"), params);
+    params.insert(QStringLiteral(":limit"), limit);
+    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno limit :limit"),
+                    params);
 }
 
 QSqlQuery SellersByCategory(const QString &code)

@@ -14,6 +14,8 @@ namespace PickerData {
 QSqlQuery GoodsByCategory(const QString &code);
 QSqlQuery GoodsByBrand(const QString &brandno);
 QSqlQuery GoodsSearch(const QString &text); // code, name, model, barcode or help code
+// The same, only the first `limit` goods by code (the picker asks one more to know there are more).
+QSqlQuery GoodsSearch(const QString &text, int limit);
 
 // Vendor columns: sellerno, sellername, hlpcode, typeno, typename, addr, phone, psn, postno,
 // bank, accno, taxno, mm, qcje.

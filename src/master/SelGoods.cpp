@@ -31,7 +31,7 @@ TfrmSelGoods::TfrmSelGoods(QWidget *parent)
 
 QSqlQuery TfrmSelGoods::searchQuery(const QString &text)
 {
-    return PickerData::GoodsSearch(text);
+    return PickerData::GoodsSearch(text, kShownGoods + 1);
 }
 
 QSqlQuery TfrmSelGoods::nodeQuery(int page, const QString &code)

@@ -7,6 +7,9 @@
 class TfrmSelGoods : public TfrmSelListBase {
     Q_OBJECT
 public:
+    // A search lists at most this many goods (a short text may match nearly all of them).
+    static constexpr int kShownGoods = 1000;
+
     explicit TfrmSelGoods(QWidget *parent = nullptr);
 
     QString spno() const { return m_spno; }
@@ -23,6 +26,7 @@ public:
 
 protected:
     QSqlQuery searchQuery(const QString &text) override;
+    int searchCap() const override { return kShownGoods; }
     QSqlQuery nodeQuery(int page, const QString &code) override;
     void takeResult(const RecordTable &list, int row) override;
     bool FormKeyDown(QKeyEvent *e) override;

@@ -53,9 +53,15 @@ TfrmSelListBase::TfrmSelListBase(QWidget *parent, const QString &caption, const 
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
+    m_more = new QLabel(this);
+    m_more->setObjectName(QStringLiteral("lblMore"));
+    m_more->setStyleSheet(QStringLiteral("color:#c00000"));
+    m_more->hide();
+
     auto *v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(split, 1);
+    v->addWidget(m_more);
 
     m_typing->setSingleShot(true);
     m_typing->setInterval(kTypingPauseMs);
@@ -116,18 +122,23 @@ void TfrmSelListBase::edtChange()
 void TfrmSelListBase::runSearch()
 {
     m_typing->stop();
-    load(searchQuery(edt->text()));
+    load(searchQuery(edt->text()), searchCap());
 }
 
 void TfrmSelListBase::nodeChanged(int page)
 {
     m_typing->stop();
-    load(nodeQuery(page, m_trees.at(page)->currentCode()));
+    load(nodeQuery(page, m_trees.at(page)->currentCode()), 0);
 }
 
-void TfrmSelListBase::load(QSqlQuery q)
+void TfrmSelListBase::load(QSqlQuery q, int cap)
 {
     m_list->load(q);
+    const bool more = cap > 0 && m_list->rows() > cap;
+    if (more)
+        m_list->removeRow(m_list->rows() - 1);
+    m_more->setText(more ? QStringLiteral("只列出前%1条，请输入更多文字缩小范围").arg(cap) : QString());
+    m_more->setVisible(more);
 }
 
 void TfrmSelListBase::Choose()

@@ -42,7 +42,10 @@ protected:
     CategoryTree *addTreePage(const QString &title);
     void setColumns(const QList<GridColumn> &columns);
 
+    // The search; when searchCap() is set it gives at most searchCap() + 1 rows, the last
+    // one only telling that there are more (it is not shown).
     virtual QSqlQuery searchQuery(const QString &text) = 0;
+    virtual int searchCap() const { return 0; }
     virtual QSqlQuery nodeQuery(int page, const QString &code) = 0;
     // Copies the result values out of the chosen row of the list.
     virtual void takeResult(const RecordTable &list, int row) = 0;
@@ -56,10 +59,11 @@ private:
     void edtChange();
     void runSearch();
     void nodeChanged(int page);
-    void load(QSqlQuery q);
+    void load(QSqlQuery q, int cap);
     void Choose();
 
     RecordTable *m_list;
     QTimer *m_typing;
+    QLabel *m_more;
     QList<CategoryTree *> m_trees;
 };

@@ -7,6 +7,7 @@
 #include "RecordTable.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <xlsxwriter.h>
 
@@ -178,6 +179,9 @@ void ExportGridToExcel(DataGrid *grid, QWidget *parent)
     if (chosen.isEmpty())
         return;
     const QString path = XlsxFileName(chosen);
+    // The save dialog asked about the name as typed; the added extension may name another file.
+    if (path != chosen && QFileInfo::exists(path) && !Msg::Ask(QStringLiteral("文件 %1 已存在，是否覆盖？").arg(path), parent))
+        return;
     QString why;
     if (!WriteGridToXlsx(grid, path, &why))
         Msg::Error(QStringLiteral("导出失败(") + why + QLatin1Char(')'), parent);

@@ -220,10 +220,12 @@ void TestMainWindow::dialogsAreDestroyedWhenClosed()
 void TestMainWindow::unregisteredClassDoesNothing()
 {
     ScriptedMessages msgs;
+    // An entry naming a class that this program does not hold.
+    TestDb::exec(QStringLiteral("update menus set classname='TfrmNoSuchScreen' where menuname='会员档案'"));
     TfrmMain w;
     QVERIFY(!w.OpenInTab(QStringLiteral("TfrmNoSuchScreen"), QStringLiteral("无"), 1));
     w.ShowModalByClass(QStringLiteral("TfrmNoSuchScreen"));
-    w.NavItemClick(navPosition(w, QStringLiteral("会员档案"))); // a screen not built into this program
+    w.NavItemClick(navPosition(w, QStringLiteral("会员档案")));
     w.RunMenuAction(1, QStringLiteral("Other"), QStringLiteral("其他"));
     w.NavItemClick(9999);
     QCOMPARE(w.pager()->count(), 1);

@@ -13,6 +13,7 @@
 #include "TestDb.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -75,6 +76,7 @@ private slots:
     void goodsTypingMovingAndEnter();
     void goodsPresetTextAndEmptying();
     void goodsFunctionKeysAndTrees();
+    void goodsSearchShowsTheFirstRowsOnly();
     void sellerAndMemberPickers();
     void categoryPickerChoice_data();
     void categoryPickerChoice();
@@ -170,6 +172,25 @@ void TestPickers::goodsFunctionKeysAndTrees()
     emit d.grid->rowDoubleClicked(d.grid->currentRow());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(d.spno(), QStringLiteral("A691"));
+}
+
+void TestPickers::goodsSearchShowsTheFirstRowsOnly()
+{
+    TestDb db;
+    TestDb::exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1001)"
+                                " insert into goods(spno,spname) select 'SP'||substr('0000'||i,-4,4),'g' from n"));
+    TfrmSelGoods d;
+    auto *more = d.findChild<QLabel *>(QStringLiteral("lblMore"));
+    d.setSearchText(QStringLiteral("SP"));
+    QCOMPARE(d.grid->table()->rows(), TfrmSelGoods::kShownGoods);
+    QCOMPARE(current(d.grid, QStringLiteral("spno")), QStringLiteral("SP0001"));
+    QVERIFY(!more->isHidden());
+    d.setSearchText(QStringLiteral("SP1"));
+    QCOMPARE(listed(d.grid, QStringLiteral("spno")), (QStringList{"SP1000", "SP1001"}));
+    QVERIFY(more->isHidden());
+    // A tree node lists everything.
+    d.tvType->SelectCode(QString());
+    QCOMPARE(d.grid->table()->rows(), 1001);
 }
 
 void TestPickers::sellerAndMemberPickers()

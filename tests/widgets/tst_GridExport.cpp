@@ -155,6 +155,15 @@ void TestGridExport::exportAsksAndReports()
     QVERIFY(QFile::exists(answer + ".xlsx"));
     QCOMPARE(msgs.shown.size(), 1);
     QCOMPARE(msgs.shown.last().caption, QString("提示"));
+    // The same name again: the file that the extension names exists; No keeps it.
+    QFile::resize(answer + ".xlsx", 0);
+    msgs.answers = {false};
+    ExportGridToExcel(m_grid);
+    QCOMPARE(msgs.shown.last().caption, QString("询问"));
+    QCOMPARE(QFileInfo(answer + ".xlsx").size(), 0);
+    msgs.answers = {true};
+    ExportGridToExcel(m_grid);
+    QVERIFY(QFileInfo(answer + ".xlsx").size() > 0);
 }
 
 void TestGridExport::unwritableFileGivesMessage()

@@ -1,0 +1,20 @@
+#include "CheckedRun.h"
+
+#include "Messages.h"
+
+#include <QLineEdit>
+
+CheckResult CheckedRun(QWidget *parent, const std::function<CheckResult(const Answers &)> &op,
+                       const QHash<QString, QWidget *> &fields)
+{
+    const CheckResult r = RunAsking(op, [parent](const CheckResult &q) { return Msg::Ask(q.message, parent); });
+    if (r.status != CheckResult::Refused)
+        return r;
+    Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info ? MsgIcon::Information : MsgIcon::Error, parent);
+    if (QWidget *w = fields.value(r.focusField)) {
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->end(false);
+    }
+    return r;
+}
