@@ -182,6 +182,9 @@ void TfrmDjEditor::buildScreen(const QString &title)
     m_lblVoided->setObjectName(QStringLiteral("lblVoided"));
     m_lblVoided->setStyleSheet(QStringLiteral("color: #c00000; font-size: 20px; font-weight: bold;"
                                               " border: 2px solid #c00000; padding: 0 6px;"));
+    QSizePolicy keep = m_lblVoided->sizePolicy();
+    keep.setRetainSizeWhenHidden(true); // the title stays in place whether it shows or not
+    m_lblVoided->setSizePolicy(keep);
     m_lblVoided->hide();
     m_title = new QLabel(title, pnlTitle);
     m_title->setObjectName(QStringLiteral("lblTitle"));
