@@ -322,6 +322,13 @@ void TestPurchaseEditorScreens::cancelAndEmptySave()
 
     p.goTo(0, ColSpno);
     typeLine(p, QStringLiteral("G1"), QStringLiteral("2"), QString());
+    // A code that matches nothing empties the goods; the line cannot be left so.
+    shop.msgs.clear();
+    p.typeEnter(QStringLiteral("zzz"));
+    QCOMPARE(p.cell(), p.grid()->model()->index(1, ColSl));
+    p.goTo(0, ColSl);
+    QCOMPARE(shop.msgs.texts(), QStringList{"请选择商品"});
+    QTRY_COMPARE(p.grid()->currentRow(), 1);
     p.click("btnCancel"); // no receipt yet: an empty screen
     QVERIFY(!p.w.editor().hasDocument());
     QCOMPARE(p.grid()->model()->rowCount(), 0);
