@@ -2,6 +2,8 @@
 
 #include "CategoryTree.h"
 #include "CheckedRun.h"
+#include "MasterScreen.h"
+#include "RowEditor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,21 +17,7 @@ CategoryEditor::CategoryEditor(CategoryKind kind, bool withExit, QWidget *parent
     : QWidget(parent), m_kind(kind), m_rule(CategoryData::LoadRule(kind))
 {
     auto *bar = new QHBoxLayout;
-    auto button = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(72);
-        bar->addWidget(b);
-        return b;
-    };
-    btnAppend = button(QStringLiteral("添加"), "btnAppend");
-    btnMdy = button(QStringLiteral("修改"), "btnMdy");
-    btnDel = button(QStringLiteral("删除"), "btnDel");
-    btnSave = button(QStringLiteral("保存"), "btnSave");
-    btnCancel = button(QStringLiteral("取消"), "btnCancel");
-    if (withExit)
-        btnExit = button(QStringLiteral("退出"), "btnExit");
+    AddEditButtons(this, bar, btnAppend, btnMdy, btnDel, btnSave, btnCancel, withExit ? &btnExit : nullptr);
     bar->addStretch(1);
 
     tv = new CategoryTree(this);
@@ -61,6 +49,7 @@ CategoryEditor::CategoryEditor(CategoryKind kind, bool withExit, QWidget *parent
 
     auto *body = new QHBoxLayout;
     body->addWidget(tv, 1);
+    fields->setMaximumWidth(480);
     body->addWidget(fields, 1);
     auto *v = new QVBoxLayout(this);
     v->addLayout(bar);

@@ -1,6 +1,6 @@
 #include "CategoryTree.h"
 
-#include <QHeaderView>
+#include "MasterScreen.h"
 
 namespace {
 enum { CodeRole = Qt::UserRole, NameRole };
@@ -45,6 +45,7 @@ void CategoryTree::FillTypeTree(CategoryKind kind, const MyFun::CodeRule &rule, 
             addNode(parent, n.code, n.name);
     }
     m_root->setExpanded(true);
+    SetFolderIcons(this);
     setCurrentItem(nullptr);
     setUpdatesEnabled(true);
 }
@@ -68,6 +69,7 @@ void CategoryTree::FillFlat(const QList<QPair<QString, QString>> &items, const Q
         addNode(m_root, item.first, item.second);
     if (m_root)
         m_root->setExpanded(true);
+    SetFolderIcons(this);
     setCurrentItem(nullptr);
     setUpdatesEnabled(true);
 }

@@ -1,5 +1,6 @@
 #include "CheckedRun.h"
 
+#include "MasterScreen.h"
 #include "Messages.h"
 
 #include <QLineEdit>
@@ -10,7 +11,7 @@ CheckResult CheckedRun(QWidget *parent, const std::function<CheckResult(const An
     const CheckResult r = RunAsking(op, [parent](const CheckResult &q) { return Msg::Ask(q.message, parent); });
     if (r.status != CheckResult::Refused)
         return r;
-    Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info ? MsgIcon::Information : MsgIcon::Error, parent);
+    ShowRefusal(parent, r);
     if (QWidget *w = fields.value(r.focusField)) {
         w->setFocus(Qt::OtherFocusReason);
         if (auto *e = qobject_cast<QLineEdit *>(w))

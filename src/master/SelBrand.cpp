@@ -18,11 +18,5 @@ TfrmSelBrand::TfrmSelBrand(QWidget *parent)
 bool TfrmSelBrand::Pick(QWidget *parent, QString *code, QString *name)
 {
     TfrmSelBrand d(parent);
-    if (d.exec() != QDialog::Accepted)
-        return false;
-    if (code)
-        *code = d.brandno();
-    if (name)
-        *name = d.brandName();
-    return true;
+    return d.PickInto(code, name);
 }

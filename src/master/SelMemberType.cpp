@@ -18,11 +18,5 @@ TfrmSelMemberType::TfrmSelMemberType(QWidget *parent)
 bool TfrmSelMemberType::Pick(QWidget *parent, QString *code, QString *name)
 {
     TfrmSelMemberType d(parent);
-    if (d.exec() != QDialog::Accepted)
-        return false;
-    if (code)
-        *code = d.typeno();
-    if (name)
-        *name = d.typeName();
-    return true;
+    return d.PickInto(code, name);
 }

@@ -15,11 +15,5 @@ bool TfrmSelSellerType::Pick(QWidget *parent, bool allowNonLeaf, QString *code, 
 {
     TfrmSelSellerType d(parent);
     d.setAllowNonLeaf(allowNonLeaf);
-    if (d.exec() != QDialog::Accepted)
-        return false;
-    if (code)
-        *code = d.typeno();
-    if (name)
-        *name = d.typeName();
-    return true;
+    return d.PickInto(code, name);
 }

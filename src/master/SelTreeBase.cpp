@@ -92,3 +92,14 @@ bool TfrmSelTreeBase::FormKeyDown(QKeyEvent *e)
     btnOkClick();
     return true;
 }
+
+bool TfrmSelTreeBase::PickInto(QString *code, QString *name)
+{
+    if (exec() != QDialog::Accepted)
+        return false;
+    if (code)
+        *code = m_code;
+    if (name)
+        *name = m_name;
+    return true;
+}

@@ -25,6 +25,8 @@ protected:
     // Flat (code, name) nodes; nothing selected.
     void fillFlat(const QList<QPair<QString, QString>> &items);
     void setAllowNonLeaf(bool on) { m_allowNonLeaf = on; }
+    // Shows the picker modally; true and the chosen code and name copied when chosen.
+    bool PickInto(QString *code, QString *name);
 
     QString m_code, m_name;
     bool FormKeyDown(QKeyEvent *e) override;

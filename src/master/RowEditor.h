@@ -1,0 +1,94 @@
+#pragma once
+// The editing of one row at a time in a list held in a RecordTable, as the in-place editors
+// (brands, member types, opening balances) do it: browsing, editing a stored row or
+// inserting a new one; 保存 runs the screen's store (its checks in order), 取消 discards,
+// moving to another row stores first, and closing asks "数据已修改，是否保存？".
+//
+//   RowEditor *rows = new RowEditor(&qry, grid, this);
+//   rows->setButtons(btnAppend, btnMdy, btnSave, btnCancel);
+//   rows->store = [](int row, const QString &originalKey) { return BrandData::Save(...); };
+//   rows->reload = [this] { qry.load(BrandData::List()); };
+
+#include "CheckResult.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+
+class DataGrid;
+class QAbstractButton;
+class QHBoxLayout;
+class QPushButton;
+class RecordTable;
+class QWidget;
+
+class RowEditor : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Browse, Edit, Insert };
+
+    // `key` is the field that names a row (its code); `form` shows the messages.
+    RowEditor(RecordTable *table, DataGrid *grid, const QString &key, QWidget *form);
+
+    void setButtons(QAbstractButton *append, QAbstractButton *modify, QAbstractButton *save, QAbstractButton *cancel);
+    // Stores row `row` (its checks first); `originalKey` is the stored code, empty for a new row.
+    std::function<CheckResult(int row, const QString &originalKey)> store;
+    // Reads the rows again from the database.
+    std::function<void()> reload;
+    // Values of a new row besides empty ones.
+    std::function<void(int row)> initRow;
+    // Focus fields by column name after a refusal.
+    QHash<QString, QWidget *> focusFields;
+
+    State state() const { return m_state; }
+    bool editing() const { return m_state != State::Browse; }
+    int editedRow() const { return m_row; }
+    // The row being edited or inserted has values that differ from the stored ones.
+    bool isModified() const;
+
+    // True when `value` typed into `field` of `row` differs from what the row holds (a cell
+    // editor passed through without a change starts no edit).
+    bool Changes(int row, int field, const QVariant &value) const;
+    // Enter in the grid: the next editable cell of the row (an open cell editor is stored on
+    // the way); from the last one the row is stored. False when the grid does not have the focus.
+    bool EnterInGrid();
+
+    // Puts the current row into edit mode (no rows: nothing); called too when the user
+    // starts changing a browsed row.
+    bool Edit();
+    void Append();
+    // Stores the edited row; true when stored (or nothing to store).
+    bool Post();
+    void Cancel();
+    // Reloads and shows the row of `key` (the first row when it is gone).
+    void Refresh(const QString &key);
+    // "删除": a new row is only dropped; otherwise `remove` runs on the current row's key
+    // (its checks and question through CheckedRun) and the rows are read again.
+    void DeleteCurrent(const std::function<CheckResult(const QString &key, const Answers &yes)> &remove);
+    // "数据已修改，是否保存？" when the row was changed; Yes stores it. False when the
+    // store was refused (the window stays open). No discards the change.
+    bool MayClose();
+
+signals:
+    void stateChanged();
+
+private:
+    void setState(State s);
+    void currentRowChanged(int row);
+
+    QPointer<RecordTable> m_table; // both may go before this editor when the form is destroyed
+    QPointer<DataGrid> m_grid;
+    QString m_key;
+    QWidget *m_form;
+    State m_state = State::Browse;
+    int m_row = -1;
+    QList<QVariant> m_saved; // the row's values before the edit
+    bool m_moving = false;
+    QPointer<QAbstractButton> m_append, m_modify, m_save, m_cancel;
+};
+
+// The toolbar of the editors: "添加", "修改", "删除", "保存", "取消" and, when `exit` is
+// given, "退出", added to `bar` in that order.
+void AddEditButtons(QWidget *parent, QHBoxLayout *bar, QPushButton *&append, QPushButton *&modify,
+                    QPushButton *&remove, QPushButton *&save, QPushButton *&cancel, QPushButton **exit = nullptr);
