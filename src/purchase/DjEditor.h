@@ -35,6 +35,11 @@ protected:
     virtual qint64 chooseDocument() = 0;
 
 private:
+    // Columns of the line grid; Enter walks the editable ones.
+    enum Col { ColSpno, ColName, ColModal, ColUnit, ColSl, ColPrice, ColJe, ColKc };
+    static constexpr int EditableCols[] = {ColSpno, ColSl, ColPrice};
+    static constexpr const char *DateFormat = "yyyy-MM-dd";
+
     void buildScreen(const QString &title);
     QPushButton *addButton(const char *name, const QString &text);
 
