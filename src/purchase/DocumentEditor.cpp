@@ -5,10 +5,13 @@
 #include "Session.h"
 #include "Sql.h"
 
+#include <cmath>
+
 const QString DocumentEditor::AskSaveChanges = QStringLiteral("数据已修改，是否保存？");
 const QString DocumentEditor::AskVoid = QStringLiteral("确认要作废吗？");
 const QString DocumentEditor::AskReverse = QStringLiteral("确认要红冲吗？");
 const QString DocumentEditor::AskDeleteLine = QStringLiteral("要删除当前行吗？");
+const QString DocumentEditor::TooLarge = QStringLiteral("数量或单价超出范围");
 
 DocumentEditor::DocumentEditor(const QString &djtype) : m_djtype(djtype)
 {
@@ -384,11 +387,23 @@ bool DocumentEditor::setLineGoods(int row, const QString &spno)
     return true;
 }
 
+// Quantities, prices and amounts a shop can have; beyond them an amount would no longer be
+// exact to the cent (and a mistyped number would wreck the totals and the stock).
+bool DocumentEditor::valuesFit(double sl, double price)
+{
+    return std::isfinite(sl) && std::isfinite(price) && std::fabs(sl) < MaxQuantity && std::fabs(price) < MaxPrice &&
+           std::fabs(sl * price) < MaxAmount;
+}
+
 bool DocumentEditor::setLineQuantity(int row, double sl)
 {
     if (!beginLineEdit(row))
         return false;
     DocLine &l = m_lines[row];
+    if (!valuesFit(sl, l.price)) {
+        notify(NoticeKind::Refuse, TooLarge);
+        return false;
+    }
     l.sl = sl;
     lineChanged(l);
     return true;
@@ -399,6 +414,10 @@ bool DocumentEditor::setLinePrice(int row, double price)
     if (!beginLineEdit(row))
         return false;
     DocLine &l = m_lines[row];
+    if (!valuesFit(l.sl, price)) {
+        notify(NoticeKind::Refuse, TooLarge);
+        return false;
+    }
     l.price = price;
     lineChanged(l);
     return true;

@@ -106,8 +106,11 @@ public:
     // ---- lines -----------------------------------------------------------------------------
     Entry enterGoodsText(int row, const QString &text);
     bool setLineGoods(int row, const QString &spno); // fills names, stock and the purchase price
+    // Refused ("数量或单价超出范围") when the quantity, the price or their amount is out of range.
     bool setLineQuantity(int row, double sl);
     bool setLinePrice(int row, double price);
+    static constexpr double MaxQuantity = 1e9, MaxPrice = 1e9, MaxAmount = 1e12;
+    static bool valuesFit(double sl, double price);
     // The line checks ("请选择商品", "商品不存在"), run when the grid leaves a changed line.
     // A new line left untouched is dropped instead: re-read lines() afterwards.
     bool postLine(int row);
@@ -124,6 +127,7 @@ public:
 
     // The questions put to the user through Ask.
     static const QString AskSaveChanges, AskVoid, AskReverse, AskDeleteLine;
+    static const QString TooLarge;
 
 private:
     void notify(NoticeKind kind, const QString &text);

@@ -4,6 +4,7 @@
 #include "DBFun.h"
 #include "DocumentEditor.h"
 #include "EditorPrompts.h"
+#include "MyFun.h"
 #include "Session.h"
 #include "TestDb.h"
 
@@ -86,6 +87,8 @@ private slots:
     void numbersWithPrefix();
     void buttonsFollowState();
     void closingAsksToSave();
+    void valuesOutOfRange_data();
+    void valuesOutOfRange();
 };
 
 void TestDocumentEditor::goodsEntry_data()
@@ -541,6 +544,48 @@ void TestDocumentEditor::closingAsksToSave()
     p.answers = {true};
     QVERIFY(ed.canClose());
     QCOMPARE(grsl(QStringLiteral("G1")), 2.0);
+}
+
+void TestDocumentEditor::valuesOutOfRange_data()
+{
+    QTest::addColumn<double>("sl");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("ordinary") << 3.0 << 2.5 << true;
+    QTest::newRow("counted loss") << -5.0 << 2.5 << true;
+    QTest::newRow("largest amount") << 999999.0 << 999999.0 << true;
+    QTest::newRow("amount too large") << 1e7 << 1e6 << false;
+    QTest::newRow("quantity of 15 digits") << 999999999999999.0 << 0.0 << false;
+    QTest::newRow("negative price too large") << 1.0 << -1e9 << false;
+    QTest::newRow("not a number") << qQNaN() << 1.0 << false;
+}
+
+void TestDocumentEditor::valuesOutOfRange()
+{
+    QFETCH(double, sl);
+    QFETCH(double, price);
+    QFETCH(bool, taken);
+
+    Shop shop;
+    EditorPrompts p;
+    DocumentEditor ed(DocTypes::Purchase);
+    p.attach(ed);
+    ed.append();
+    const int row = addLine(ed, QStringLiteral("G1"), 2); // 2 at 2.50
+    const bool slTaken = ed.setLineQuantity(row, sl);
+    const bool priceTaken = ed.setLinePrice(row, price);
+    QCOMPARE(slTaken && priceTaken, taken);
+    const DocLine &l = ed.lines()[row];
+    if (taken) {
+        QCOMPARE(l.je, MyFun::RoundMoney(2, sl * price));
+        QVERIFY(p.shown.isEmpty());
+    } else { // the line keeps a value that fits, and its amount matches it
+        QVERIFY(p.texts().contains(DocumentEditor::TooLarge));
+        QVERIFY(DocumentEditor::valuesFit(l.sl, l.price));
+        QCOMPARE(l.je, MyFun::RoundMoney(2, l.sl * l.price));
+        QCOMPARE(ed.header().hjje, l.je);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDocumentEditor)
