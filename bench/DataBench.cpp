@@ -105,10 +105,11 @@ void RunDataBenches(int goods, int reps)
     if (ours != base)
         std::printf("  MISMATCH: %d vs %d rows\n", ours, base);
 
-    // Typing "SP01234" into the goods picker: one search per key.
+    // Typing "SP01234" into the goods picker: one search per key; the picker lists at most
+    // the first thousand goods (and learns that there are more from the 1001st).
     const QString typed = goodsCode(1234, goods);
     PrintResult({QStringLiteral("Goods picker, typing a code (one search per key)"),
-                 MedianMs([&] { for (int k = 1; k <= typed.size(); ++k) ours = drain(PickerData::GoodsSearch(typed.left(k))); }, reps),
+                 MedianMs([&] { for (int k = 1; k <= typed.size(); ++k) ours = drain(PickerData::GoodsSearch(typed.left(k), 1001)); }, reps),
                  MedianMs(
                      [&] {
                          for (int k = 1; k <= typed.size(); ++k) {
@@ -116,7 +117,7 @@ void RunDataBenches(int goods, int reps)
                              base = plain(QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
                                                          " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno"
                                                          " where g.spno like '%%1%' or g.spname like '%%1%' or g.spmodal like '%%1%'"
-                                                         " or g.barcode like '%%1%' or g.hlpcode like '%%1%' order by g.spno")
+                                                         " or g.barcode like '%%1%' or g.hlpcode like '%%1%' order by g.spno limit 1001")
                                               .arg(t));
                          }
                      },
