@@ -1,4 +1,5 @@
 #include "DBFun.h"
+#include "Dialect.h"
 #include "Sql.h"
 
 #include <QSet>
@@ -23,9 +24,15 @@ static bool anyRow(std::initializer_list<const char *> sqls, const QString &valu
 
 bool OperatorInUse(const QString &opername)
 {
-    return anyRow({"select 1 from djm where psn_dj=:v limit 1", "select 1 from djm2 where psn_dj=:v limit 1",
-                   "select 1 from djmfee where psn_dj=:v limit 1", "select 1 from djmfee2 where psn_dj=:v limit 1"},
-                  opername);
+    if (anyRow({"select 1 from djm where psn_dj=:v limit 1", "select 1 from djm2 where psn_dj=:v limit 1"}, opername))
+        return true;
+    // The expense documents may be missing from an older database; then the documents answer alone.
+    for (const char *table : {"djmfee", "djmfee2"}) {
+        if (anyRow(Dialect::tableExists(), QLatin1String(table))
+            && anyRow(QStringLiteral("select 1 from %1 where psn_dj=:v limit 1").arg(QLatin1String(table)), opername))
+            return true;
+    }
+    return false;
 }
 
 bool PayMethodInUse(const QString &skno)

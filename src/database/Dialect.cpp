@@ -19,4 +19,9 @@ QString resetCounter(const QString &table)
     return QStringLiteral("delete from sqlite_sequence where name=:table");
 }
 
+QString tableExists()
+{
+    return QStringLiteral("select 1 from sqlite_master where type='table' and name=:v");
+}
+
 } // namespace Dialect

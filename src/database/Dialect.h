@@ -10,4 +10,6 @@ QString beginWrite();
 QString dayOf(const QString &column);
 // Statement that restarts the auto-number of a table at 1; bind :table to its name.
 QString resetCounter(const QString &table);
+// Statement that returns a row when the table named :v exists.
+QString tableExists();
 } // namespace Dialect

@@ -66,6 +66,10 @@ void TestChecks::inUse()
     TestDb::exec("drop table djmfee");
     TestDb::exec("drop table djmfee2");
     QVERIFY(OperatorInUse("王五"));
+    QVERIFY(!OperatorInUse("nobody"));
+    TestDb::exec("create table djmfee(pid integer, psn_dj text)");
+    TestDb::exec("insert into djmfee values(1, '孙七')");
+    QVERIFY(OperatorInUse("孙七"));
 }
 
 void TestChecks::recordExistsOnlyForKnownPairs()
