@@ -71,7 +71,7 @@ CheckResult Save(const MemberTypeRow &row, EditMode mode)
                              "jftype=:jftype where typeno=:typeno");
         const int n = SqlQuery::run(sql, {{QStringLiteral(":typeno"), row.typeno},
                                           {QStringLiteral(":typename"), row.typename_},
-                                          {QStringLiteral(":zkd"), MyFun::RoundMoney(2, row.zkd)},
+                                          {QStringLiteral(":zkd"), MyFun::RoundMoney(4, row.zkd)},
                                           {QStringLiteral(":zktype"), row.zktype},
                                           {QStringLiteral(":jfrate"), MyFun::RoundMoney(2, row.jfrate)},
                                           {QStringLiteral(":jftype"), row.jftype}});

@@ -234,6 +234,20 @@ private slots:
         QCOMPARE(TestDb::value(QStringLiteral("select count(*) from membertype")).toInt(), before + 1);
     }
 
+    void discountFactorKeepsItsFourDecimals()
+    {
+        TestDb db;
+        MemberTypeRow r;
+        r.typeno = QStringLiteral("01");
+        r.typename_ = QStringLiteral("金卡");
+        r.zkd = 0.875; // 12.5 per cent off
+        QVERIFY(MemberTypeData::Save(r, EditMode::Add).ok());
+        QCOMPARE(TestDb::value(QStringLiteral("select zkd from membertype where typeno='01'")).toDouble(), 0.875);
+        r.zkd = 0.8125;
+        QVERIFY(MemberTypeData::Save(r, EditMode::Modify).ok());
+        QCOMPARE(TestDb::value(QStringLiteral("select zkd from membertype where typeno='01'")).toDouble(), 0.8125);
+    }
+
     void memberTypeInUseIsKept()
     {
         TestDb db;
