@@ -38,7 +38,7 @@ CheckResult Store(const QString &originalSpno, const QcyeRow &row)
             return CheckResult::Refuse(QStringLiteral("商品已存在"), MsgKind::Info, QStringLiteral("spno"));
         const QVariantMap v{{QStringLiteral(":spno"), spno},
                             {QStringLiteral(":old"), originalSpno},
-                            {QStringLiteral(":qcsl"), MyFun::RoundMoney(2, row.qcsl)},
+                            {QStringLiteral(":qcsl"), MyFun::RoundMoney(4, row.qcsl)},
                             {QStringLiteral(":qcje"), MyFun::RoundMoney(2, row.qcje)}};
         if (isNew) {
             SqlQuery::run(QStringLiteral("insert into bala(spno,qcsl,qcje,grsl,fgsl,pdsl,xssl,fxsl,lssl)"

@@ -60,8 +60,10 @@ private slots:
         QVERIFY(QcyeData::Store(QString(), {QStringLiteral("A"), 10, 50}).ok());
         QCOMPARE(DBFun::GetStock(QStringLiteral("A")), 10.0);
         // Changing only the quantity of a stored row, then moving it to another goods.
+        // A weighed quantity keeps the decimals its cell takes; the amount is money.
         QVERIFY(QcyeData::Store(QStringLiteral("A"), {QStringLiteral("A"), 12.345, 50.005}).ok());
-        QCOMPARE(DBFun::GetStock(QStringLiteral("A")), 12.35);
+        QCOMPARE(DBFun::GetStock(QStringLiteral("A")), 12.345);
+        QCOMPARE(TestDb::value(QStringLiteral("select qcje from bala where spno='A'")).toDouble(), 50.01);
         QVERIFY(QcyeData::Store(QStringLiteral("A"), {QStringLiteral("B"), 12, 50}).ok());
         QCOMPARE(DBFun::GetStock(QStringLiteral("A")), 0.0);
         QCOMPARE(balaCount(), 1);
