@@ -4,7 +4,7 @@
 #include "MasterSql.h"
 #include "Sql.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace CategoryData {
 
@@ -48,7 +48,9 @@ QString EditorCaption(CategoryKind kind)
 QList<CategoryNode> TreeRows(CategoryKind kind, const MyFun::CodeRule &rule)
 {
     QList<CategoryNode> rows;
-    QSet<QString> shown;
+    // Codes match whatever their case (the column is NOCASE): a child typed as "ab01" sits under
+    // "AB", and its parentCode is the parent's stored code. Keyed by the upper-cased code.
+    QHash<QString, QString> shown;
     SqlQuery q(QStringLiteral("select typeno, typename from %1 order by typeno").arg(u(names(kind).table)));
     q.exec();
     while (q.next()) {
@@ -59,11 +61,12 @@ QList<CategoryNode> TreeRows(CategoryKind kind, const MyFun::CodeRule &rule)
         if (n.level == 0)
             continue;
         if (n.level > 1) {
-            n.parentCode = n.code.left(n.code.size() - rule.len[n.level - 1]);
-            if (!shown.contains(n.parentCode))
+            const auto parent = shown.constFind(n.code.left(n.code.size() - rule.len[n.level - 1]).toUpper());
+            if (parent == shown.cend())
                 continue;
+            n.parentCode = parent.value();
         }
-        shown.insert(n.code);
+        shown.insert(n.code.toUpper(), n.code);
         rows << n;
     }
     return rows;

@@ -59,6 +59,24 @@ private slots:
         QCOMPARE(FirstChild(rows, QString())->code, QStringLiteral("01"));
     }
 
+    void childTypedInOtherCaseSitsUnderItsParent()
+    {
+        // Codes match whatever their case: "ab01" is a child of "AB".
+        TestDb db;
+        addType(CategoryKind::Goods, QStringLiteral("AB"));
+        const MyFun::CodeRule rule = LoadRule(CategoryKind::Goods);
+        QVERIFY(Save(CategoryKind::Goods, rule, EditMode::Add, QStringLiteral("ab01"), QStringLiteral("x")).ok());
+        addType(CategoryKind::Goods, QStringLiteral("Ab0101"));
+        const QList<CategoryNode> rows = TreeRows(CategoryKind::Goods, rule);
+        QCOMPARE(codes(rows), QStringList({"AB", "ab01", "Ab0101"}));
+        QCOMPARE(rows.at(1).parentCode, QStringLiteral("AB"));
+        QCOMPARE(rows.at(2).parentCode, QStringLiteral("ab01"));
+        QVERIFY(HasChildren(rows, QStringLiteral("AB")));
+        QCOMPARE(deleteAnswering(CategoryKind::Goods, QStringLiteral("AB"), true).message,
+                 QStringLiteral("包含下级编码，不允许删除"));
+        QCOMPARE(count(CategoryKind::Goods), 3);
+    }
+
     void noCodeRuleShowsOnlyTheRootAndRefusesEveryCode()
     {
         TestDb db;
