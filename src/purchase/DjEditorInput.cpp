@@ -182,6 +182,10 @@ bool TfrmDjEditor::lineEdited(int row, int field, QVariant &value)
 {
     if (row < 0 || row >= m_ed->lines().size())
         return false;
+    // A number cell opened and left as it was changes nothing (a waiting line shows no number
+    // and would otherwise take 0).
+    if ((field == ColSl || field == ColPrice) && value == m_lines.value(row, field))
+        return false;
     switch (field) {
     case ColSpno: goodsEntered(row, value.toString()); break;
     case ColSl: m_ed->setLineQuantity(row, value.toDouble()); break;

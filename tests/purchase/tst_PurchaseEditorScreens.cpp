@@ -131,6 +131,7 @@ private slots:
     void pickersOpenFromTheBoxes();
     void changeAndDeleteSavedLines();
     void deleteLineAnsweredNo();
+    void cellOpenedAndLeftUnchanged();
     void anotherOperatorsReceipt();
     void cancelAndEmptySave();
     void badInput_data();
@@ -290,6 +291,32 @@ void TestPurchaseEditorScreens::deleteLineAnsweredNo()
     p.click("btnSave");
     QCOMPARE(db("select sl from djd").toDouble(), 7.0);
     QCOMPARE(stock("grsl", QStringLiteral("G1")), 7.0);
+}
+
+// A number cell opened and left without typing changes nothing: the waiting new line keeps
+// its quantity 1 and is still dropped, a saved line does not make the document changed.
+void TestPurchaseEditorScreens::cellOpenedAndLeftUnchanged()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    typeReceipt(p, {{"G1", "5", ""}});
+    p.click("btnMdy");
+    p.click("btnDAdd");
+    for (const int row : {1, 0}) {
+        p.goTo(row, ColSl);
+        p.grid()->edit(p.cell());
+        QVERIFY(p.grid()->indexWidget(p.cell()));
+        p.enter();
+        if (row == 1)
+            QCOMPARE(p.lines().at(1).sl, 1.0);
+    }
+    QCOMPARE(shop.msgs.texts(), QStringList());
+    QCOMPARE(p.lines().size(), 1); // the waiting line was left untouched, so it went
+    QVERIFY(!p.w.editor().isModified());
+    p.click("btnSave");
+    QCOMPARE(shop.msgs.texts(), QStringList());
+    QCOMPARE(p.w.editor().state(), DocumentEditor::Browsing);
+    QCOMPARE(db("select count(*) from djd").toInt(), 1);
 }
 
 void TestPurchaseEditorScreens::anotherOperatorsReceipt()
