@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 // ---- buttons -------------------------------------------------------------------------------
 
@@ -109,9 +110,21 @@ void TfrmDjEditor::btnDDelClick()
     const int row = m_grid->currentRow();
     if (!m_ed->buttons().delLine || row < 0)
         return;
+    // What is being typed waits for the answer: it goes with a deleted line, and a line that
+    // stays gets it back in its cell.
+    const QModelIndex at = m_grid->currentIndex();
+    const auto *open = qobject_cast<QLineEdit *>(m_grid->indexWidget(at));
+    const std::optional<QString> typed = open ? std::optional<QString>(open->text()) : std::nullopt;
     closeCellEditor(false);
-    if (!m_ed->deleteLine(row))
+    if (!m_ed->deleteLine(row)) {
+        if (typed && m_ed->buttons().editable) {
+            m_grid->setFocus();
+            m_grid->edit(at);
+            if (auto *cell = qobject_cast<QLineEdit *>(m_grid->indexWidget(at)))
+                cell->setText(*typed);
+        }
         return;
+    }
     m_curRow = qMin(row, int(m_ed->lines().size()) - 1);
     showLines();
     showTotals();
@@ -168,6 +181,10 @@ bool TfrmDjEditor::closeCellEditor(bool commit)
 bool TfrmDjEditor::lineEdited(int row, int field, QVariant &value)
 {
     if (row < 0 || row >= m_ed->lines().size())
+        return false;
+    // A number cell opened and left as it was changes nothing (a waiting line shows no number
+    // and would otherwise take 0).
+    if ((field == ColSl || field == ColPrice) && value == m_lines.value(row, field))
         return false;
     switch (field) {
     case ColSpno: goodsEntered(row, value.toString()); break;

@@ -130,6 +130,8 @@ private slots:
     void clerkTypesReceipt();
     void pickersOpenFromTheBoxes();
     void changeAndDeleteSavedLines();
+    void deleteLineAnsweredNo();
+    void cellOpenedAndLeftUnchanged();
     void anotherOperatorsReceipt();
     void cancelAndEmptySave();
     void badInput_data();
@@ -267,6 +269,54 @@ void TestPurchaseEditorScreens::changeAndDeleteSavedLines()
     QCOMPARE(stock("grsl", QStringLiteral("G1")), 3.0);
     QCOMPARE(stock("grsl", QStringLiteral("G2")), 0.0);
     QCOMPARE(stock("grsl", QStringLiteral("G3")), 4.0);
+}
+
+// A No to "要删除当前行吗？" asked while a cell is being typed into leaves the line and the
+// typing as they were.
+void TestPurchaseEditorScreens::deleteLineAnsweredNo()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    typeReceipt(p, {{"G1", "5", ""}});
+    p.click("btnMdy");
+    p.goTo(0, ColSl);
+    p.type(QStringLiteral("7")); // still in the cell
+    shop.msgs.answers = {false};
+    p.click("btnDDel");
+    QCOMPARE(shop.msgs.shown.last().text, DocumentEditor::AskDeleteLine);
+    QCOMPARE(p.lines().size(), 1);
+    auto *cell = qobject_cast<QLineEdit *>(p.grid()->indexWidget(p.cell()));
+    QVERIFY(cell);
+    QCOMPARE(cell->text(), QStringLiteral("7"));
+    p.click("btnSave");
+    QCOMPARE(db("select sl from djd").toDouble(), 7.0);
+    QCOMPARE(stock("grsl", QStringLiteral("G1")), 7.0);
+}
+
+// A number cell opened and left without typing changes nothing: the waiting new line keeps
+// its quantity 1 and is still dropped, a saved line does not make the document changed.
+void TestPurchaseEditorScreens::cellOpenedAndLeftUnchanged()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    typeReceipt(p, {{"G1", "5", ""}});
+    p.click("btnMdy");
+    p.click("btnDAdd");
+    for (const int row : {1, 0}) {
+        p.goTo(row, ColSl);
+        p.grid()->edit(p.cell());
+        QVERIFY(p.grid()->indexWidget(p.cell()));
+        p.enter();
+        if (row == 1)
+            QCOMPARE(p.lines().at(1).sl, 1.0);
+    }
+    QCOMPARE(shop.msgs.texts(), QStringList());
+    QCOMPARE(p.lines().size(), 1); // the waiting line was left untouched, so it went
+    QVERIFY(!p.w.editor().isModified());
+    p.click("btnSave");
+    QCOMPARE(shop.msgs.texts(), QStringList());
+    QCOMPARE(p.w.editor().state(), DocumentEditor::Browsing);
+    QCOMPARE(db("select count(*) from djd").toInt(), 1);
 }
 
 void TestPurchaseEditorScreens::anotherOperatorsReceipt()
