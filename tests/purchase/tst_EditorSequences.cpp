@@ -59,7 +59,8 @@ void TestEditorSequences::stockFollowsDocuments()
     const QString me = QStringLiteral("张三"), other = QStringLiteral("李四");
 
     QRandomGenerator rnd(seed);
-    auto pick = [&rnd](int n) { return static_cast<int>(rnd.bounded(n)); };
+    // A choice among n (0 when there is nothing to choose: the editor must cope with a row that is not there).
+    auto pick = [&rnd](int n) { return n > 0 ? static_cast<int>(rnd.bounded(n)) : 0; };
     for (int step = 0; step < 120; ++step) {
         const QString djtype = pick(2) ? DocTypes::Purchase : DocTypes::Stocktake;
         CurOperName = pick(5) == 0 ? other : me;
