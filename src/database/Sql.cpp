@@ -67,6 +67,18 @@ int SqlQuery::run(const QString &sql, const QVariantMap &params)
     return q.rowsAffected();
 }
 
+QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery q(TdmMain::db());
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bindValue(it.key(), it.value());
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
 QString LikeContains(const QString &typed)
 {
     QString t;

@@ -49,6 +49,9 @@ private:
     QSqlQuery m_q;
 };
 
+// A scrollable result set for lists and models, every value bound. Raises DbError.
+QSqlQuery OpenList(const QString &sql, const QVariantMap &params = {});
+
 // Escapes the LIKE wildcards of typed text; use with "like :p escape '\'".
 QString LikeContains(const QString &typed);
 

@@ -1,27 +1,6 @@
 #include "MasterSql.h"
 
-#include "MainDM.h"
 #include "Sql.h"
-
-#include <QSqlError>
-
-static QString errorText(const QSqlQuery &q)
-{
-    const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
-
-QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
-{
-    QSqlQuery q(TdmMain::db());
-    if (!q.prepare(sql))
-        throw DbError(errorText(q));
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.bindValue(it.key(), it.value());
-    if (!q.exec())
-        throw DbError(errorText(q));
-    return q;
-}
 
 QString LikePrefix(const QString &code)
 {

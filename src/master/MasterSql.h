@@ -3,15 +3,13 @@
 // and pickers, LIKE patterns, and the delete-with-checks pattern of the master screens.
 
 #include "CheckResult.h"
+#include "Sql.h"
 
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 
-// A scrollable result set ready for a QSqlQueryModel (the model fetches rows as the view
-// needs them). Raises DbError.
-QSqlQuery OpenList(const QString &sql, const QVariantMap &params = {});
 // A LIKE pattern for "starts with `code`", the code's wildcards escaped (escape '\').
 QString LikePrefix(const QString &code);
 // Empty text bound for an empty input, so that a text column never gets NULL.

@@ -1,27 +1,12 @@
 #include "DocQuery.h"
 
-#include "MainDM.h"
 #include "MyFun.h"
 #include "Sql.h"
 
-#include <QSqlError>
-
-static DbError failure(const QSqlQuery &q)
-{
-    const QSqlError e = q.lastError();
-    return DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-}
 
 QSqlQuery BoundSql::open() const
 {
-    QSqlQuery q(TdmMain::db());
-    if (!q.prepare(sql))
-        throw failure(q);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.bindValue(it.key(), it.value());
-    if (!q.exec())
-        throw failure(q);
-    return q;
+    return OpenList(sql, params);
 }
 
 namespace DocQuery {

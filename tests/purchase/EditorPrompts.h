@@ -5,7 +5,7 @@
 #include "DocumentEditor.h"
 #include "Sql.h"
 
-#include <QSqlRecord>
+#include "TestDb.h"
 #include <QStringList>
 
 struct EditorPrompts {
@@ -37,20 +37,8 @@ struct EditorPrompts {
 };
 
 // Every row of the tables a save, void or reversal writes, as text, in key order.
-inline QStringList DumpDocumentTables()
+inline QString DumpDocumentTables()
 {
-    static const char *const tables[][2] = {
-        {"djm", "pid"}, {"djd", "pid, xh"}, {"djm2", "pid"}, {"djd2", "pid, xh"}, {"djparams", "djtype"}, {"bala", "spno"}};
-    QStringList out;
-    for (const auto &t : tables) {
-        SqlQuery q(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(t[0]), QLatin1String(t[1])));
-        q.exec();
-        while (q.next()) {
-            QStringList row{QLatin1String(t[0])};
-            for (int i = 0; i < q.raw().record().count(); ++i)
-                row << q.value(i).toString();
-            out << row.join(QLatin1Char('|'));
-        }
-    }
-    return out;
+    return TestDb::dump({QStringLiteral("djm"), QStringLiteral("djd"), QStringLiteral("djm2"), QStringLiteral("djd2"),
+                         QStringLiteral("djparams"), QStringLiteral("bala")});
 }

@@ -330,7 +330,7 @@ void TestDocumentEditor::otherOperatorsReceipt()
     QVERIFY(p.asked.isEmpty());
     p.clear();
 
-    const QStringList before = DumpDocumentTables();
+    const QString before = DumpDocumentTables();
     ed.modify();
     ed.setLineQuantity(0, 8);
     if (mayChange) {
@@ -363,7 +363,7 @@ void TestDocumentEditor::cancel()
     QCOMPARE(ed.header().pid, newest);
     QCOMPARE(ed.lines().size(), 1);
 
-    const QStringList before = DumpDocumentTables();
+    const QString before = DumpDocumentTables();
     ed.modify();
     ed.setMemo(QStringLiteral("改过"));
     ed.setLineQuantity(0, 9);
@@ -451,7 +451,7 @@ void TestDocumentEditor::failedSaveChangesNothing()
         addLine(ed, QStringLiteral("G1"), 5);
     }
     addLine(ed, QStringLiteral("G2"), 2, 1.1);
-    const QStringList before = DumpDocumentTables();
+    const QString before = DumpDocumentTables();
     const DocHeader head = ed.header();
 
     // The disk refuses the lines after header, counter and un-posting were written.

@@ -326,7 +326,7 @@ void TestPurchaseEditorScreens::anotherOperatorsReceipt()
                         QStringLiteral("李四"));
     TestDb::exec(QStringLiteral("update djm set sellerno='V01'"));
     DBFun::PostDocument(7, DBFun::PostDirection::Add);
-    const QStringList before = DumpDocumentTables();
+    const QString before = DumpDocumentTables();
     Page<TfrmDjCg> p;
     p.w.StartNewDocument(); // "增加" then "取消" shows the newest receipt: 李四's
     p.click("btnCancel");
@@ -487,7 +487,7 @@ void TestPurchaseEditorScreens::stocktakeStockCheck()
     Shop shop;
     TestDb::exec(QStringLiteral("insert into bala(spno, qcsl) values('G1', 2)"));
     DBFun::SetParam(QStringLiteral("KC"), QStringLiteral("2"));
-    const QStringList before = DumpDocumentTables();
+    const QString before = DumpDocumentTables();
     Page<TfrmDjPd> p;
     QVERIFY(!p.find("edtSeller"));
     QCOMPARE(p.find<QLabel>("lblTitle")->text(), QStringLiteral("盘 点 单"));

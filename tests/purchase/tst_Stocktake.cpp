@@ -90,7 +90,7 @@ void TestStocktake::stockCheck()
     ed.append();
     QCOMPARE(ed.header().djtype, QStringLiteral("302"));
     addLines(ed, quantities);
-    const QStringList before = DumpDocumentTables();
+    const QString before = DumpDocumentTables();
 
     const bool saved = ed.save() == DocumentEditor::SaveResult::Saved;
     QCOMPARE(p.texts(), messages);
