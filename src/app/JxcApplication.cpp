@@ -1,19 +1,12 @@
 #include "JxcApplication.h"
 
+#include "CoreCall.h"
 #include "Messages.h"
 #include "ScreenLook.h"
-#include "Sql.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-QString ExceptionText(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
 
 TJxcApplication::TJxcApplication(int &argc, char **argv) : QApplication(argc, argv)
 {

@@ -5,9 +5,6 @@
 #include <QApplication>
 #include <exception>
 
-// The text of an error as the shop sees it (the database's own text for DbError).
-QString ExceptionText(const std::exception &e);
-
 class TJxcApplication : public QApplication {
     Q_OBJECT
 public:

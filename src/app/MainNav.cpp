@@ -1,4 +1,5 @@
 // The main window's navigation bar, its entries and the built-in actions.
+#include "CoreCall.h"
 #include "MainFrm.h"
 
 #include "CbFun.h"

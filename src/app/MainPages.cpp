@@ -1,4 +1,5 @@
 // The main window's tab workspace: opening screens by class name and closing their pages.
+#include "CoreCall.h"
 #include "MainFrm.h"
 
 #include "InBase.h"

@@ -1,7 +1,17 @@
 #pragma once
-// The operator logged in for this run; set once by a successful log-in.
+// Who is acting: the operator logged in at this program. Core operations that stamp a maker
+// (documents' psn_dj, points adjustments' ad_psn) or check one take it as an argument; the
+// core keeps no operator of its own.
 
 #include <QString>
 
-extern QString CurOperNo;   // operator.operno of the stored row; "001" is the administrator
-extern QString CurOperName; // operator.opername; stored as the maker of documents
+struct Session {
+    QString operNo;   // operator.operno as stored; "001" is the administrator
+    QString operName; // operator.opername; stored as the maker of documents
+
+    bool isAdministrator() const { return operNo == QLatin1String("001"); }
+};
+
+// Transitional: the operator of the run, still read by code not yet handed a Session.
+extern QString CurOperNo;
+extern QString CurOperName;

@@ -1,0 +1,32 @@
+#pragma once
+// The one boundary between a screen and the core. A slot that calls the core runs the call
+// through CoreCall: a DbError (or any other exception) raised inside is shown through the
+// message service as "错误" and never leaves the slot, so no exception crosses Qt's signal
+// and event machinery. The core's transaction guards have rolled back by then.
+//
+//   void TfrmX::btnSaveClick() {
+//       CoreCall(this, [&] { XData::Save(...); refresh(); });
+//   }
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The text of an error as the shop sees it (the database's own text for DbError).
+QString ExceptionText(const std::exception &e);
+
+// Runs `action`; true when it finished, false when it raised (the error was shown, prefixed
+// by `failurePrefix` when given: "保存失败(" + text + ")").
+bool CoreCall(QWidget *parent, const std::function<void()> &action, const QString &failurePrefix = QString());
+
+// The same for an action with a result; empty when it raised.
+template <class T>
+std::optional<T> CoreValue(QWidget *parent, const std::function<T()> &action, const QString &failurePrefix = QString())
+{
+    std::optional<T> result;
+    CoreCall(parent, [&] { result = action(); }, failurePrefix);
+    return result;
+}
