@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include "AppSession.h"
+
 #include "Banner.h"
 #include "DBFun.h"
 #include "HomePage.h"
@@ -64,7 +66,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // FormCreate
     BuildNavigation();
     ApplyShortcutRights();
-    m_pnlOper->setText(QStringLiteral("操作员：") + CurOperName);
+    m_pnlOper->setText(QStringLiteral("操作员：") + CurrentSession().operName);
     m_pnlDate->setText(QStringLiteral("业务日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     m_pnlUnit->setText(QStringLiteral("使用单位：") + DBFun::GetParam(QStringLiteral("DW")));
 }

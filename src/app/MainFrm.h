@@ -18,7 +18,7 @@ class TNavBar;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the navigation for CurOperNo, the shortcut rights and the status bar.
+    // Builds the navigation for the session's operator, the shortcut rights and the status bar.
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 

@@ -2,6 +2,8 @@
 #include "CoreCall.h"
 #include "MainFrm.h"
 
+#include "AppSession.h"
+
 #include "CbFun.h"
 #include "HomePage.h"
 #include "Icons.h"
@@ -26,7 +28,7 @@ const QString About = QStringLiteral("关于");
 
 bool isAdmin()
 {
-    return CurOperNo.compare(Navigation::AdminOperNo, Qt::CaseInsensitive) == 0;
+    return CurrentSession().operNo.compare(Navigation::AdminOperNo, Qt::CaseInsensitive) == 0;
 }
 
 // The busy cursor while long work runs; gone before any message is shown.
@@ -51,7 +53,7 @@ void TfrmMain::BuildNavigation()
     m_nav->clear();
     FMenuItems.clear();
     m_helpItems.clear();
-    const QList<NavGroup> groups = Navigation::LoadNavigation(CurOperNo);
+    const QList<NavGroup> groups = Navigation::LoadNavigation(CurrentSession().operNo);
     for (const NavGroup &g : groups) {
         const int group = m_nav->addGroup(g.caption, Icons::NavIcon(g.imageIndex));
         if (g.isHelp) {
@@ -175,7 +177,7 @@ void TfrmMain::ReorganiseStock()
 
 bool TfrmMain::HasMenuRight(qint64 menuid)
 {
-    return Navigation::HasMenuRight(menuid, CurOperNo);
+    return Navigation::HasMenuRight(menuid, CurrentSession().operNo);
 }
 
 void TfrmMain::ApplyShortcutRights()

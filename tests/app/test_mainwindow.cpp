@@ -1,6 +1,7 @@
 // The main window: navigation by rights, pages by caption, closing pages and the program,
 // the remembered group and the stock reorganisation entry.
 #include "HomePage.h"
+#include "AppSession.h"
 #include "InBase.h"
 #include "IniFile.h"
 #include "MainFrm.h"
@@ -131,8 +132,7 @@ void TestMainWindow::init()
 {
     m_db = std::make_unique<TestDb>();
     m_standIns = std::make_unique<StandIns>();
-    CurOperNo = QStringLiteral("001");
-    CurOperName = QStringLiteral("admin");
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
     PageLog::answer = PageLog::Yes;
     PageLog::asked = PageLog::started = 0;
 }
@@ -162,7 +162,7 @@ void TestMainWindow::restrictedOperatorSeesGrantedEntriesOnly()
     for (int menuid : {1102, 1103, 1107})
         TestDb::exec(QStringLiteral("insert into rolelist(operno, menuid) values ('007', :m)"),
                      {{QStringLiteral(":m"), menuid}});
-    CurOperNo = QStringLiteral("007");
+    SetCurrentSession({QStringLiteral("007"), QString()});
     TfrmMain w;
     QCOMPARE(visibleGroups(w), (QStringList{"日常业务", "系统帮助"}));
     QVERIFY(navPosition(w, QStringLiteral("前台零售")) >= 0);

@@ -1,5 +1,6 @@
 // The screen bases, the key preview, the parameter dialog and the default error box.
 #include "InBase.h"
+#include "AppSession.h"
 #include "JxcApplication.h"
 #include "KeyPreview.h"
 #include "MainFrm.h"
@@ -69,6 +70,7 @@ private slots:
     void pagesAndDialogsAreTold();
     void params_data();
     void params();
+    void coreFailureInASlotIsShownAndChangesNothing();
     void uncaughtErrorsAreShown();
 };
 
@@ -167,9 +169,33 @@ void TestScreens::params()
     QCOMPARE(TestDb::value(QStringLiteral("select pvalue from params where pcode='DW'")).toString(), name);
 
     // The status bar shows the name at the next start.
-    CurOperNo = QStringLiteral("001");
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
     TfrmMain w;
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("pnlUnit"))->text(), QStringLiteral("使用单位：") + name);
+}
+
+void TestScreens::coreFailureInASlotIsShownAndChangesNothing()
+{
+    TestDb db;
+    TestDb::exec(QStringLiteral("update params set pvalue='旧名' where pcode='DW'"));
+    // The disk fills up as the name is written.
+    TestDb::exec(QStringLiteral("create trigger full before update on params begin select raise(abort, '磁盘已满'); end"));
+    ScriptedMessages msgs;
+    TfrmParams dlg;
+    dlg.show();
+    dlg.edtDw->setText(QStringLiteral("好邻居"));
+    dlg.btnSave->click(); // clicked() -> the slot -> the core raises
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("保存失败(磁盘已满)")});
+    QCOMPARE(msgs.shown.last().caption, QStringLiteral("错误"));
+    QCOMPARE(TestDb::value(QStringLiteral("select pvalue from params where pcode='DW'")).toString(),
+             QStringLiteral("旧名"));
+    // The dialog lives on and saves once the disk has room again.
+    QVERIFY(dlg.isVisible());
+    TestDb::exec(QStringLiteral("drop trigger full"));
+    dlg.btnSave->click();
+    QCOMPARE(msgs.lastText(), QStringLiteral("参数已保存"));
+    QCOMPARE(TestDb::value(QStringLiteral("select pvalue from params where pcode='DW'")).toString(),
+             QStringLiteral("好邻居"));
 }
 
 void TestScreens::uncaughtErrorsAreShown()

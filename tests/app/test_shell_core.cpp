@@ -30,10 +30,6 @@ void TestShellCore::findOperatorIgnoresCaseAndKeepsStoredCode()
     QCOMPARE(op->opername, QStringLiteral("张三"));
     QVERIFY(!OperLogin::FindOperator(QStringLiteral("zz9")));
     QVERIFY(!OperLogin::FindOperator(QString()));
-
-    OperLogin::SetCurrentOperator(*op);
-    QCOMPARE(CurOperNo, QStringLiteral("Ab1"));
-    QCOMPARE(CurOperName, QStringLiteral("张三"));
 }
 
 void TestShellCore::findOperatorBindsTheCode()

@@ -22,6 +22,7 @@ private slots:
     void connectFailures();
     void readOnlyFileIsRefused();
     void lockedDatabaseRollsBackWhole();
+    void transactionGuardOutlivesTheConnection();
 };
 
 void TestSchema::newShopHasItsFirstRows()
@@ -197,6 +198,27 @@ void TestSchema::lockedDatabaseRollsBackWhole()
     QSqlDatabase::removeDatabase("other-writer");
     {
         Transaction t; // the lock is gone: writing works again
+        TestDb::exec("insert into brand values('B2','y')");
+        t.commit();
+    }
+    QCOMPARE(TestDb::value("select group_concat(brandno) from brand").toString(), QStringLiteral("B2"));
+}
+
+void TestSchema::transactionGuardOutlivesTheConnection()
+{
+    TestDb db;
+    // The connection goes away while a write transaction is open (a restore closes it, a
+    // server is lost): the guard's rollback must neither raise nor end the program, and the
+    // unfinished write is not in the file.
+    {
+        Transaction t;
+        TestDb::exec("insert into brand values('B1','x')");
+        db.dm().Disconnect();
+    }
+    QVERIFY(db.dm().ConnectDatabase());
+    QCOMPARE(TestDb::value("select count(*) from brand").toInt(), 0);
+    {
+        Transaction t; // and the reopened connection writes as before
         TestDb::exec("insert into brand values('B2','y')");
         t.commit();
     }

@@ -1,6 +1,7 @@
 // The goods catalogue and the goods dialog, driven like a user: the category tree and its
 // list, the add loop, modifying, deleting, refusals and questions, awkward input.
 #include "CategoryTree.h"
+#include "AppSession.h"
 #include "DataGrid.h"
 #include "Goods.h"
 #include "GoodsMdy.h"
@@ -84,7 +85,7 @@ void fillNew(TfrmGoodsMdy *d, const QString &spno, const QString &name, const QS
 class TestGoodsScreen : public QObject {
     Q_OBJECT
 private slots:
-    void init() { CurOperNo = "001"; }
+    void init() { SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")}); }
 
     void screensOpenFromTheNavigation_data()
     {

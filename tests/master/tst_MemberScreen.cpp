@@ -2,6 +2,7 @@
 // (birth date, creation date, opening points), deleting, and points adjustments with their
 // refusal and roll-back.
 #include "DataGrid.h"
+#include "AppSession.h"
 #include "DateRange.h"
 #include "Member.h"
 #include "MemberAdj.h"
@@ -76,8 +77,7 @@ class TestMemberScreen : public QObject {
 private slots:
     void init()
     {
-        CurOperNo = "001";
-        CurOperName = "admin";
+        SetCurrentSession({"001", "admin"});
     }
 
     void listFilters_data()

@@ -2,6 +2,7 @@
 // dialog, refusals in order, the duplicate-name question, closing with unsaved changes,
 // deleting, and the category editor's changes reaching the tree.
 #include "CategoryTree.h"
+#include "AppSession.h"
 #include "DataGrid.h"
 #include "Messages.h"
 #include "OnModal.h"
@@ -53,7 +54,7 @@ struct VendorFile {
 class TestSellerScreen : public QObject {
     Q_OBJECT
 private slots:
-    void init() { CurOperNo = "001"; }
+    void init() { SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")}); }
 
     void treeAndListByPrefix()
     {

@@ -2,6 +2,7 @@
 // grid, the buttons, the questions and the refusals, checked against the stored tables.
 
 #include "DataGrid.h"
+#include "AppSession.h"
 #include "DBFun.h"
 #include "DjCg.h"
 #include "DjPd.h"
@@ -49,8 +50,7 @@ struct Shop {
     ScriptedMessages msgs;
     Shop()
     {
-        CurOperNo = QStringLiteral("002");
-        CurOperName = QStringLiteral("张三");
+        SetCurrentSession({QStringLiteral("002"), QStringLiteral("张三")});
         TestDb::addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), 2.5);
         TestDb::addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), 1.2);
         TestDb::addGoods(QStringLiteral("G3"), QStringLiteral("垫片"), 0.8);
@@ -548,8 +548,7 @@ void TestPurchaseEditorScreens::closingThePage()
 void TestPurchaseEditorScreens::navigationStartsDocuments()
 {
     Shop shop;
-    CurOperNo = QStringLiteral("001");
-    CurOperName = QStringLiteral("admin");
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
     TfrmMain w;
     for (const char *caption : {"进货单", "盘点单"}) {
         int pos = -1;

@@ -2,6 +2,7 @@
 // keys, the chosen document, totals, sorting, printing and export.
 
 #include "CgSpSum.h"
+#include "AppSession.h"
 #include "DataGrid.h"
 #include "DBFun.h"
 #include "DjCgQry.h"
@@ -37,8 +38,7 @@ struct Shop {
     ScriptedMessages msgs;
     Shop()
     {
-        CurOperNo = QStringLiteral("001");
-        CurOperName = QStringLiteral("admin");
+        SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
         TestDb::addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), 2.5);
         TestDb::addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), 1.2);
         TestDb::exec(QStringLiteral("insert into seller(sellerno, sellername) values ('V01', '华强五金'), ('V02', '华美建材')"));

@@ -188,7 +188,7 @@ CheckResult CheckAdjustment(double value)
     return CheckResult::Done();
 }
 
-CheckResult AdjustPoints(const QString &membercode, double value, const QString &remark)
+CheckResult AdjustPoints(const Session &who, const QString &membercode, double value, const QString &remark)
 {
     if (membercode.isEmpty())
         return CheckResult::Refuse(QStringLiteral("请选择会员"));
@@ -200,7 +200,7 @@ CheckResult AdjustPoints(const QString &membercode, double value, const QString 
         SqlQuery::run(QStringLiteral("insert into memberadjust(addate,ad_psn,membercode,adscore,admm)"
                                      " values(:addate,:ad_psn,:membercode,:adscore,:admm)"),
                       {{QStringLiteral(":addate"), MyFun::DateTimeText(QDateTime::currentDateTime())},
-                       {QStringLiteral(":ad_psn"), TextValue(CurOperName)},
+                       {QStringLiteral(":ad_psn"), TextValue(who.operName)},
                        {QStringLiteral(":membercode"), membercode},
                        {QStringLiteral(":adscore"), value},
                        {QStringLiteral(":admm"), TextValue(remark)}});

@@ -3,6 +3,7 @@
 // detail pages, and points adjustments.
 
 #include "CheckResult.h"
+#include "Session.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -52,8 +53,8 @@ QSqlQuery Adjustments(const QString &membercode, const QDate &from = {}, const Q
 const QStringList &AdjustRemarks(); // "增加积分", "减少积分", "积分清零"
 // "确定(F2)" of the adjustment dialog: refuses a value of 0 ("调整积分不能为0").
 CheckResult CheckAdjustment(double value);
-// Records a points adjustment in one transaction: a memberadjust row (now, CurOperName) and
-// hjscore += value. Refuses 0; a failure is "保存失败(...)" ("错误") with nothing changed.
-CheckResult AdjustPoints(const QString &membercode, double value, const QString &remark);
+// Records a points adjustment in one transaction: a memberadjust row (now, made by `who`)
+// and hjscore += value. Refuses 0; a failure is "保存失败(...)" ("错误") with nothing changed.
+CheckResult AdjustPoints(const Session &who, const QString &membercode, double value, const QString &remark);
 
 } // namespace MemberData

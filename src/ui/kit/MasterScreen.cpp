@@ -22,13 +22,6 @@
 
 #include <QWidget>
 
-void ShowRefusal(QWidget *parent, const CheckResult &r)
-{
-    if (r.status != CheckResult::Refused)
-        return;
-    Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info ? MsgIcon::Information : MsgIcon::Error, parent);
-}
-
 void RefreshListRow(RecordTable *table, int row, const QString &sql, const QVariantMap &params)
 {
     QSqlQuery q = OpenList(sql, params);

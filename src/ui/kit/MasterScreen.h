@@ -3,7 +3,7 @@
 // into a list, opening an editor by class name, the field grid of the dialogs, toolbar
 // buttons, the tree-and-list body, and number boxes that keep stored values.
 
-#include "CheckResult.h"
+#include "CheckedRun.h"
 
 #include <QList>
 #include <QPair>
@@ -18,10 +18,6 @@ class QTreeWidget;
 class QGridLayout;
 class QWidget;
 class RecordTable;
-
-// Shows a refused result (caption "提示" or "错误", information or error icon); nothing for
-// other results. Saves and deletes go through CheckedRun, which also asks the questions.
-void ShowRefusal(QWidget *parent, const CheckResult &r);
 
 // Reads one stored row again with `sql` (a list's select narrowed to the row's key) and
 // writes its columns into the fields of the same names of row `row` of a list, so that a

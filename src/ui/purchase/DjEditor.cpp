@@ -3,6 +3,9 @@
 
 #include "DjEditor.h"
 
+#include "AppSession.h"
+#include "CheckedRun.h"
+
 #include "DataGrid.h"
 #include "KeyPreview.h"
 #include "Messages.h"
@@ -89,18 +92,9 @@ QLineEdit *readOnlyBox(const char *name, int width, QWidget *parent)
 } // namespace
 
 TfrmDjEditor::TfrmDjEditor(const QString &djtype, const QString &title, QWidget *parent)
-    : TfrmInBase(parent), m_ed(std::make_unique<DocumentEditor>(djtype))
+    : TfrmInBase(parent), m_ed(std::make_unique<DocumentEditor>(djtype, CurrentSession()))
 {
-    m_ed->setPrompts(
-        [this](NoticeKind k, const QString &t) {
-            if (k == NoticeKind::Info)
-                Msg::Info(t, this);
-            else if (k == NoticeKind::Refuse)
-                Msg::Refuse(t, this);
-            else
-                Msg::Error(t, this);
-        },
-        [this](const QString &q) { return Msg::Ask(q, this); });
+    m_ed->setPrompt(ScreenPrompt(this));
 
     m_lines.setFields({{QStringLiteral("spno"), FieldType::Text},
                        {QStringLiteral("_spname"), FieldType::Text},
