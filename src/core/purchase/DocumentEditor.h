@@ -4,15 +4,12 @@
 // Nothing here shows a window: messages and Yes/No questions go through the prompts the
 // screen installs (notify / ask), in the order the user must see them.
 
+#include "DocTypes.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
-
-namespace DocTypes {
-inline const QString Purchase = QStringLiteral("101");  // 进货单
-inline const QString Stocktake = QStringLiteral("302"); // 盘点单
-} // namespace DocTypes
 
 // How a message is shown: Info "提示" with the information icon; Refuse "提示" with the
 // error icon; Error "错误" with the error icon.
