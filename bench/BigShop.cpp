@@ -114,7 +114,9 @@ QString GenerateBigShop(const BigShopSize &size)
         double total = 0;
         for (int x = 1; x <= n; ++x) {
             const int g = 1 + rnd.bounded(size.goods);
-            const double sl = stocktake ? double(rnd.bounded(5) - 2) : receipt ? double(10 + rnd.bounded(90)) : 1.0 + rnd.bounded(3);
+            const double sl = stocktake ? double(rnd.bounded(5) - 2)
+                : receipt               ? double(10 + rnd.bounded(90))
+                                        : 1.0 + rnd.bounded(3);
             const double price = retail ? MyFun::RoundMoney(2, cost[g] * 1.3) : cost[g];
             const double je = MyFun::RoundMoney(2, sl * price);
             total += je;

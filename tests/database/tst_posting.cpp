@@ -286,8 +286,8 @@ void TestPosting::newStockRowsStartAtZero()
     QCOMPARE(CbFun::ReorganiseStock(), 1); // made by the rebuild
     TestDb::exec("insert into bala(spno) values('C')");
     QCOMPARE(TestDb::value("select count(*) from bala").toInt(), 3);
-    QCOMPARE(TestDb::value("select count(*) from bala where qcsl is null or qcje is null or grsl is null or fgsl is null"
-                           " or pdsl is null or xssl is null or fxsl is null or lssl is null")
+    QCOMPARE(TestDb::value("select count(*) from bala where qcsl is null or qcje is null or grsl is null"
+                           " or fgsl is null or pdsl is null or xssl is null or fxsl is null or lssl is null")
                  .toInt(),
              0);
     QCOMPARE(GetStock("A"), -1.0);

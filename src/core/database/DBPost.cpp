@@ -96,7 +96,8 @@ bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid)
         head.insert(QStringLiteral(":djno"), djno);
         head.insert(QStringLiteral(":djdate"), MyFun::DateText(QDate::currentDate()));
         SqlQuery::run(QStringLiteral("insert into djm(%1) select :pid, djtype, :djno, :djdate, psn_dj, sellerno, mm,"
-                                     " -coalesce(hjje,0), -coalesce(skje,0), zlje, membercode, score from djm where pid=:src")
+                                     " -coalesce(hjje,0), -coalesce(skje,0), zlje, membercode, score"
+                                     " from djm where pid=:src")
                           .arg(QLatin1String(kDjmColumns)),
                       head);
         SqlQuery::run(QStringLiteral("insert into djd(%1) select :pid, xh, spno, -coalesce(sl,0), price, -coalesce(je,0),"

@@ -25,8 +25,10 @@ QString StockOnHandSql(const QString &alias)
 {
     const QString p = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     QString sql = QStringLiteral("coalesce(%1qcsl,0)").arg(p);
-    for (const StockColumn &c : StockColumns())
-        sql += QStringLiteral("%1coalesce(%2%3,0)").arg(c.sign > 0 ? QStringLiteral("+") : QStringLiteral("-"), p, c.column);
+    for (const StockColumn &c : StockColumns()) {
+        const QString op = c.sign > 0 ? QStringLiteral("+") : QStringLiteral("-");
+        sql += QStringLiteral("%1coalesce(%2%3,0)").arg(op, p, c.column);
+    }
     return sql;
 }
 
