@@ -16,6 +16,7 @@
 #include "SelGoods.h"
 #include "SelSeller.h"
 #include "Session.h"
+#include "Sql.h"
 #include "TestDb.h"
 
 #include <QApplication>
@@ -325,7 +326,11 @@ void TestPurchaseEditorScreens::anotherOperatorsReceipt()
     TestDb::addDocument(7, DocTypes::Purchase, {{QStringLiteral("G1"), 2, 2.5}}, QStringLiteral("0007"),
                         QStringLiteral("李四"));
     TestDb::exec(QStringLiteral("update djm set sellerno='V01'"));
-    DBFun::PostDocument(7, DBFun::PostDirection::Add);
+    {
+        Transaction t;
+        DBFun::PostDocument(7, DBFun::PostDirection::Add);
+        t.commit();
+    }
     const QString before = DumpDocumentTables();
     Page<TfrmDjCg> p;
     p.w.StartNewDocument(); // "增加" then "取消" shows the newest receipt: 李四's

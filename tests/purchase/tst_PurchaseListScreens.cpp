@@ -16,6 +16,7 @@
 #include "RecordTable.h"
 #include "SelSeller.h"
 #include "Session.h"
+#include "Sql.h"
 #include "TestDb.h"
 
 #include <QApplication>
@@ -50,6 +51,8 @@ struct Shop {
         add(5, DocTypes::Purchase, 0, "V01", "admin", {{"G1", 100, 2.5}});
         QVERIFY(DBFun::VoidDocument(5));
         add(6, DocTypes::Purchase, 40, "V02", "admin", {{"G2", 7, 1.2}});
+        TestDb::exec(QStringLiteral("update djparams set maxno=6 where djtype=:t"),
+                     {{QStringLiteral(":t"), DocTypes::Purchase}});
     }
     static void add(qint64 pid, const QString &type, int daysAgo, const char *vendor, const char *oper,
                     const QList<TestDb::Line> &lines)
@@ -59,7 +62,9 @@ struct Shop {
                      {{QStringLiteral(":d"), MyFun::DateText(Today.addDays(-daysAgo))},
                       {QStringLiteral(":v"), QString::fromUtf8(vendor)},
                       {QStringLiteral(":p"), pid}});
+        Transaction t;
         DBFun::PostDocument(pid, DBFun::PostDirection::Add);
+        t.commit();
     }
 };
 
@@ -241,7 +246,9 @@ void TestPurchaseListScreens::summaryTotals()
 {
     Shop shop;
     // A reversal of receipt 1 today takes its quantities off again.
-    QVERIFY(DBFun::ReverseDocument(1, 7, QStringLiteral("000007"), DocTypes::Purchase));
+    qint64 pid = 0;
+    QVERIFY(DBFun::ReverseDocument(1, nullptr, &pid));
+    QCOMPARE(pid, qint64(7));
     TfrmCgSpSum w;
     auto *grid = w.grid();
     QCOMPARE(child<QDateEdit>(&w, "edtSDT")->date(), QDate(Today.year(), Today.month(), 1));

@@ -1,6 +1,7 @@
 #include "MemberData.h"
 
 #include "DBFun.h"
+#include "DocTypes.h"
 #include "MasterSql.h"
 #include "MyFun.h"
 #include "Session.h"
@@ -164,11 +165,11 @@ static QString dateFilter(const QString &column, const QDate &from, const QDate 
 
 QSqlQuery Consumption(const QString &membercode, const QDate &from, const QDate &to)
 {
-    QVariantMap p{{QStringLiteral(":membercode"), membercode}};
+    QVariantMap p{{QStringLiteral(":membercode"), membercode}, {QStringLiteral(":djtype"), DocTypes::Retail}};
     const QString sql =
         QStringLiteral("select m.djdate, m.djno, d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price, d.je, d.opertype"
                        " from djm m join djd d on d.pid=m.pid left join goods g on g.spno=d.spno"
-                       " where m.membercode=:membercode and m.djtype='203'")
+                       " where m.membercode=:membercode and m.djtype=:djtype")
         + dateFilter(QStringLiteral("m.djdate"), from, to, p) + QStringLiteral(" order by m.djdate, m.pid, d.xh");
     return OpenList(sql, p);
 }

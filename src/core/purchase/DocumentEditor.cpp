@@ -215,14 +215,7 @@ bool DocumentEditor::reverseDocument()
     }
     if (!ask(Question::ReverseDocument, AskReverse))
         return false;
-    bool ok = false;
-    try {
-        const QString djno = DBFun::NextDocNo(m_djtype);
-        ok = DBFun::ReverseDocument(m_header.pid, DBFun::NextPid(), djno, m_djtype, &m_lastError);
-    } catch (const DbError &e) {
-        m_lastError = e.message();
-    }
-    if (!ok) {
+    if (!DBFun::ReverseDocument(m_header.pid, &m_lastError)) {
         notify(MsgKind::Refuse, QStringLiteral("红冲失败"));
         return false;
     }

@@ -8,15 +8,13 @@
 #include "CheckResult.h"
 #include "Session.h"
 
+#include "DocTypes.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
 
-namespace DocTypes {
-inline const QString Purchase = QStringLiteral("101");  // 进货单
-inline const QString Stocktake = QStringLiteral("302"); // 盘点单
-} // namespace DocTypes
 
 struct DocHeader {
     qint64 pid = 0;
