@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "Sql.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -72,13 +73,6 @@ private slots:
     void uncaughtErrorsAreShown();
 };
 
-static void showActive(QWidget &w)
-{
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
 void TestScreens::enterMovesOnAndWraps_data()
 {
     QTest::addColumn<bool>("swallow");
@@ -91,7 +85,7 @@ void TestScreens::enterMovesOnAndWraps()
     QFETCH(bool, swallow);
     TfrmKeys dlg;
     dlg.keyPreview()->setEnterMovesOn(true, swallow);
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.a->setFocus();
     QTest::keyClick(dlg.a, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), dlg.b);
@@ -111,7 +105,7 @@ void TestScreens::escPressesTheCancelButton()
     int cancels = 0;
     QObject::connect(dlg.cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
     dlg.keyPreview()->setCancelButton(dlg.cancel);
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.b->setFocus();
     QTest::keyClick(dlg.b, Qt::Key_Escape);
     QCOMPARE(cancels, 1);
@@ -122,7 +116,7 @@ void TestScreens::ownKeysComeFirst()
 {
     TfrmKeys dlg;
     QLineEdit outside; // another window's keys are not the dialog's
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.a->setFocus();
     QTest::keyClick(dlg.a, Qt::Key_F2);
     QTest::keyClick(&outside, Qt::Key_F2);
@@ -188,4 +182,4 @@ int main(int argc, char **argv)
     TestScreens t;
     return QTest::qExec(&t, argc, argv);
 }
-#include "test_screens.moc"
+#include "tst_Screens.moc"

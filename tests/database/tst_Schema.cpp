@@ -204,4 +204,4 @@ void TestSchema::lockedDatabaseRollsBackWhole()
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
-#include "tst_schema.moc"
+#include "tst_Schema.moc"

@@ -293,4 +293,4 @@ void TestPosting::heldDocuments()
 }
 
 QTEST_GUILESS_MAIN(TestPosting)
-#include "tst_posting.moc"
+#include "tst_Posting.moc"
