@@ -10,6 +10,7 @@
 #include "EditorPrompts.h"
 #include "MainFrm.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "NavBar.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
@@ -25,8 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -193,15 +194,12 @@ void TestPurchaseEditorScreens::clerkTypesReceipt()
         QVERIFY2(!p.button(b)->isEnabled(), b);
 }
 
-// Presses Enter in the picker that is open once the event loop runs (or closes it without a
-// choice), and notes its class.
-template <class Picker> void chooseInPicker(QString *opened, bool choose = true)
+// Opens a picker with `open` and presses Enter in it (or closes it without a choice), noting
+// its class.
+template <class Picker> void chooseInPicker(const std::function<void()> &open, QString *opened, bool choose = true)
 {
-    QTimer::singleShot(0, [opened, choose] {
-        auto *d = qobject_cast<Picker *>(QApplication::activeModalWidget());
-        *opened = d ? QString::fromLatin1(d->metaObject()->className()) : QStringLiteral("none");
-        if (!d)
-            return;
+    OnNextModal<Picker>(open, [opened, choose](Picker *d) {
+        *opened = QString::fromLatin1(d->metaObject()->className());
         if (!choose) {
             d->reject();
             return;
@@ -217,16 +215,15 @@ void TestPurchaseEditorScreens::pickersOpenFromTheBoxes()
     Page<TfrmDjCg> p;
     p.w.StartNewDocument();
     QString opened;
-    chooseInPicker<TfrmSelSeller>(&opened);
-    p.typeEnter(QStringLiteral("h")); // both vendors: the picker opens with the text
+    // Both vendors: the picker opens with the text.
+    chooseInPicker<TfrmSelSeller>([&] { p.typeEnter(QStringLiteral("h")); }, &opened);
     QCOMPARE(opened, QStringLiteral("TfrmSelSeller"));
     QVERIFY(!p.w.editor().header().sellerno.isEmpty());
     QCOMPARE(p.find<QLineEdit>("edtSeller")->text(), p.w.editor().header().sellername);
 
     p.goTo(0, ColSpno);
     opened.clear();
-    chooseInPicker<TfrmSelGoods>(&opened);
-    p.typeEnter(QStringLiteral("l")); // help codes of 螺丝 and 螺母
+    chooseInPicker<TfrmSelGoods>([&] { p.typeEnter(QStringLiteral("l")); }, &opened); // help codes of 螺丝 and 螺母
     QCOMPARE(opened, QStringLiteral("TfrmSelGoods"));
     const DocLine first = p.lines()[0];
     QVERIFY(first.spno == QLatin1String("G1") || first.spno == QLatin1String("G2"));
@@ -238,8 +235,7 @@ void TestPurchaseEditorScreens::pickersOpenFromTheBoxes()
     p.click("btnDAdd");
     p.goTo(1, ColSpno);
     opened.clear();
-    chooseInPicker<TfrmSelGoods>(&opened, false);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    chooseInPicker<TfrmSelGoods>([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); }, &opened, false);
     QCOMPARE(opened, QStringLiteral("TfrmSelGoods"));
     QVERIFY(p.lines()[1].spno.isEmpty());
     QCOMPARE(shop.msgs.texts(), QStringList());
@@ -465,16 +461,13 @@ void TestPurchaseEditorScreens::voidReverseAndVoidedDocument()
     QVERIFY(p.w.editor().header().pid > second);
 
     // The voided receipt chosen in the list opens read-only, marked.
-    QTimer::singleShot(0, [second] {
-        auto *d = qobject_cast<TfrmDjQuery *>(QApplication::activeModalWidget());
-        QVERIFY(d);
+    OnNextModal<TfrmDjQuery>([&] { p.click("btnList"); }, [second](TfrmDjQuery *d) {
         d->findChild<QComboBox *>(QStringLiteral("cboState"))->setCurrentIndex(1);
         d->btnQueryClick();
         QCOMPARE(d->findChild<DataGrid *>(QStringLiteral("grid"))->table()->rows(), 1);
         d->btnBrowseClick();
         QCOMPARE(d->chosenPid(), second);
     });
-    p.click("btnList");
     QCOMPARE(p.w.editor().header().pid, second);
     QVERIFY(p.find<QLabel>("lblVoided")->isVisible());
     QCOMPARE(p.find<QLabel>("lblVoided")->text(), QStringLiteral("已作废"));

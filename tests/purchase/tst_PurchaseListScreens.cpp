@@ -10,6 +10,7 @@
 #include "DocumentEditor.h"
 #include "GridExport.h"
 #include "GridPrinter.h"
+#include "ModalHelper.h"
 #include "MyFun.h"
 #include "Messages.h"
 #include "PickerEdit.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -205,13 +205,11 @@ void TestPurchaseListScreens::listKeys()
     QCOMPARE(QApplication::focusWidget(), grid);
     // The vendor box's button opens the vendor picker; closing it keeps the box empty.
     QString opened;
-    QTimer::singleShot(0, [&opened] {
-        if (auto *picker = qobject_cast<TfrmSelSeller *>(QApplication::activeModalWidget())) {
-            opened = QStringLiteral("TfrmSelSeller");
-            picker->reject();
-        }
-    });
-    child<PickerEdit>(&d, "edtSeller")->button()->trigger();
+    OnNextModal<TfrmSelSeller>([&] { child<PickerEdit>(&d, "edtSeller")->button()->trigger(); },
+                               [&opened](TfrmSelSeller *picker) {
+                                   opened = QStringLiteral("TfrmSelSeller");
+                                   picker->reject();
+                               });
     QCOMPARE(opened, QStringLiteral("TfrmSelSeller"));
     QVERIFY(child<PickerEdit>(&d, "edtSeller")->code().isEmpty());
     QApplication::setActiveWindow(&d);
@@ -282,11 +280,8 @@ void TestPurchaseListScreens::summaryPrintAndExport()
     TfrmCgSpSum w;
     w.btnQueryClick();
     // "打印" opens the preview with the range and "全部" over the list.
-    QTimer::singleShot(0, [] {
-        if (QWidget *preview = QApplication::activeModalWidget())
-            preview->close();
-    });
-    child<QPushButton>(&w, "btnPrint")->click();
+    OnNextModal<QWidget>([&] { child<QPushButton>(&w, "btnPrint")->click(); },
+                         [](QWidget *preview) { preview->close(); });
     const QString fmt = QStringLiteral("yyyy-MM-dd");
     QCOMPARE(w.printer()->substitute(QStringLiteral("%[v1]")),
              QStringLiteral("日期：") + QDate(Today.year(), Today.month(), 1).toString(fmt) + " 至 " + Today.toString(fmt));

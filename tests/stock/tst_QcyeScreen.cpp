@@ -3,18 +3,19 @@
 #include "DBFun.h"
 #include "DataGrid.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "Qcye.h"
 #include "RecordTable.h"
 #include "RowEditor.h"
 #include "SelGoods.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 namespace {
@@ -28,17 +29,6 @@ bool typeCell(TfrmQcye &p, const char *field, const QVariant &value)
 QString cell(TfrmQcye &p, const char *field)
 {
     return p.qry->text(p.grid->currentRow(), QLatin1String(field));
-}
-
-// Acts on the goods picker once it is shown.
-void whenPicker(std::function<void(TfrmSelGoods *)> act)
-{
-    QTimer::singleShot(10, [act] {
-        if (auto *d = qobject_cast<TfrmSelGoods *>(QApplication::activeModalWidget()))
-            act(d);
-        else
-            whenPicker(act);
-    });
 }
 
 void shop()
@@ -100,38 +90,39 @@ void TestQcyeScreen::goodsCodeEntry()
     ScriptedMessages msgs;
     TfrmQcye p;
     p.btnAppend->click();
+    bool typed = false;
     // Several matches: the picker opens with the text and its choice is taken.
-    whenPicker([](TfrmSelGoods *d) {
+    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QStringLiteral("690")); }, [](TfrmSelGoods *d) {
         QCOMPARE(d->edt->text(), QStringLiteral("690"));
         QCOMPARE(d->grid->table()->rows(), 2);
         QTest::keyClick(d->edt, Qt::Key_Down);
         QTest::keyClick(d->edt, Qt::Key_Return);
     });
-    QVERIFY(typeCell(p, "spno", QStringLiteral("690")));
+    QVERIFY(typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G2"));
     QCOMPARE(cell(p, "spname"), QStringLiteral("雪碧"));
     // Cancelling the picker keeps the code.
-    whenPicker([](TfrmSelGoods *d) { d->reject(); });
-    QVERIFY(!typeCell(p, "spno", QStringLiteral("69")));
+    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QStringLiteral("69")); },
+                              [](TfrmSelGoods *d) { d->reject(); });
+    QVERIFY(!typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G2"));
     // An empty cell opens the picker without text.
-    whenPicker([](TfrmSelGoods *d) {
+    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QString()); }, [](TfrmSelGoods *d) {
         QVERIFY(d->edt->text().isEmpty());
         d->setSearchText(QStringLiteral("H1"));
         QTest::keyClick(d->edt, Qt::Key_Return);
     });
-    QVERIFY(typeCell(p, "spno", QString()));
+    QVERIFY(typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("H1"));
     // No match empties the code and the details.
     QVERIFY(typeCell(p, "spno", QStringLiteral("nothing")));
     QCOMPARE(cell(p, "spno"), QString());
     QCOMPARE(cell(p, "spname"), QString());
     // F2 opens the picker for the row.
-    whenPicker([](TfrmSelGoods *d) {
+    OnNextModal<TfrmSelGoods>([&] { QTest::keyClick(p.grid, Qt::Key_F2); }, [](TfrmSelGoods *d) {
         d->setSearchText(QStringLiteral("G1"));
         QTest::keyClick(d->edt, Qt::Key_Return);
     });
-    QTest::keyClick(p.grid, Qt::Key_F2);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G1"));
     QVERIFY(msgs.shown.isEmpty());
 }
@@ -143,9 +134,7 @@ void TestQcyeScreen::enterWalksTheCells()
     ScriptedMessages msgs;
     TfrmQcye p;
     p.resize(1000, 600);
-    p.show();
-    p.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p));
+    QVERIFY(ShowActive(p));
     p.btnAppend->click();
     QCOMPARE(p.focusWidget(), p.grid);
     // Typing opens the cell editor; Enter stores the cell and moves to the next editable one.

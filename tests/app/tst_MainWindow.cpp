@@ -7,6 +7,7 @@
 #include "MainFrm.h"
 #include "Messages.h"
 #include "ModalBase.h"
+#include "ModalHelper.h"
 #include "NavBar.h"
 #include "ScreenRegistry.h"
 #include "Session.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -45,14 +45,10 @@ public:
 };
 JXC_REGISTER_SCREEN(TfrmTestPage);
 
-// A dialog that closes itself as soon as it is shown.
+// A dialog that counts its living copies.
 class TfrmTestDialog : public TfrmModalBase {
 public:
-    explicit TfrmTestDialog(QWidget *parent) : TfrmModalBase(parent)
-    {
-        ++PageLog::alive;
-        QTimer::singleShot(0, this, &QDialog::reject);
-    }
+    explicit TfrmTestDialog(QWidget *parent) : TfrmModalBase(parent) { ++PageLog::alive; }
     ~TfrmTestDialog() override { --PageLog::alive; }
 };
 JXC_REGISTER_SCREEN(TfrmTestDialog);
@@ -212,7 +208,8 @@ void TestMainWindow::dialogsAreDestroyedWhenClosed()
 {
     TfrmMain w;
     const int before = PageLog::alive;
-    w.NavItemClick(navPosition(w, QStringLiteral("参数设置")));
+    OnNextModal<QDialog>([&] { w.NavItemClick(navPosition(w, QStringLiteral("参数设置"))); },
+                         [](QDialog *d) { d->reject(); });
     QCOMPARE(PageLog::alive, before);
     QCOMPARE(w.pager()->count(), 1);
 }
@@ -383,4 +380,4 @@ void TestMainWindow::navigationPanelCollapsesAndRestores()
 }
 
 QTEST_MAIN(TestMainWindow)
-#include "test_mainwindow.moc"
+#include "tst_MainWindow.moc"

@@ -151,4 +151,4 @@ void TestShellCore::hasMenuRight()
 }
 
 QTEST_GUILESS_MAIN(TestShellCore)
-#include "test_shell_core.moc"
+#include "tst_Shell.moc"

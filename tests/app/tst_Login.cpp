@@ -5,6 +5,7 @@
 #include "Password.h"
 #include "Session.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,9 +32,7 @@ private:
 // The dialog shown and active, so that focus moves as it does for a user.
 static void showActive(TfrmLogin &dlg)
 {
-    dlg.show();
-    dlg.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(ShowActive(dlg));
     dlg.edtCode->setFocus();
 }
 
@@ -171,4 +170,4 @@ void TestLogin::cancelEndsTheDialog()
 }
 
 QTEST_MAIN(TestLogin)
-#include "test_login.moc"
+#include "tst_Login.moc"

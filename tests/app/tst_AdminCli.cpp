@@ -90,4 +90,4 @@ void TestAdminCli::failures()
 }
 
 QTEST_GUILESS_MAIN(TestAdminCli)
-#include "tst_admincli.moc"
+#include "tst_AdminCli.moc"

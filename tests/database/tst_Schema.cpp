@@ -226,4 +226,4 @@ void TestSchema::transactionGuardOutlivesTheConnection()
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
-#include "tst_schema.moc"
+#include "tst_Schema.moc"

@@ -363,4 +363,4 @@ void TestPosting::heldDocuments()
 }
 
 QTEST_GUILESS_MAIN(TestPosting)
-#include "tst_posting.moc"
+#include "tst_Posting.moc"

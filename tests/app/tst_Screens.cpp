@@ -11,6 +11,7 @@
 #include "Session.h"
 #include "Sql.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -74,13 +75,6 @@ private slots:
     void uncaughtErrorsAreShown();
 };
 
-static void showActive(QWidget &w)
-{
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
 void TestScreens::enterMovesOnAndWraps_data()
 {
     QTest::addColumn<bool>("swallow");
@@ -93,7 +87,7 @@ void TestScreens::enterMovesOnAndWraps()
     QFETCH(bool, swallow);
     TfrmKeys dlg;
     dlg.keyPreview()->setEnterMovesOn(true, swallow);
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.a->setFocus();
     QTest::keyClick(dlg.a, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), dlg.b);
@@ -113,7 +107,7 @@ void TestScreens::escPressesTheCancelButton()
     int cancels = 0;
     QObject::connect(dlg.cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
     dlg.keyPreview()->setCancelButton(dlg.cancel);
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.b->setFocus();
     QTest::keyClick(dlg.b, Qt::Key_Escape);
     QCOMPARE(cancels, 1);
@@ -124,7 +118,7 @@ void TestScreens::ownKeysComeFirst()
 {
     TfrmKeys dlg;
     QLineEdit outside; // another window's keys are not the dialog's
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.a->setFocus();
     QTest::keyClick(dlg.a, Qt::Key_F2);
     QTest::keyClick(&outside, Qt::Key_F2);
@@ -214,4 +208,4 @@ int main(int argc, char **argv)
     TestScreens t;
     return QTest::qExec(&t, argc, argv);
 }
-#include "test_screens.moc"
+#include "tst_Screens.moc"

@@ -267,4 +267,4 @@ void TestChecks::moduleName()
 }
 
 QTEST_GUILESS_MAIN(TestChecks)
-#include "tst_checks.moc"
+#include "tst_Checks.moc"
