@@ -18,6 +18,7 @@ enum class Question {
     DuplicateGoods,  // same name and model
     DuplicateSeller, // same vendor name
     DuplicateMember, // same member name
+    SaveChanges,     // "数据已修改，是否保存？" before an editor closes
 };
 
 // The questions answered Yes so far.

@@ -11,3 +11,8 @@ class QWidget;
 
 CheckResult CheckedRun(QWidget *parent, const std::function<CheckResult(const Answers &)> &op,
                        const QHash<QString, QWidget *> &fields = {});
+// The questions of a core operation, asked through Msg::Ask over `parent` (true = Yes).
+std::function<bool(const CheckResult &)> AskUser(QWidget *parent);
+// A refused result is shown (ShowRefusal) and the field it names among `fields` focused;
+// true when that field was found. Other results show nothing.
+bool ShowRefused(QWidget *parent, const CheckResult &r, const QHash<QString, QWidget *> &fields = {});

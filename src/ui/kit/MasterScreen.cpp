@@ -29,9 +29,8 @@ void ShowRefusal(QWidget *parent, const CheckResult &r)
     Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info ? MsgIcon::Information : MsgIcon::Error, parent);
 }
 
-void RefreshListRow(RecordTable *table, int row, const QString &sql, const QVariantMap &params)
+void RefreshListRow(RecordTable *table, int row, QSqlQuery q)
 {
-    QSqlQuery q = OpenList(sql, params);
     if (!q.next())
         return;
     const QSqlRecord rec = q.record();
