@@ -44,7 +44,8 @@ static void write(const MemberRow &r, EditMode mode)
         if (r.state.isEmpty())
             v[QStringLiteral(":state")] = QStringLiteral("正常");
         v.insert(QStringLiteral(":createdate"), MyFun::DateText(QDate::currentDate()));
-        sql = InsertSql("member", columns, QStringLiteral("createdate,hjscore,hjje"), QStringLiteral(":createdate,0,0"));
+        sql = InsertSql("member", columns, QStringLiteral("createdate,hjscore,hjje"),
+                        QStringLiteral(":createdate,0,0"));
     } else {
         // A member named on documents keeps his opening points.
         const bool points = !DBFun::MemberInUse(r.membercode);

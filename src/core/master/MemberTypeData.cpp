@@ -32,7 +32,8 @@ static const QList<RecordColumn<MemberTypeRow>> columns = {
 
 static QString selectSql()
 {
-    return QStringLiteral("select %1 from membertype order by typeno").arg(ColumnNames(columns).join(QStringLiteral(", ")));
+    return QStringLiteral("select %1 from membertype order by typeno")
+        .arg(ColumnNames(columns).join(QStringLiteral(", ")));
 }
 
 QSqlQuery List()

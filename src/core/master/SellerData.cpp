@@ -24,8 +24,9 @@ CheckResult CanAdd(const QString &categoryCode)
 
 static void write(const SellerRow &row, EditMode mode)
 {
-    const QString sql = mode == EditMode::Add ? InsertSql("seller", columns, QStringLiteral("qcje"), QStringLiteral("0"))
-                                              : UpdateSql("seller", columns, "sellerno");
+    const QString sql = mode == EditMode::Add
+        ? InsertSql("seller", columns, QStringLiteral("qcje"), QStringLiteral("0"))
+        : UpdateSql("seller", columns, "sellerno");
     if (SqlQuery::run(sql, RecordValues(row, columns)) == 0)
         throw DbError(QStringLiteral("厂商不存在"));
 }
