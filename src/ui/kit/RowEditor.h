@@ -62,7 +62,8 @@ public:
     // starts changing a browsed row.
     bool Edit();
     void Append();
-    // Stores the edited row; true when stored (or nothing to store).
+    // Stores the edited row; true when stored (or nothing to store). A refusal is shown and
+    // the focus goes to the field it names: its widget in focusFields, else its grid cell.
     bool Post();
     void Cancel();
     // Reloads and shows the row of `key` (the first row when it is gone).
