@@ -14,6 +14,7 @@
 #include "MyFun.h"
 #include "NavBar.h"
 #include "Session.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -31,21 +32,6 @@ bool isAdmin()
     return CurrentSession().operNo.compare(Navigation::AdminOperNo, Qt::CaseInsensitive) == 0;
 }
 
-// The busy cursor while long work runs; gone before any message is shown.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { release(); }
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 } // namespace
 
 void TfrmMain::BuildNavigation()
@@ -163,7 +149,7 @@ void TfrmMain::ReorganiseStock()
 {
     if (!Msg::Ask(QStringLiteral("确认要进行库存整理吗？"), this))
         return;
-    BusyCursor busy;
+    WaitCursor busy; // gone before any message is shown
     try {
         CbFun::ReorganiseStock();
     } catch (const std::exception &e) {

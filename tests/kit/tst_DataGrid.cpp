@@ -22,6 +22,7 @@ private slots:
     void bandTitlesDoubleTheHeader();
     void readOnlyUnlessAsked();
     void bigListFillsFast();
+    void screenTableGoingFirstIsLetGoQuietly();
 };
 
 void TestDataGrid::cellText_data()
@@ -258,4 +259,24 @@ void TestDataGrid::bigListFillsFast()
 }
 
 QTEST_MAIN(TestDataGrid)
+void TestDataGrid::screenTableGoingFirstIsLetGoQuietly()
+{
+    // A screen creates its table before its grid, so the table goes first when the screen is
+    // destroyed: the grid forgets it without telling the screen of a row change.
+    QWidget screen;
+    auto *t = new RecordTable(&screen);
+    t->setFields({{"spno", FieldType::Text}});
+    t->setValue(t->appendRow(), 0, QStringLiteral("A1"));
+    auto *g = new DataGrid(&screen);
+    g->setColumns({GridColumn("spno", "编码")});
+    g->setTable(t);
+    g->setCurrentRow(0);
+    QSignalSpy rowChanges(g, &DataGrid::currentRowChanged);
+    delete t;
+    QVERIFY(!g->table());
+    QCOMPARE(rowChanges.count(), 0);
+    QCOMPARE(g->model()->rowCount(), 0);
+    QCOMPARE(g->cellText(0, 0), QString());
+}
+
 #include "tst_DataGrid.moc"

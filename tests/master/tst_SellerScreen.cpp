@@ -209,6 +209,26 @@ private slots:
         QCOMPARE(f.w.qrySeller->text(0, "phone"), phone);
     }
 
+    void closeAfterTypingBackTheStoredValueDoesNotAsk()
+    {
+        // "Modified" means the values differ from the stored ones, not that a key was pressed.
+        TestDb db;
+        arrangeShop();
+        VendorFile f("01");
+        ScriptedMessages msgs;
+        OnModal<TfrmSellerMdy>([](TfrmSellerMdy *d) {
+            Type(d->edtPhone, "-9");
+            QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
+            QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
+            QCOMPARE(d->edtPhone->text(), QStringLiteral("123"));
+            Press(d->btnClose);
+            QVERIFY(!d->isVisible());
+        });
+        Press(f.w.btnMdy);
+        QVERIFY(msgs.shown.isEmpty());
+        QCOMPARE(TestDb::value("select phone from seller where sellerno='S1'").toString(), QStringLiteral("123"));
+    }
+
     void closingWithARefusedRowStaysOpen()
     {
         TestDb db;

@@ -40,6 +40,8 @@ std::optional<MemberRow> Load(const QString &membercode);
 // membercode, membername, typeno, typename, sex, phone, addr, email, sfz, birthday,
 // createdate, overdate, qcscore, hjscore, hjje, score (= current points), state, mm.
 QSqlQuery List(const QString &typeno, const QString &text);
+// The row of member `membercode` with the columns above (none when it is gone).
+QSqlQuery ListRow(const QString &membercode);
 QString SelectSql(); // the select list above over "member m left join membertype t"
 
 // Retail sale lines of the member (djdate, djno, spno, spname, spmodal, spdw, sl, price, je,

@@ -26,19 +26,31 @@ void ShowRefusal(QWidget *parent, const CheckResult &r)
         ShowCheck(parent, r);
 }
 
+Prompt AskUser(QWidget *parent)
+{
+    return [parent](const CheckResult &q) { return ShowCheck(parent, q); };
+}
+
+bool ShowRefused(QWidget *parent, const CheckResult &r, const QHash<QString, QWidget *> &fields)
+{
+    if (r.status != CheckResult::Refused)
+        return false;
+    ShowRefusal(parent, r);
+    QWidget *w = fields.value(r.focusField);
+    if (!w)
+        return false;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->end(false);
+    return true;
+}
+
 CheckResult CheckedRun(QWidget *parent, const std::function<CheckResult(const Answers &)> &op,
                        const QHash<QString, QWidget *> &fields)
 {
     CheckResult r = CheckResult::Refuse(QString(), MsgKind::Error);
-    if (!CoreCall(parent, [&] { r = RunAsking(op, [parent](const CheckResult &q) { return ShowCheck(parent, q); }); }))
+    if (!CoreCall(parent, [&] { r = RunAsking(op, AskUser(parent)); }))
         return r; // the failure was shown; report it as refused so nothing goes on
-    if (r.status != CheckResult::Refused)
-        return r;
-    ShowRefusal(parent, r);
-    if (QWidget *w = fields.value(r.focusField)) {
-        w->setFocus(Qt::OtherFocusReason);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->end(false);
-    }
+    ShowRefused(parent, r, fields);
     return r;
 }

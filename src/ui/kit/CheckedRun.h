@@ -25,3 +25,8 @@ void ShowRefusal(QWidget *parent, const CheckResult &r);
 // the field it names (by column) focused. A database failure inside is shown as "错误".
 CheckResult CheckedRun(QWidget *parent, const std::function<CheckResult(const Answers &)> &op,
                        const QHash<QString, QWidget *> &fields = {});
+// The questions of a core operation, asked over `parent` (true = Yes).
+Prompt AskUser(QWidget *parent);
+// A refused result is shown (ShowRefusal) and the field it names among `fields` focused;
+// true when that field was found. Other results show nothing.
+bool ShowRefused(QWidget *parent, const CheckResult &r, const QHash<QString, QWidget *> &fields = {});

@@ -8,13 +8,14 @@
 //   grid->setTable(&qryM);  // rows of qryM show at once; grid->currentRow() is a row of qryM
 
 #include "GridColumn.h"
+#include "RecordTable.h"
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 
-class RecordTable;
 class DataGridModel;
 class GridFooter;
 class BandHeader;
@@ -84,7 +85,7 @@ private:
     QColor rowColor(int row) const;
 
     QList<GridColumn> m_columns;
-    RecordTable *m_table = nullptr;
+    QPointer<RecordTable> m_table; // the screen owns it; it may go before the grid
     DataGridModel *m_model = nullptr;
     GridFooter *m_footer = nullptr;
     BandHeader *m_header = nullptr;

@@ -22,9 +22,8 @@
 
 #include <QWidget>
 
-void RefreshListRow(RecordTable *table, int row, const QString &sql, const QVariantMap &params)
+void RefreshListRow(RecordTable *table, int row, QSqlQuery q)
 {
-    QSqlQuery q = OpenList(sql, params);
     if (!q.next())
         return;
     const QSqlRecord rec = q.record();

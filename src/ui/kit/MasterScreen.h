@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,10 +20,10 @@ class QGridLayout;
 class QWidget;
 class RecordTable;
 
-// Reads one stored row again with `sql` (a list's select narrowed to the row's key) and
-// writes its columns into the fields of the same names of row `row` of a list, so that a
-// saved row shows in the list at once with its looked-up names. Raises DbError.
-void RefreshListRow(RecordTable *table, int row, const QString &sql, const QVariantMap &params);
+// Writes the columns of the stored row that `q` reads (the core's list query narrowed to the
+// row's key, e.g. SellerData::ListRow) into the fields of the same names of row `row` of a
+// list, so that a saved row shows in the list at once with its looked-up names.
+void RefreshListRow(RecordTable *table, int row, QSqlQuery q);
 
 // Opens a registered dialog screen (the category and type editors) modally and destroys it.
 void ExecScreenDialog(const QString &className, QWidget *parent);

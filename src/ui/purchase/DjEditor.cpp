@@ -114,11 +114,6 @@ TfrmDjEditor::TfrmDjEditor(const QString &djtype, const QString &title, QWidget 
     showAll();
 }
 
-TfrmDjEditor::~TfrmDjEditor()
-{
-    delete m_grid; // before the lines it shows
-}
-
 QPushButton *TfrmDjEditor::addButton(const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, this);

@@ -21,7 +21,6 @@ class TfrmDjEditor : public TfrmInBase {
 public:
     // title: the large caption over the header ("进 货 单").
     TfrmDjEditor(const QString &djtype, const QString &title, QWidget *parent = nullptr);
-    ~TfrmDjEditor() override;
 
     bool CanClosePage() override;
     void StartNewDocument() override; // as "增加"

@@ -1,5 +1,6 @@
 #include "DjQuery.h"
 
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "DocQuery.h"
@@ -153,13 +154,6 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase
     btnQueryClick();
 }
 
-TfrmDjQuery::~TfrmDjQuery()
-{
-    // The grids go before the rows they show.
-    delete m_grid;
-    delete m_gridD;
-}
-
 bool TfrmDjQuery::voidedChosen() const
 {
     return m_cboState->currentIndex() == 1;
@@ -177,8 +171,10 @@ void TfrmDjQuery::btnQueryClick()
     f.voided = voidedChosen();
     f.oper = m_edtOper->text();
     m_shownVoided = f.voided;
-    QSqlQuery q = DocQuery::HeadersSql(f).open();
-    m_qryM.load(q);
+    CoreCall(this, [&] {
+        QSqlQuery q = DocQuery::HeadersSql(f).open();
+        m_qryM.load(q);
+    });
     if (m_qryM.rows() == 0)
         showLines();
 }
@@ -190,8 +186,10 @@ void TfrmDjQuery::showLines()
         m_qryD.close();
         return;
     }
-    QSqlQuery q = DocQuery::LinesSql(m_qryM.value(row, 0).toLongLong(), m_shownVoided).open();
-    m_qryD.load(q);
+    CoreCall(this, [&] {
+        QSqlQuery q = DocQuery::LinesSql(m_qryM.value(row, 0).toLongLong(), m_shownVoided).open();
+        m_qryD.load(q);
+    });
 }
 
 void TfrmDjQuery::btnBrowseClick()

@@ -18,7 +18,6 @@ class TfrmDjQuery : public TfrmModalBase {
     Q_OBJECT
 public:
     TfrmDjQuery(const QString &djtype, QWidget *parent = nullptr);
-    ~TfrmDjQuery() override;
 
     qint64 chosenPid() const { return m_chosen; } // after Accepted
 

@@ -107,11 +107,6 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     rows->Refresh(QString());
 }
 
-TfrmQcye::~TfrmQcye()
-{
-    disconnect(grid, nullptr, this, nullptr);
-}
-
 void TfrmQcye::setGoods(int row, const QString &spno)
 {
     const std::optional<GoodsRow> g = spno.isEmpty() ? std::nullopt : GoodsData::Load(spno);
