@@ -26,11 +26,6 @@ void ShowRefusal(QWidget *parent, const CheckResult &r)
         ShowCheck(parent, r);
 }
 
-Prompt AskUser(QWidget *parent)
-{
-    return [parent](const CheckResult &q) { return ShowCheck(parent, q); };
-}
-
 bool ShowRefused(QWidget *parent, const CheckResult &r, const QHash<QString, QWidget *> &fields)
 {
     if (r.status != CheckResult::Refused)
@@ -49,7 +44,7 @@ CheckResult CheckedRun(QWidget *parent, const std::function<CheckResult(const An
                        const QHash<QString, QWidget *> &fields)
 {
     CheckResult r = CheckResult::Refuse(QString(), MsgKind::Error);
-    if (!CoreCall(parent, [&] { r = RunAsking(op, AskUser(parent)); }))
+    if (!CoreCall(parent, [&] { r = RunAsking(op, ScreenPrompt(parent)); }))
         return r; // the failure was shown; report it as refused so nothing goes on
     ShowRefused(parent, r, fields);
     return r;

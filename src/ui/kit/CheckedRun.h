@@ -14,7 +14,8 @@ class QWidget;
 // after any message that is not a question. Nothing for a result without a message.
 bool ShowCheck(QWidget *parent, const CheckResult &r);
 
-// A prompt for an editor of the core that talks to the user while it works.
+// A prompt over `parent`: for an editor of the core that talks to the user while it works,
+// and for the questions of an operation run through RunAsking.
 Prompt ScreenPrompt(QWidget *parent);
 
 // Shows a refused result (caption "提示" or "错误", information or error icon); nothing for
@@ -25,8 +26,7 @@ void ShowRefusal(QWidget *parent, const CheckResult &r);
 // the field it names (by column) focused. A database failure inside is shown as "错误".
 CheckResult CheckedRun(QWidget *parent, const std::function<CheckResult(const Answers &)> &op,
                        const QHash<QString, QWidget *> &fields = {});
-// The questions of a core operation, asked over `parent` (true = Yes).
-Prompt AskUser(QWidget *parent);
+
 // A refused result is shown (ShowRefusal) and the field it names among `fields` focused;
 // true when that field was found. Other results show nothing.
 bool ShowRefused(QWidget *parent, const CheckResult &r, const QHash<QString, QWidget *> &fields = {});

@@ -146,7 +146,7 @@ bool TfrmRowDialog::Post()
     const EditMode mode = m_edit.mode();
     CheckResult r = CheckResult::Refuse(QString());
     if (!CoreCall(this, [&] {
-            r = m_edit.Store([&](EditMode m, const Answers &yes) { return saveFields(m, yes); }, AskUser(this));
+            r = m_edit.Store([&](EditMode m, const Answers &yes) { return saveFields(m, yes); }, ScreenPrompt(this));
         }, QStringLiteral("保存失败")))
         return false;
     if (!r.ok()) {
@@ -180,7 +180,7 @@ void TfrmRowDialog::btnSaveClick()
 
 void TfrmRowDialog::reject()
 {
-    if (m_edit.MayClose(values(), AskUser(this), [this] { return Post(); },
+    if (m_edit.MayClose(values(), ScreenPrompt(this), [this] { return Post(); },
                         [this] {
                             if (m_edit.editing())
                                 Cancel();

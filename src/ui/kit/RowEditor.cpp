@@ -89,7 +89,7 @@ bool RowEditor::Post()
     const QString original = m_edit.stored().value(m_table->fieldIndex(m_key)).toString();
     CheckResult r = CheckResult::Refuse(QString());
     if (!CoreCall(m_form, [&] { r = m_edit.Store([&](EditMode, const Answers &) { return store(row, original); },
-                                                  AskUser(m_form)); }, QStringLiteral("保存失败")))
+                                                  ScreenPrompt(m_form)); }, QStringLiteral("保存失败")))
         return false;
     if (!r.ok()) {
         focusRefused(r);
@@ -155,7 +155,7 @@ void RowEditor::Refresh(const QString &key)
 
 bool RowEditor::MayClose()
 {
-    return m_edit.MayClose(m_row < 0 ? QVariantList() : values(m_row), AskUser(m_form), [this] { return Post(); },
+    return m_edit.MayClose(m_row < 0 ? QVariantList() : values(m_row), ScreenPrompt(m_form), [this] { return Post(); },
                            [this] { Cancel(); });
 }
 

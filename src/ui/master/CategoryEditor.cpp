@@ -136,7 +136,7 @@ void CategoryEditor::btnSaveClick()
             [&](EditMode mode, const Answers &) {
                 return CategoryData::Save(m_kind, m_rule, mode, code, edtName->text());
             },
-            AskUser(this));
+            ScreenPrompt(this));
         ShowRefused(this, r, {{QStringLiteral("typeno"), edtNo}, {QStringLiteral("typename"), edtName}});
         stored = r.ok();
         if (stored)
