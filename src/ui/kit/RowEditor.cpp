@@ -87,6 +87,7 @@ void RowEditor::Append()
 
 bool RowEditor::Post()
 {
+    commitTyped();
     if (!editing())
         return true;
     const int row = m_row;
@@ -138,6 +139,7 @@ void RowEditor::Refresh(const QString &key)
 
 bool RowEditor::MayClose()
 {
+    commitTyped();
     if (!isModified()) {
         Cancel();
         return true;
@@ -147,6 +149,14 @@ bool RowEditor::MayClose()
         return true;
     }
     return Post();
+}
+
+void RowEditor::commitTyped()
+{
+    // A value still in a cell editor reaches its row (starting the edit) before the row is
+    // stored or the page asks about changes.
+    if (m_grid)
+        m_grid->closeCellEditor(true);
 }
 
 void RowEditor::currentRowChanged(int row)

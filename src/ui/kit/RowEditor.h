@@ -58,7 +58,8 @@ public:
     // starts changing a browsed row.
     bool Edit();
     void Append();
-    // Stores the edited row; true when stored (or nothing to store).
+    // Stores the edited row (a value still being typed in a cell first); true when stored (or
+    // nothing to store).
     bool Post();
     void Cancel();
     // Reloads and shows the row of `key` (the first row when it is gone).
@@ -66,8 +67,8 @@ public:
     // "删除": a new row is only dropped; otherwise `remove` runs on the current row's key
     // (its checks and question through CheckedRun) and the rows are read again.
     void DeleteCurrent(const std::function<CheckResult(const QString &key, const Answers &yes)> &remove);
-    // "数据已修改，是否保存？" when the row was changed; Yes stores it. False when the
-    // store was refused (the window stays open). No discards the change.
+    // "数据已修改，是否保存？" when the row was changed (a value still being typed counts); Yes
+    // stores it. False when the store was refused (the window stays open). No discards the change.
     bool MayClose();
 
 signals:
@@ -75,6 +76,7 @@ signals:
 
 private:
     void setState(State s);
+    void commitTyped();
     void currentRowChanged(int row);
 
     QPointer<RecordTable> m_table; // both may go before this editor when the form is destroyed
