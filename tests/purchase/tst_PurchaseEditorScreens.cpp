@@ -636,13 +636,19 @@ void TestPurchaseEditorScreens::pickedVendorMovesOn()
     Page<TfrmDjCg> p;
     p.w.StartNewDocument();
     auto *seller = p.find<QLineEdit>("edtSeller");
-    // From the box's button.
-    QString opened;
-    chooseInPicker<TfrmSelSeller>(&opened);
+    // From the box's button: a vendor searched for and chosen with Enter.
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TfrmSelSeller *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        d->setSearchText(QStringLiteral("华强"));
+        QWidget *f = QApplication::focusWidget();
+        QTest::keyClick(f && d->isAncestorOf(f) ? f : d, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();
+    });
     seller->findChild<QAction *>(QStringLiteral("btnSeller"))->trigger();
-    QCOMPARE(opened, QStringLiteral("TfrmSelSeller"));
     const QString vendor = p.w.editor().header().sellerno;
-    QVERIFY(!vendor.isEmpty());
+    QCOMPARE(vendor, QStringLiteral("V01"));
     QApplication::setActiveWindow(&p.w);
     QCOMPARE(QApplication::focusWidget(), p.find("edtMm"));
     p.typeEnter(QStringLiteral("memo"));
@@ -653,6 +659,7 @@ void TestPurchaseEditorScreens::pickedVendorMovesOn()
     // From Enter on a text that several vendors match.
     QTest::mouseClick(seller, Qt::LeftButton);
     seller->selectAll();
+    QString opened;
     chooseInPicker<TfrmSelSeller>(&opened);
     p.typeEnter(QStringLiteral("h"));
     QApplication::setActiveWindow(&p.w);

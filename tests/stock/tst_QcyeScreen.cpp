@@ -281,13 +281,19 @@ void TestQcyeScreen::typedValueCountsWhenTheTabCloses()
     }
     QCOMPARE(TestDb::value(QStringLiteral("select qcsl from bala where spno='G1'")).toDouble(), 1.0);
     TfrmMain w;
+    w.resize(1400, 900);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *p = qobject_cast<TfrmQcye *>(w.OpenInTab(QStringLiteral("TfrmQcye"), QStringLiteral("期初余额"), 0));
     QVERIFY(p);
     QTest::mouseClick(p->btnMdy, Qt::LeftButton);
     const QModelIndex qcsl = p->grid->model()->index(0, p->grid->columnOf(QStringLiteral("qcsl")));
+    p->grid->scrollTo(qcsl);
     QTest::mouseClick(p->grid->viewport(), Qt::LeftButton, {}, p->grid->visualRect(qcsl).center());
+    QCOMPARE(p->grid->currentIndex(), qcsl);
+    // A click in a cell of the current row opens its editor once a double click is ruled out.
+    QTRY_VERIFY(p->grid->indexWidget(qcsl));
     QTest::keyClicks(QApplication::focusWidget(), "6");
     QVERIFY(p->grid->indexWidget(qcsl)); // still being typed
     const int tab = w.pager()->indexOf(w.FindPage(QStringLiteral("期初余额")));

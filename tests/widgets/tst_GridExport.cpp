@@ -5,6 +5,7 @@
 #include "TestDb.h"
 #include "../master/OnModal.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -223,14 +224,16 @@ void TestGridExport::saveDialogSpeaksChinese()
     QDir(db.dir()).mkdir("备份");
     const QString proposed = db.dir() + "/进货汇总_20261213.xlsx";
     bool seen = false;
-    OnModal<QFileDialog>([&](QFileDialog *d) {
+    OnModal<QDialog>([&](QDialog *modal) {
+        auto *d = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(d);
         seen = true;
         QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
         QCOMPARE(d->windowTitle(), QStringLiteral("导出到 Excel"));
         auto *name = d->findChild<QLineEdit *>("fileNameEdit");
         QVERIFY(name);
         QCOMPARE(name->text(), QStringLiteral("进货汇总_20261213.xlsx"));
-        QCOMPARE(QFileInfo(d->directory().absolutePath()), QFileInfo(db.dir()));
+        QCOMPARE(QFileInfo(d->directory().absolutePath()).canonicalFilePath(), QFileInfo(db.dir()).canonicalFilePath());
         // Qt's own words come translated.
         auto *label = d->findChild<QLabel *>("fileNameLabel");
         QVERIFY(label);
@@ -255,7 +258,7 @@ void TestGridExport::saveDialogSpeaksChinese()
         const QString day = QLocale(QLocale::Chinese, QLocale::China)
                                 .toString(QFileInfo(old).lastModified(), QLocale::ShortFormat);
         QVERIFY2(dates.contains(day), qPrintable(dates.join(',') + " / " + day));
-        d->accept();
+        QTest::keyClick(name, Qt::Key_Return); // 保存
     });
     QCOMPARE(AskXlsxSaveName(nullptr, proposed), proposed);
     QVERIFY(seen);

@@ -49,6 +49,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         if (text.isEmpty())
             continue;
         p.setPen(palette().color(QPalette::ToolTipText));
-        p.drawText(cell.adjusted(TextMargin, 0, -TextMargin, 0), int(m_grid->footerAlignment(col) | Qt::AlignVCenter), text);
+        p.drawText(cell.adjusted(TextMargin, 0, -TextMargin, 0), int(m_grid->footerAlignment(col) | Qt::AlignVCenter),
+                   text);
     }
 }

@@ -218,7 +218,8 @@ void TfrmDjEditor::buildScreen(const QString &title)
         m_sellerButton = m_edtSeller->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                                 QLineEdit::TrailingPosition);
         m_sellerButton->setObjectName(QStringLiteral("btnSeller"));
-        connect(m_sellerButton, &QAction::triggered, this, [this] { CoreCall(this, [this] { pickSeller(QString()); }); });
+        connect(m_sellerButton, &QAction::triggered, this,
+                [this] { CoreCall(this, [this] { pickSeller(QString()); }); });
         head->addSpacing(12);
         head->addWidget(new QLabel(QStringLiteral("厂  商"), this));
         head->addWidget(m_edtSeller);
