@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTreeView>
 #include <xlsxwriter.h>
 
 namespace {
@@ -243,6 +245,10 @@ QString AskXlsxSaveName(QWidget *parent, const QString &proposed)
     const QFileInfo at(proposed);
     d.setDirectory(at.absolutePath());
     d.selectFile(at.fileName());
+    // Room for the places on the left and for whole dates.
+    d.resize(qMax(d.width(), 760), qMax(d.height(), 460));
+    if (auto *details = d.findChild<QTreeView *>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return QString();
     return d.selectedFiles().constFirst();
