@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "NavBar.h"
+#include "ScreenRegistry.h"
 #include "Session.h"
 
 #include <QCloseEvent>
@@ -35,6 +36,7 @@ TfrmMain *TfrmMain::instance()
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     s_main = this;
+    ScreenRegistry::setPageOpener([this](const QString &className) { return OpenPageOf(className); });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tesmira进销存管理系统【V9.1.2】（Build 20141012）"));
     setWindowIcon(QIcon(Icons::AppLogo(64)));
@@ -73,8 +75,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
-    if (s_main == this)
+    if (s_main == this) {
         s_main = nullptr;
+        ScreenRegistry::setPageOpener({});
+    }
 }
 
 QWidget *TfrmMain::buildLeftPanel()

@@ -216,7 +216,7 @@ private slots:
         arrangeShop();
         VendorFile f("01");
         ScriptedMessages msgs;
-        OnModal<TfrmSellerMdy>([](TfrmSellerMdy *d) {
+        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnMdy); }, [](TfrmSellerMdy *d) {
             Type(d->edtPhone, "-9");
             QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
             QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
@@ -224,7 +224,6 @@ private slots:
             Press(d->btnClose);
             QVERIFY(!d->isVisible());
         });
-        Press(f.w.btnMdy);
         QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(TestDb::value("select phone from seller where sellerno='S1'").toString(), QStringLiteral("123"));
     }

@@ -20,7 +20,9 @@
 #include "Sql.h"
 #include "TestDb.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +144,11 @@ private slots:
     void stocktakeStockCheck();
     void closingThePage();
     void navigationStartsDocuments();
+    void newReceiptStartsInTheGoodsCode();
+    void emptySaveLeavesALineForTheKeys();
+    void pickedVendorMovesOn();
+    void listFromTheNavigationOpensTheDocument_data();
+    void listFromTheNavigationOpensTheDocument();
 };
 
 void TestPurchaseEditorScreens::clerkTypesReceipt()
@@ -561,6 +568,150 @@ void TestPurchaseEditorScreens::navigationStartsDocuments()
     }
     for (const char *name : {"TfrmDjCgQry", "TfrmDjPdQry", "TfrmCgSpSum"})
         QVERIFY2(ScreenRegistry::contains(QLatin1String(name)), name);
+}
+
+// A saved receipt with the cursor in 数量, then "增加": the new receipt's first line starts in
+// the goods code, so the code typed after the header lands there.
+void TestPurchaseEditorScreens::newReceiptStartsInTheGoodsCode()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    typeReceipt(p, {{"G1", "2", ""}});
+    QCOMPARE(p.w.editor().state(), DocumentEditor::Browsing);
+    const QModelIndex sl = p.grid()->model()->index(0, ColSl);
+    QTest::mouseClick(p.grid()->viewport(), Qt::LeftButton, {}, p.grid()->visualRect(sl).center());
+    QCOMPARE(p.cell(), sl);
+    p.click("btnAppend");
+    p.typeEnter(QStringLiteral("V02"));
+    p.typeEnter(QStringLiteral("second"));
+    QCOMPARE(QApplication::focusWidget(), p.grid());
+    QCOMPARE(p.cell(), p.grid()->model()->index(0, ColSpno));
+    p.typeEnter(QStringLiteral("G2"));
+    QCOMPARE(p.lines()[0].spno, QStringLiteral("G2"));
+    QCOMPARE(p.cell(), p.grid()->model()->index(0, ColSl));
+    QVERIFY(shop.msgs.texts().isEmpty());
+}
+
+// "请输入分录" on a new receipt leaves a line waiting, and the keys reach it: Enter from the
+// header, typing, Down; after the last line is deleted a key in the grid brings one back.
+void TestPurchaseEditorScreens::emptySaveLeavesALineForTheKeys()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    p.w.StartNewDocument();
+    p.click("btnSave");
+    QCOMPARE(shop.msgs.texts(), QStringList{"请输入分录"});
+    QCOMPARE(p.grid()->model()->rowCount(), 1);
+    QTest::mouseClick(p.find("edtSeller"), Qt::LeftButton);
+    p.typeEnter(QStringLiteral("V01"));
+    p.typeEnter(QStringLiteral("memo"));
+    QCOMPARE(QApplication::focusWidget(), p.grid());
+    QCOMPARE(p.cell(), p.grid()->model()->index(0, ColSpno));
+
+    // The only line deleted: Down, then typing, find a line again.
+    shop.msgs.defaultAnswer = true;
+    p.click("btnDDel");
+    QCOMPARE(p.grid()->model()->rowCount(), 0);
+    QTest::keyClick(p.grid(), Qt::Key_Down);
+    QCOMPARE(p.grid()->model()->rowCount(), 1);
+    p.click("btnDDel");
+    QCOMPARE(p.grid()->model()->rowCount(), 0);
+    typeLine(p, QStringLiteral("G1"), QStringLiteral("2"), QString());
+    QCOMPARE(p.lines()[0].spno, QStringLiteral("G1"));
+    QCOMPARE(p.lines()[0].sl, 2.0);
+    shop.msgs.clear();
+    p.click("btnSave");
+    QCOMPARE(shop.msgs.texts(), QStringList());
+    QCOMPARE(db("select count(*) from djd").toInt(), 1);
+}
+
+// After a vendor is chosen in the picker the cursor goes on to 摘要: the next keys are the
+// memo's and the vendor stays.
+void TestPurchaseEditorScreens::pickedVendorMovesOn()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    p.w.StartNewDocument();
+    auto *seller = p.find<QLineEdit>("edtSeller");
+    // From the box's button: a vendor searched for and chosen with Enter.
+    OnNextModal<TfrmSelSeller>([&] { seller->findChild<QAction *>(QStringLiteral("btnSeller"))->trigger(); },
+                               [](TfrmSelSeller *d) {
+                                   d->setSearchText(QStringLiteral("华强"));
+                                   QWidget *f = QApplication::focusWidget();
+                                   QTest::keyClick(f && d->isAncestorOf(f) ? f : d, Qt::Key_Return);
+                               });
+    const QString vendor = p.w.editor().header().sellerno;
+    QCOMPARE(vendor, QStringLiteral("V01"));
+    QApplication::setActiveWindow(&p.w);
+    QCOMPARE(QApplication::focusWidget(), p.find("edtMm"));
+    p.typeEnter(QStringLiteral("memo"));
+    QCOMPARE(p.w.editor().header().sellerno, vendor);
+    QCOMPARE(p.find<QLineEdit>("edtMm")->text(), QStringLiteral("memo"));
+    QCOMPARE(QApplication::focusWidget(), p.grid());
+
+    // From Enter on a text that several vendors match.
+    QTest::mouseClick(seller, Qt::LeftButton);
+    seller->selectAll();
+    QString opened;
+    chooseInPicker<TfrmSelSeller>([&] { p.typeEnter(QStringLiteral("h")); }, &opened);
+    QApplication::setActiveWindow(&p.w);
+    QCOMPARE(QApplication::focusWidget(), p.find("edtMm"));
+    p.enter();
+    QCOMPARE(QApplication::focusWidget(), p.grid());
+    QCOMPARE(seller->text(), p.w.editor().header().sellername);
+}
+
+void TestPurchaseEditorScreens::listFromTheNavigationOpensTheDocument_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("djtype");
+    QTest::newRow("receipts") << "进货单据查询" << "进货单" << QString(DocTypes::Purchase);
+    QTest::newRow("stocktakes") << "盘点单据查询" << "盘点单" << QString(DocTypes::Stocktake);
+}
+
+// "查看" in a document list opened from the navigation shows the document on the editor's
+// page (opened for it, or the one already open).
+void TestPurchaseEditorScreens::listFromTheNavigationOpensTheDocument()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, page);
+    QFETCH(QString, djtype);
+    Shop shop;
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
+    TestDb::addDocument(1, djtype, {{QStringLiteral("G1"), 2, 2.5}});
+    TestDb::addDocument(2, djtype, {{QStringLiteral("G2"), 3, 1.2}});
+    TestDb::exec(QStringLiteral("update djm set djdate=:d"),
+                 {{QStringLiteral(":d"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))}});
+    TfrmMain w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int pos = -1;
+    for (int i = 0; i < w.nav()->itemCount(); ++i)
+        if (w.nav()->itemButton(i)->text() == list)
+            pos = i;
+    QVERIFY(pos >= 0);
+    for (const qint64 pid : {1, 2}) {
+        bool chosen = false;
+        OnNextModal<TfrmDjQuery>([&] { w.NavItemClick(pos); }, [&chosen, pid](TfrmDjQuery *d) {
+            auto *grid = d->findChild<DataGrid *>(QStringLiteral("grid"));
+            for (int r = 0; r < grid->table()->rows(); ++r)
+                if (grid->table()->value(r, QStringLiteral("pid")).toLongLong() == pid)
+                    grid->setCurrentRow(r);
+            chosen = true;
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnBrowse")), Qt::LeftButton);
+        });
+        QVERIFY(chosen);
+        QVERIFY(!QApplication::activeModalWidget());
+        auto *editor = qobject_cast<TfrmDjEditor *>(w.ScreenOf(w.FindPage(page)));
+        QVERIFY(editor);
+        QCOMPARE(editor->editor().header().pid, pid);
+        QCOMPARE(editor->editor().state(), DocumentEditor::Browsing);
+        QCOMPARE(w.pager()->currentWidget(), w.FindPage(page));
+        QCOMPARE(w.pager()->count(), 2); // the home page and the one editor page
+    }
+    QCOMPARE(shop.msgs.texts(), QStringList());
 }
 
 QTEST_MAIN(TestPurchaseEditorScreens)

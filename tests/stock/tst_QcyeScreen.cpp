@@ -4,10 +4,12 @@
 #include "DataGrid.h"
 #include "Messages.h"
 #include "ModalHelper.h"
+#include "MainFrm.h"
 #include "Qcye.h"
 #include "RecordTable.h"
 #include "RowEditor.h"
 #include "SelGoods.h"
+#include "AppSession.h"
 #include "TestDb.h"
 #include "UserInput.h"
 
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 
@@ -53,6 +57,7 @@ private slots:
     void refusalsInOrder();
     void frozenOnceADocumentExists();
     void closingAsks();
+    void typedValueCountsWhenTheTabCloses();
 };
 
 void TestQcyeScreen::newRowAndStock()
@@ -245,6 +250,46 @@ void TestQcyeScreen::closingAsks()
     msgs.answers = {true};
     QVERIFY(r.CanClosePage()); // Yes stores the row
     QCOMPARE(TestDb::value(QStringLiteral("select count(*) from bala where spno='H1'")).toInt(), 1);
+}
+
+// 修改, a click in 期初数量, "6" typed and the tab's × pressed with the cell still open: the 6
+// is a change like any other (the question comes, Yes stores it).
+void TestQcyeScreen::typedValueCountsWhenTheTabCloses()
+{
+    TestDb db;
+    shop();
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
+    ScriptedMessages msgs;
+    {
+        TfrmQcye setup;
+        setup.btnAppend->click();
+        QVERIFY(typeCell(setup, "spno", QStringLiteral("G1")));
+        QVERIFY(typeCell(setup, "qcsl", 1.0));
+        setup.btnSave->click();
+    }
+    QCOMPARE(TestDb::value(QStringLiteral("select qcsl from bala where spno='G1'")).toDouble(), 1.0);
+    TfrmMain w;
+    w.resize(1400, 900);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *p = qobject_cast<TfrmQcye *>(w.OpenInTab(QStringLiteral("TfrmQcye"), QStringLiteral("期初余额"), 0));
+    QVERIFY(p);
+    QTest::mouseClick(p->btnMdy, Qt::LeftButton);
+    const QModelIndex qcsl = p->grid->model()->index(0, p->grid->columnOf(QStringLiteral("qcsl")));
+    p->grid->scrollTo(qcsl);
+    QTest::mouseClick(p->grid->viewport(), Qt::LeftButton, {}, p->grid->visualRect(qcsl).center());
+    QCOMPARE(p->grid->currentIndex(), qcsl);
+    // A click in a cell of the current row opens its editor once a double click is ruled out.
+    QTRY_VERIFY(p->grid->indexWidget(qcsl));
+    QTest::keyClicks(QApplication::focusWidget(), "6");
+    QVERIFY(p->grid->indexWidget(qcsl)); // still being typed
+    const int tab = w.pager()->indexOf(w.FindPage(QStringLiteral("期初余额")));
+    msgs.answers = {true};
+    QTest::mouseClick(w.pager()->tabBar()->tabButton(tab, QTabBar::RightSide), Qt::LeftButton);
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("数据已修改，是否保存？")});
+    QVERIFY(!w.FindPage(QStringLiteral("期初余额")));
+    QCOMPARE(TestDb::value(QStringLiteral("select qcsl from bala where spno='G1'")).toDouble(), 6.0);
 }
 
 QTEST_MAIN(TestQcyeScreen)

@@ -83,6 +83,7 @@ void RowEditor::Append()
 
 bool RowEditor::Post()
 {
+    commitTyped();
     if (!editing())
         return true;
     const int row = m_row;
@@ -155,8 +156,17 @@ void RowEditor::Refresh(const QString &key)
 
 bool RowEditor::MayClose()
 {
+    commitTyped();
     return m_edit.MayClose(m_row < 0 ? QVariantList() : values(m_row), ScreenPrompt(m_form), [this] { return Post(); },
                            [this] { Cancel(); });
+}
+
+void RowEditor::commitTyped()
+{
+    // A value still in a cell editor reaches its row (starting the edit) before the row is
+    // stored or the page asks about changes.
+    if (m_grid)
+        m_grid->closeCellEditor(true);
 }
 
 void RowEditor::currentRowChanged(int row)

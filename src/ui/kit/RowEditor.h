@@ -62,7 +62,7 @@ public:
     // starts changing a browsed row.
     bool Edit();
     void Append();
-    // Stores the edited row; true when stored (or nothing to store). A refusal is shown and
+    // Stores the edited row (a value still being typed in a cell first); true when stored (or nothing to store). A refusal is shown and
     // the focus goes to the field it names: its widget in focusFields, else its grid cell.
     bool Post();
     void Cancel();
@@ -71,8 +71,8 @@ public:
     // "删除": a new row is only dropped; otherwise `remove` runs on the current row's key
     // (its checks and question through CheckedRun) and the rows are read again.
     void DeleteCurrent(const std::function<CheckResult(const QString &key, const Answers &yes)> &remove);
-    // "数据已修改，是否保存？" when the row was changed; Yes stores it. False when the
-    // store was refused (the window stays open). No discards the change.
+    // "数据已修改，是否保存？" when the row was changed (a value still being typed counts); Yes
+    // stores it. False when the store was refused (the window stays open). No discards the change.
     bool MayClose();
 
 signals:
@@ -81,6 +81,7 @@ signals:
 private:
     // Buttons after a change of state (the edited row forgotten when browsing).
     void showState();
+    void commitTyped();
     void currentRowChanged(int row);
     // The row's values for the edit state; calculated fields count as empty (never "changed").
     QVariantList values(int row) const;
