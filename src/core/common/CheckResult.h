@@ -18,6 +18,8 @@ enum class Question {
     DuplicateGoods,  // same name and model
     DuplicateSeller, // same vendor name
     DuplicateMember, // same member name
+    ConfirmRestore,  // "确认要把文件 ... 恢复到系统中吗？"
+    ConfirmInit,     // "数据删除后将不可恢复，继续吗？"
 };
 
 // The questions answered Yes so far.

@@ -99,8 +99,12 @@ Transaction::Transaction()
 
 Transaction::~Transaction()
 {
-    if (m_open) {
-        QSqlQuery q(TdmMain::db());
+    if (!m_open)
+        return;
+    // Never raises: a connection closed meanwhile (a restore) has ended the transaction itself.
+    QSqlDatabase d = QSqlDatabase::database(TdmMain::connectionName, false);
+    if (d.isValid() && d.isOpen()) {
+        QSqlQuery q(d);
         q.exec(QStringLiteral("rollback"));
     }
 }
