@@ -26,12 +26,10 @@ QString EntryName();
 QString Folder();
 void RememberFolder(const QString &folder);
 
-// Backs the open shop database up into `folder`. Refuses an empty folder
-// ("请选择备份文件 存放的目录") and one that does not exist ("目录不正确"); a
-// failure gives "备份失败(...)". On success *archive is the archive's full
-// path. An archive of the same name is replaced.
-CheckResult Backup(const QString &folder, QString *archive,
-                   const Progress &progress = {},
+// Backs the open shop database up into `folder`. Refuses an empty folder ("请选择备份文件存放的目录")
+// and one that does not exist ("目录不正确"); a failure gives "备份失败(...)". On success
+// *archive is the archive's full path. An archive of the same name is replaced.
+CheckResult Backup(const QString &folder, QString *archive, const Progress &progress = {},
                    const QDateTime &at = QDateTime::currentDateTime());
 
 // A consistent copy of the open shop database into the file `target`

@@ -17,8 +17,7 @@ QSqlQuery List();
 // "创建": refuses an empty name, two different passwords and a code or name
 // already used (ignoring letter case); otherwise stores the operator with the
 // hash of the password. An empty code is accepted.
-CheckResult Add(const QString &operno, const QString &opername,
-                const QString &pwd, const QString &pwd1);
+CheckResult Add(const QString &operno, const QString &opername, const QString &pwd, const QString &pwd1);
 
 // "删除": the operator named exactly "admin" is never deleted, nor one whose
 // name is the maker of a document; asks Question::ConfirmDelete
@@ -31,7 +30,6 @@ void ClearPassword(const QString &operno);
 
 // The acting operator changes his own password: the new one typed twice alike,
 // the old one checked against the stored hash. Takes effect at the next log-in.
-CheckResult ChangePassword(const Session &session, const QString &oldPwd,
-                           const QString &pwd, const QString &pwd1);
+CheckResult ChangePassword(const Session &session, const QString &oldPwd, const QString &pwd, const QString &pwd1);
 
 } // namespace OperatorData

@@ -21,8 +21,7 @@ using Progress = std::function<void(int percent)>;
 // missing file is refused with "文件不存在"; then asks
 // Question::ConfirmRestore. Any failure gives "恢复失败(...)" with the current
 // data unchanged. After a restore the goods search index is rebuilt.
-CheckResult Restore(const QString &archive, const Answers &yes = {},
-                    const Progress &progress = {});
+CheckResult Restore(const QString &archive, const Answers &yes = {}, const Progress &progress = {});
 
 // Why the file cannot be a database of this program (empty when it can): it
 // must open, pass the integrity check and hold every table of the shop.
