@@ -1,5 +1,6 @@
 #include "Restore.h"
 
+#include "BackupData.h"
 #include "BusyProgress.h"
 #include "CoreCall.h"
 #include "KeyPreview.h"
@@ -60,7 +61,10 @@ TfrmRestore::TfrmRestore(QWidget *parent)
     v->addLayout(buttons);
 
     chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("数据恢复"), QString(),
+        // Backups are looked for where they are made.
+        QString start;
+        CoreCall(this, [&] { start = BackupData::Folder(); });
+        return QFileDialog::getOpenFileName(this, QStringLiteral("数据恢复"), start,
                                             QStringLiteral("backup files(*.bak)"));
     };
     connect(btnYes, &QPushButton::clicked, this, &TfrmRestore::btnYesClick);

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,7 +26,8 @@ public:
         setFlow(QListView::LeftToRight);
         setWrapping(true);
         setResizeMode(QListView::Adjust);
-        setUniformItemSizes(true);
+        setSpacing(0);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSelectionMode(QAbstractItemView::SingleSelection);
         QFont f = font();
         f.setBold(true);
@@ -36,9 +38,12 @@ public:
     }
 
 protected:
+    // Called with the size of the viewport. The layout keeps room for a vertical scroll bar,
+    // so four cells share what is left and the fourth never wraps.
     void resizeEvent(QResizeEvent *e) override
     {
-        setGridSize(QSize(qMax(80, (e->size().width() - 4) / 4), 20));
+        const int room = e->size().width() - verticalScrollBar()->sizeHint().width() - 4;
+        setGridSize(QSize(qMax(80, room / 4), 20));
         QListWidget::resizeEvent(e);
     }
 };
