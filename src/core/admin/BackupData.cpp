@@ -56,14 +56,16 @@ void CopyDatabase(const QString &target, const Progress &progress)
         sqlite3_close(dst);
         throw DbError(why);
     }
+    // The copy is a scratch file until it is archived: no journal, no waiting for the disk.
+    sqlite3_exec(dst, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr);
     QString why;
     if (sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main")) {
         int rc;
         int waits = 0;
         do {
-            // A few hundred pages at a time: readers and writers of other tills go on
+            // 8 MB at a time: readers and writers of other tills go on
             // between steps.
-            rc = sqlite3_backup_step(b, 512);
+            rc = sqlite3_backup_step(b, 2048);
             const int total = sqlite3_backup_pagecount(b);
             if (progress && total > 0)
                 progress(int(qint64(total - sqlite3_backup_remaining(b)) * 100 / total));
@@ -127,12 +129,15 @@ void writeArchive(const QString &archive, const QString &file, const QString &en
         throw DbError(why);
     }
     const QByteArray name = entry.toUtf8();
-    if (zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         const QString why = zipError(za);
         zip_source_free(src);
         zip_discard(za);
         throw DbError(why);
     }
+    // The fastest deflate: a database shrinks nearly as well and the backup takes a fraction of the time.
+    zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     ZipProgress zp{&progress, 50, 50};
     zip_register_progress_callback_with_state(za, 0.01, zipProgress, nullptr, &zp);
     if (zip_close(za) < 0) {
