@@ -91,9 +91,11 @@ void TestAdminCli::failures_data()
     QTest::newRow("unknown command") << QStringList{"frobnicate", "x"} << QStringLiteral("用法");
     QTest::newRow("missing file") << QStringList{"reorganise", "/nonexistent/tesjxc.db"} << QStringLiteral("数据库文件不存在");
     QTest::newRow("not a database") << QStringList{"reorganise", "@TEXT"} << QStringLiteral("连接数据库库失败(");
-    QTest::newRow("backup into a missing folder") << QStringList{"backup", "@DB", "/nonexistent/dir"} << QStringLiteral("目录不正确");
+    QTest::newRow("backup into a missing folder")
+        << QStringList{"backup", "@DB", "/nonexistent/dir"} << QStringLiteral("目录不正确");
     QTest::newRow("restore a text file") << QStringList{"restore", "@DB", "@TEXT"} << QStringLiteral("恢复失败(");
-    QTest::newRow("restore a missing file") << QStringList{"restore", "@DB", "/nonexistent.bak"} << QStringLiteral("文件不存在");
+    QTest::newRow("restore a missing file")
+        << QStringList{"restore", "@DB", "/nonexistent.bak"} << QStringLiteral("文件不存在");
     QTest::newRow("folder cannot be made") << QStringList{"init-db", "/proc/none/tesjxc.db"} << QStringLiteral("创建数据库失败(");
 }
 
