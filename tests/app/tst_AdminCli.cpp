@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +13,7 @@ class TestAdminCli : public QObject {
 private slots:
     void initDbCreatesAndNeverOverwrites();
     void reorganiseRebuildsStock();
+    void backupThenRestore();
     void failures_data();
     void failures();
 
@@ -60,6 +62,27 @@ void TestAdminCli::reorganiseRebuildsStock()
     QCOMPARE(TestDb::value("select qcsl from bala where spno='A'").toDouble(), 1.0);
 }
 
+void TestAdminCli::backupThenRestore()
+{
+    TestDb db;
+    TestDb::addGoods("A", "苹果");
+    QTemporaryDir out;
+    // The program keeps running while the nightly backup runs.
+    Run r = run({"backup", db.dbPath(), out.path()});
+    QCOMPARE(r.code, 0);
+    const QString archive = r.out.trimmed();
+    QVERIFY2(QRegularExpression("/jxc_ls_\\d{8}_\\d{6}\\.bak$").match(archive).hasMatch(), qPrintable(archive));
+    QVERIFY(QFile::exists(archive));
+
+    TestDb::exec("delete from goods");
+    db.dm().Disconnect();
+    r = run({"restore", db.dbPath(), archive});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(QStringLiteral("恢复完毕")));
+    QVERIFY(db.dm().ConnectDatabase());
+    QCOMPARE(TestDb::value("select spname from goods where spno='A'").toString(), QStringLiteral("苹果"));
+}
+
 void TestAdminCli::failures_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -68,6 +91,11 @@ void TestAdminCli::failures_data()
     QTest::newRow("unknown command") << QStringList{"frobnicate", "x"} << QStringLiteral("用法");
     QTest::newRow("missing file") << QStringList{"reorganise", "/nonexistent/tesjxc.db"} << QStringLiteral("数据库文件不存在");
     QTest::newRow("not a database") << QStringList{"reorganise", "@TEXT"} << QStringLiteral("连接数据库库失败(");
+    QTest::newRow("backup into a missing folder")
+        << QStringList{"backup", "@DB", "/nonexistent/dir"} << QStringLiteral("目录不正确");
+    QTest::newRow("restore a text file") << QStringList{"restore", "@DB", "@TEXT"} << QStringLiteral("恢复失败(");
+    QTest::newRow("restore a missing file")
+        << QStringList{"restore", "@DB", "/nonexistent.bak"} << QStringLiteral("文件不存在");
     QTest::newRow("folder cannot be made") << QStringList{"init-db", "/proc/none/tesjxc.db"} << QStringLiteral("创建数据库失败(");
 }
 
@@ -76,7 +104,15 @@ void TestAdminCli::failures()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     QTemporaryDir dir;
+    TestDb db;
+    const QByteArray dbBefore = [&] {
+        db.dm().Disconnect();
+        QFile f(db.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     for (QString &a : args) {
+        if (a == "@DB")
+            a = db.dbPath();
         if (a == "@TEXT") {
             a = dir.path() + "/notes.txt";
             QFile f(a);
@@ -87,6 +123,9 @@ void TestAdminCli::failures()
     const Run r = run(args);
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QFile f(db.dbPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == dbBefore);
 }
 
 QTEST_GUILESS_MAIN(TestAdminCli)
