@@ -1,7 +1,9 @@
 // The administration screens, driven as the administrator does: the operator list and its
 // dialogs, the rights screen, backup and restore, and data initialisation.
 
-#include "../master/OnModal.h"
+#include "AppSession.h"
+#include "ModalHelper.h"
+#include "UserInput.h"
 #include "Backup.h"
 #include "DataGrid.h"
 #include "IniFile.h"
@@ -48,8 +50,7 @@ class TestAdminScreens : public QObject {
 private slots:
     void init()
     {
-        CurOperNo = "001";
-        CurOperName = "admin";
+        SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
     }
     void registeredUnderTheNavigationNames();
     void operatorsAndPasswords();
@@ -86,7 +87,7 @@ void TestAdminScreens::operatorsAndPasswords()
     QCOMPARE(msgs.shown.last().icon, MsgIcon::Information);
 
     // Creating: Enter moves from box to box; a clash is refused and the dialog stays for the next one.
-    OnModal<TfrmOperatorAdd>([&](TfrmOperatorAdd *a) {
+    OnNextModal<TfrmOperatorAdd>([&] { d.btnAppend->click(); }, [&](TfrmOperatorAdd *a) {
         a->edtNo->setFocus();
         QTest::keyClicks(a->edtNo, "002");
         QTest::keyClick(a->edtNo, Qt::Key_Return);
@@ -107,7 +108,6 @@ void TestAdminScreens::operatorsAndPasswords()
         QCOMPARE(a->focusWidget(), a->edtNo);
         Press(a->btnCancel);
     });
-    d.btnAppend->click();
     QCOMPARE(d.qry->rows(), 2);
     QVERIFY(logsIn("002", "pw"));
 
@@ -124,8 +124,7 @@ void TestAdminScreens::operatorsAndPasswords()
     QVERIFY(logsIn("002", ""));
 
     // The operator changes his own password.
-    CurOperNo = "002";
-    CurOperName = "王";
+    SetCurrentSession({QStringLiteral("002"), QStringLiteral("王")});
     {
         TfrmOperatorPwd p;
         QCOMPARE(p.edtName->text(), QStringLiteral("王"));

@@ -1,5 +1,7 @@
 #include "OperatorPwd.h"
 
+#include "AppSession.h"
+
 #include "CheckedRun.h"
 #include "CoreCall.h"
 #include "KeyPreview.h"
@@ -65,13 +67,13 @@ TfrmOperatorPwd::TfrmOperatorPwd(QWidget *parent)
     keyPreview()->setCancelButton(btnCancel);
 
     // FormCreate
-    edtName->setText(CurOperName);
+    edtName->setText(CurrentSession().operName);
     edtOldPwd->setFocus();
 }
 
 void TfrmOperatorPwd::btnYesClick()
 {
-    const Session session{CurOperNo, CurOperName};
+    const Session session = CurrentSession();
     const QHash<QString, QWidget *> fields{{QStringLiteral("oldpwd"), edtOldPwd}, {QStringLiteral("pwd"), edtPwd}};
     bool changed = false;
     CoreCall(this, [&] {
