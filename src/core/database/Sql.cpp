@@ -79,7 +79,7 @@ QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
     return q;
 }
 
-QString LikeContains(const QString &typed)
+static QString likeEscaped(const QString &typed)
 {
     QString t;
     t.reserve(typed.size() + 4);
@@ -88,7 +88,17 @@ QString LikeContains(const QString &typed)
             t += QLatin1Char('\\');
         t += c;
     }
-    return QLatin1Char('%') + t + QLatin1Char('%');
+    return t;
+}
+
+QString LikeContains(const QString &typed)
+{
+    return QLatin1Char('%') + likeEscaped(typed) + QLatin1Char('%');
+}
+
+QString LikePrefix(const QString &typed)
+{
+    return likeEscaped(typed) + QLatin1Char('%');
 }
 
 Transaction::Transaction()

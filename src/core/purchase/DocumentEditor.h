@@ -12,6 +12,13 @@
 namespace DocTypes {
 inline const QString Purchase = QStringLiteral("101");  // 进货单
 inline const QString Stocktake = QStringLiteral("302"); // 盘点单
+inline const QString Retail = QStringLiteral("203");    // 前台零售
+// Types no screen creates but a shop's database may hold; posting and costing handle them.
+inline const QString PurchaseOther = QStringLiteral("102"); // purchase side
+inline const QString Sale = QStringLiteral("201");          // sales side
+inline const QString SaleOther = QStringLiteral("202");     // sales side
+inline const QString CostOut = QStringLiteral("301");       // outbound, known to costing only
+inline const QString CostIn = QStringLiteral("501");        // inbound, known to costing only
 } // namespace DocTypes
 
 // How a message is shown: Info "提示" with the information icon; Refuse "提示" with the
