@@ -79,7 +79,7 @@ QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
     return q;
 }
 
-static QString likeEscaped(const QString &typed)
+QString LikeContains(const QString &typed)
 {
     QString t;
     t.reserve(typed.size() + 4);
@@ -88,17 +88,7 @@ static QString likeEscaped(const QString &typed)
             t += QLatin1Char('\\');
         t += c;
     }
-    return t;
-}
-
-QString LikeContains(const QString &typed)
-{
-    return QLatin1Char('%') + likeEscaped(typed) + QLatin1Char('%');
-}
-
-QString LikePrefix(const QString &typed)
-{
-    return likeEscaped(typed) + QLatin1Char('%');
+    return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
 Transaction::Transaction()

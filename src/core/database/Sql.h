@@ -54,8 +54,6 @@ QSqlQuery OpenList(const QString &sql, const QVariantMap &params = {});
 
 // Escapes the LIKE wildcards of typed text; use with "like :p escape '\'".
 QString LikeContains(const QString &typed);
-// The same for "starts with" (a category and every category below it).
-QString LikePrefix(const QString &typed);
 
 // A transaction on the shop's connection that rolls back unless committed.
 class Transaction {

@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "DocumentEditor.h"
+#include "MasterSql.h"
 #include "ReportSql.h"
 #include "Sql.h"
 #include "StockReports.h"
@@ -212,10 +213,14 @@ namespace Reports {
 
 QList<QPair<QString, QString>> ExportNames()
 {
-    return {{QStringLiteral("kcqry"), QStringLiteral("库存数量查询")},   {QStringLiteral("kcsumcb"), QStringLiteral("库存成本分析")},
-            {QStringLiteral("spmlb"), QStringLiteral("经营利润分析")},   {QStringLiteral("djlsqry"), QStringLiteral("零售单据查询")},
-            {QStringLiteral("lsskqry"), QStringLiteral("零售收款明细表")}, {QStringLiteral("lssksum"), QStringLiteral("零售收款统计")},
-            {QStringLiteral("lsspqry"), QStringLiteral("商品零售明细表")}, {QStringLiteral("lsspsum"), QStringLiteral("商品零售汇总表")}};
+    return {{QStringLiteral("kcqry"), QStringLiteral("库存数量查询")},
+            {QStringLiteral("kcsumcb"), QStringLiteral("库存成本分析")},
+            {QStringLiteral("spmlb"), QStringLiteral("经营利润分析")},
+            {QStringLiteral("djlsqry"), QStringLiteral("零售单据查询")},
+            {QStringLiteral("lsskqry"), QStringLiteral("零售收款明细表")},
+            {QStringLiteral("lssksum"), QStringLiteral("零售收款统计")},
+            {QStringLiteral("lsspqry"), QStringLiteral("商品零售明细表")},
+            {QStringLiteral("lsspsum"), QStringLiteral("商品零售汇总表")}};
 }
 
 bool Run(const QString &name, const ReportFilter &f, Report *out)

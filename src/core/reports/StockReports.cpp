@@ -2,6 +2,7 @@
 
 #include "CostCalc.h"
 #include "DocumentEditor.h"
+#include "MasterSql.h"
 #include "MyFun.h"
 #include "ReportSql.h"
 #include "Sql.h"

@@ -48,6 +48,12 @@ QVariantMap monthParams(const QDate &sdt, const QDate &edt)
     return {{QStringLiteral(":sdt"), MyFun::DayStartText(sdt)}, {QStringLiteral(":edt"), MyFun::DayEndText(edt)}};
 }
 
+void bindMonth(SqlQuery &q, const QVariantMap &p)
+{
+    for (auto it = p.begin(); it != p.end(); ++it)
+        q.bind(it.key(), it.value());
+}
+
 const QString kInMonth = QStringLiteral("m.djdate between :sdt and :edt");
 const QString kBeforeMonth = QStringLiteral("m.djdate<:sdt");
 
@@ -135,7 +141,10 @@ void writeLineCosts(const std::vector<LineCost> &costs)
 {
     SqlQuery upd(QStringLiteral("update djd set cbje=:cbje where pid=:pid and xh=:xh"));
     for (const LineCost &c : costs)
-        upd.bind(QStringLiteral(":cbje"), c.cbje).bind(QStringLiteral(":pid"), c.pid).bind(QStringLiteral(":xh"), c.xh).exec();
+        upd.bind(QStringLiteral(":cbje"), c.cbje)
+            .bind(QStringLiteral(":pid"), c.pid)
+            .bind(QStringLiteral(":xh"), c.xh)
+            .exec();
 }
 
 } // namespace
@@ -157,7 +166,7 @@ void CalcCostAverage(const QDate &sdt, const QDate &edt, const CostProgress &pro
     SqlQuery q(QStringLiteral("select d.pid, d.xh, d.sl, g.cbsl, g.cbje from djm m cross join djd d on d.pid=m.pid"
                               " join goods g on d.spno=g.spno where m.djtype in (%1) and %2")
                    .arg(typeList(outTypes), kInMonth));
-    q.bind(QStringLiteral(":sdt"), p.value(QStringLiteral(":sdt"))).bind(QStringLiteral(":edt"), p.value(QStringLiteral(":edt")));
+    bindMonth(q, p);
     q.exec();
     std::vector<LineCost> costs;
     while (q.next()) {
@@ -180,8 +189,8 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
     loadOpening(true);
     addMovements({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::CostIn}, kSaleTypes, kBeforeMonth, p, true);
     steps.step();
-    SqlQuery::run(QStringLiteral("update djd set outsl=0, cbje=0 where pid in (select m.pid from djm m where %1)").arg(kInMonth),
-                  p);
+    SqlQuery::run(
+        QStringLiteral("update djd set outsl=0, cbje=0 where pid in (select m.pid from djm m where %1)").arg(kInMonth), p);
     steps.step();
 
     // The opening layer of every goods, and the month's purchase lines per goods in entry order.
@@ -210,7 +219,7 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
         SqlQuery pl(QStringLiteral("select d.spno, d.pid, d.xh, d.sl, d.inprice from djm m cross join djd d on m.pid=d.pid"
                                    " where m.djtype in (%1) and %2 order by d.pid, d.xh")
                         .arg(typeList(kPurchaseTypes), kInMonth));
-        pl.bind(QStringLiteral(":sdt"), p.value(QStringLiteral(":sdt"))).bind(QStringLiteral(":edt"), p.value(QStringLiteral(":edt")));
+        bindMonth(pl, p);
         pl.exec();
         while (pl.next())
             inLines[key(pl.toString(0))].push_back(
@@ -224,7 +233,7 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
         SqlQuery sl(QStringLiteral("select d.pid, d.xh, d.spno, d.sl from djm m cross join djd d on m.pid=d.pid"
                                    " where m.djtype in (%1) and %2 and d.sl>0.001 order by d.pid, d.xh")
                         .arg(typeList(kSaleTypes), kInMonth));
-        sl.bind(QStringLiteral(":sdt"), p.value(QStringLiteral(":sdt"))).bind(QStringLiteral(":edt"), p.value(QStringLiteral(":edt")));
+        bindMonth(sl, p);
         sl.exec();
         while (sl.next()) {
             const QString k = key(sl.toString(2));
@@ -293,7 +302,7 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
                                    " where m.djtype in (%1) and d.sl>0.001 and %2"
                                    " order by m.djdate desc, m.pid desc, d.xh desc")
                         .arg(typeList(kPurchaseTypes), kInMonth));
-        lp.bind(QStringLiteral(":sdt"), p.value(QStringLiteral(":sdt"))).bind(QStringLiteral(":edt"), p.value(QStringLiteral(":edt")));
+        bindMonth(lp, p);
         lp.exec();
         while (lp.next()) {
             const QString k = key(lp.toString(0));
@@ -311,7 +320,7 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
         SqlQuery rl(QStringLiteral("select d.pid, d.xh, d.spno, d.sl from djm m cross join djd d on m.pid=d.pid"
                                    " where m.djtype in (%1) and %2 and d.sl<-0.001 order by d.pid, d.xh")
                         .arg(typeList(kSaleTypes), kInMonth));
-        rl.bind(QStringLiteral(":sdt"), p.value(QStringLiteral(":sdt"))).bind(QStringLiteral(":edt"), p.value(QStringLiteral(":edt")));
+        bindMonth(rl, p);
         rl.exec();
         while (rl.next()) {
             const QString k = key(rl.toString(2));

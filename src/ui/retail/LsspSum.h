@@ -1,0 +1,13 @@
+#pragma once
+// The retail goods totals ("商品零售汇总表") of a range, by category (and below) and brand.
+
+#include "ReportScreen.h"
+
+class TfrmLsspSum : public TfrmReportBase {
+    Q_OBJECT
+public:
+    explicit TfrmLsspSum(QWidget *parent = nullptr);
+
+protected:
+    Report runQuery(const ReportFilter &f) override;
+};
