@@ -36,6 +36,7 @@ TfrmCbCalc::TfrmCbCalc(QWidget *parent) : TfrmModalBase(parent)
                         GridColumn(QStringLiteral("edate"), QStringLiteral("终止日期"), 100),
                         GridColumn(QStringLiteral("cbflag"), QStringLiteral("状态"), 80)});
     m_grid->setTable(&m_kjq);
+    m_grid->setMinimumSize(430, 220); // the five columns side by side
     (new QVBoxLayout(list))->addWidget(m_grid);
     root->addWidget(list, 1);
 
@@ -60,7 +61,6 @@ TfrmCbCalc::TfrmCbCalc(QWidget *parent) : TfrmModalBase(parent)
     connect(btnCalc, &QPushButton::clicked, this, &TfrmCbCalc::btnCalcClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmCbCalc::btnDelClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    resize(480, 400);
     refresh();
 }
 
