@@ -14,7 +14,13 @@
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
+#include "MarginChart.h"
 #include "SpMlb.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QHorizontalBarSeries>
+#include <QLineSeries>
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -163,6 +169,18 @@ void TestReportScreens::stockQueryAndMargin()
     TfrmSpMlb m;
     query(m);
     QCOMPARE(m.rows().rows(), 3);
+    // The chart page: one point per day with sales, and the goods by gross profit.
+    auto *sales = qobject_cast<QLineSeries *>(m.chart()->dayChart()->series().value(0));
+    QVERIFY(sales);
+    QCOMPARE(sales->count(), 2);
+    QCOMPARE(sales->at(0).y() + sales->at(1).y(), 62.0);
+    auto *bars = qobject_cast<QHorizontalBarSeries *>(m.chart()->topChart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().at(0)->count(), 3);
+    QCOMPARE(bars->barSets().at(0)->at(2), 16.5); // C at the top
+    QTemporaryDir dir;
+    QVERIFY(m.chart()->printToPdf(dir.filePath("chart.pdf")));
+    QVERIFY(QFileInfo(dir.filePath("chart.pdf")).size() > 1000);
     QCOMPARE(m.grid()->footerValue(m.grid()->columnOf("mlje")).toDouble(), 31.0);
     QCOMPARE(m.grid()->cellText(0, m.grid()->columnOf("mlv")), QStringLiteral("50.00"));
 }

@@ -83,6 +83,7 @@ private slots:
     void stockQueryUsesTheWholeStockFormula();
     void stockMovement();
     void grossMargin();
+    void chartFigures();
     void retailDocumentsAndPayments();
     void retailGoods();
     void reversedRangeAndLiteralFilters();
@@ -182,6 +183,29 @@ void TestReports::grossMargin()
     QCOMPARE(r.number(1, "mlje"), -6.0);
     QCOMPARE(r.footer(r.indexOf("xsje")), QStringLiteral("100.00"));
     QVERIFY(r.footer(r.indexOf("mlv")).isEmpty());
+}
+
+void TestReports::chartFigures()
+{
+    TestDb db;
+    addSales();
+    // Per day of the range: sales and gross profit (costs are 60% of each line, rounded).
+    const QList<StockReports::DayMargin> days = StockReports::DailyMargin(range(), true);
+    QCOMPARE(days.size(), 2);
+    QCOMPARE(days.at(0).day, D5);
+    QCOMPARE(days.at(0).sales, 20.0 + 5.5 + 33.0);
+    QCOMPARE(days.at(0).profit, 8.0 + 2.2 + 13.2);
+    QCOMPARE(days.at(1).sales, -5.5 + 8.0);
+    ReportFilter f = range();
+    f.typeno = "01"; // retail goods: 01 and below; gross margin: 01 exactly
+    QCOMPARE(StockReports::DailyMargin(f, true).at(0).sales, 25.5);
+    QCOMPARE(StockReports::DailyMargin(f, false).at(0).sales, 20.0);
+    const QList<StockReports::GoodsProfit> top = StockReports::TopGoodsByProfit(range(), true, 2);
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top.at(0).spno, QStringLiteral("C"));
+    QCOMPARE(top.at(0).profit, 13.2);
+    QCOMPARE(top.at(1).spno, QStringLiteral("A"));
+    QVERIFY(StockReports::DailyMargin(range(D6, D5), false).isEmpty());
 }
 
 void TestReports::retailDocumentsAndPayments()

@@ -1,6 +1,7 @@
 #include "StockReports.h"
 
 #include "CostCalc.h"
+#include "Dialect.h"
 #include "DocumentEditor.h"
 #include "MasterSql.h"
 #include "MyFun.h"
@@ -223,6 +224,65 @@ Report GrossMargin(const ReportFilter &f)
                        mlje, mlv});
     }
     return r;
+}
+
+namespace {
+// The sales lines of the chart pages: from/where text and its parameters.
+QString chartLines(const ReportFilter &f, bool retailGoods, QVariantMap &p)
+{
+    p = RS::rangeParams(f);
+    QString sql = QStringLiteral(" from djm m join djd d on m.pid=d.pid join goods g on g.spno=d.spno"
+                                 " where m.djdate between :sdt and :edt");
+    if (retailGoods) {
+        sql += QStringLiteral(" and m.djtype=:t3");
+        RS::condition(sql, p, f.typeno, QStringLiteral(" and g.typeno like :typeno escape '\\'"),
+                      QStringLiteral(":typeno"), LikePrefix(f.typeno));
+    } else {
+        sql += QStringLiteral(" and m.djtype in (:t1, :t2, :t3)");
+        p.insert(QStringLiteral(":t1"), DocTypes::Sale);
+        p.insert(QStringLiteral(":t2"), DocTypes::SaleOther);
+        RS::condition(sql, p, f.typeno, QStringLiteral(" and g.typeno=:typeno"), QStringLiteral(":typeno"));
+    }
+    p.insert(QStringLiteral(":t3"), DocTypes::Retail);
+    RS::condition(sql, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
+    return sql;
+}
+} // namespace
+
+QList<DayMargin> DailyMargin(const ReportFilter &f, bool retailGoods)
+{
+    QList<DayMargin> days;
+    if (!RS::rangeValid(f))
+        return days;
+    QVariantMap p;
+    const QString lines = chartLines(f, retailGoods, p);
+    const QString day = Dialect::dayOf(QStringLiteral("m.djdate"));
+    QSqlQuery q = OpenList(
+        QStringLiteral("select %1, coalesce(sum(d.je),0), coalesce(sum(d.cbje),0)%2 group by %1 order by %1").arg(day, lines),
+        p);
+    while (q.next()) {
+        const double sales = MyFun::VarToFloatDef(q.value(1));
+        days.append({QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd")), sales,
+                     MyFun::RoundMoney(2, sales - MyFun::VarToFloatDef(q.value(2)))});
+    }
+    return days;
+}
+
+QList<GoodsProfit> TopGoodsByProfit(const ReportFilter &f, bool retailGoods, int count)
+{
+    QList<GoodsProfit> top;
+    if (!RS::rangeValid(f))
+        return top;
+    QVariantMap p;
+    const QString lines = chartLines(f, retailGoods, p);
+    p.insert(QStringLiteral(":n"), count);
+    QSqlQuery q = OpenList(QStringLiteral("select g.spno, g.spname, round(coalesce(sum(d.je),0)-coalesce(sum(d.cbje),0),2)"
+                                          " as ml%1 group by g.spno, g.spname order by ml desc, g.spno limit :n")
+                               .arg(lines),
+                           p);
+    while (q.next())
+        top.append({q.value(0).toString(), q.value(1).toString(), MyFun::VarToFloatDef(q.value(2))});
+    return top;
 }
 
 } // namespace StockReports

@@ -26,4 +26,20 @@ Report StockMovement(const ReportFilter &f, const Progress &progress = {});
 // and brand. Ordered by goods code.
 Report GrossMargin(const ReportFilter &f);
 
+// The figures of the chart pages. `retailGoods`: retail sales with the category and the ones
+// below it (the retail goods summary); otherwise every sales type with the exact category
+// (the gross margin).
+struct DayMargin {
+    QDate day;
+    double sales = 0;  // sum of the line amounts
+    double profit = 0; // sales less the line costs, rounded
+};
+QList<DayMargin> DailyMargin(const ReportFilter &f, bool retailGoods);
+struct GoodsProfit {
+    QString spno, spname;
+    double profit = 0;
+};
+// The goods with the most gross profit in the range, most first.
+QList<GoodsProfit> TopGoodsByProfit(const ReportFilter &f, bool retailGoods, int count);
+
 } // namespace StockReports

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns)
@@ -77,6 +78,15 @@ TfrmReportBase::TfrmReportBase(QWidget *parent, const QString &caption, const Re
 TfrmReportBase::~TfrmReportBase()
 {
     delete m_grid; // before the rows it shows
+}
+
+void TfrmReportBase::addChartPage(QWidget *page)
+{
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("pages"));
+    layout()->replaceWidget(m_result, tabs);
+    tabs->addTab(m_result, QStringLiteral("列表"));
+    tabs->addTab(page, QStringLiteral("图表"));
 }
 
 void TfrmReportBase::addField(const QString &label, QWidget *w)

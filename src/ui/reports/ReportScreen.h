@@ -47,6 +47,8 @@ protected:
     QComboBox *addPayMethods();
     void finishFilters();
     QGroupBox *resultFrame() const { return m_result; }
+    // Puts the list on a page "列表" and `page` on a page "图表" beside it.
+    void addChartPage(QWidget *page);
     QGroupBox *opsFrame() const { return m_ops; }
 
     // The filters as the page holds them (dates, hidden codes, typed texts).

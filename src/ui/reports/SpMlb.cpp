@@ -1,7 +1,9 @@
 #include "SpMlb.h"
 
 #include "StockReports.h"
+#include "MarginChart.h"
 #include "ScreenRegistry.h"
+#include "StockReports.h"
 
 static Report columns()
 {
@@ -17,11 +19,22 @@ TfrmSpMlb::TfrmSpMlb(QWidget *parent)
     addPicker(Category, QStringLiteral("类别"));
     addPicker(Brand, QStringLiteral("品牌"));
     finishFilters();
+    m_chart = new MarginChart(this);
+    m_chart->setObjectName(QStringLiteral("chart"));
+    addChartPage(m_chart);
 }
 
 Report TfrmSpMlb::runQuery(const ReportFilter &f)
 {
     return StockReports::GrossMargin(f);
+}
+
+// The chart follows every query: sales and gross profit per day, and the top goods.
+void TfrmSpMlb::afterQuery()
+{
+    const ReportFilter f = filter();
+    m_chart->setData(StockReports::DailyMargin(f, false), StockReports::TopGoodsByProfit(f, false, 10));
+    m_chart->setPrintTitle(report().title, ReportText::DateLine(f.sdt, f.edt));
 }
 
 JXC_REGISTER_SCREEN(TfrmSpMlb);

@@ -4,6 +4,8 @@
 
 #include "ReportScreen.h"
 
+class MarginChart;
+
 class TfrmSpMlb : public TfrmReportBase {
     Q_OBJECT
 public:
@@ -11,4 +13,11 @@ public:
 
 protected:
     Report runQuery(const ReportFilter &f) override;
+    void afterQuery() override;
+
+public:
+    MarginChart *chart() const { return m_chart; }
+
+private:
+    MarginChart *m_chart;
 };

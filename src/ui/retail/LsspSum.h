@@ -3,6 +3,8 @@
 
 #include "ReportScreen.h"
 
+class MarginChart;
+
 class TfrmLsspSum : public TfrmReportBase {
     Q_OBJECT
 public:
@@ -10,4 +12,11 @@ public:
 
 protected:
     Report runQuery(const ReportFilter &f) override;
+    void afterQuery() override;
+
+public:
+    MarginChart *chart() const { return m_chart; }
+
+private:
+    MarginChart *m_chart;
 };
