@@ -4,6 +4,7 @@
 #include "BigShop.h"
 #include "CbFun.h"
 #include "DBFun.h"
+#include "CostBench.h"
 #include "DataBench.h"
 #include "DocTypes.h"
 #include "MainDM.h"
@@ -235,6 +236,7 @@ int main(int argc, char **argv)
             std::printf("  MISMATCH: %s vs %s\n", qPrintable(afterOurs), qPrintable(afterPlain));
 
         RunDataBenches(size.goods, reps);
+        RunCostBenches(reps);
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
         return 1;
