@@ -1,4 +1,5 @@
 #include "Login.h"
+#include "CoreCall.h"
 
 #include "AppSession.h"
 
@@ -134,7 +135,11 @@ bool TfrmLogin::edtCodeExit()
         forgetOperator();
         return true;
     }
-    const std::optional<OperLogin::OperatorRow> op = OperLogin::FindOperator(code);
+    std::optional<OperLogin::OperatorRow> op;
+    if (!CoreCall(this, [&] { op = OperLogin::FindOperator(code); })) {
+        forgetOperator();
+        return false;
+    }
     if (!op) {
         forgetOperator();
         edtCode->clear();
@@ -161,7 +166,10 @@ void TfrmLogin::btnOkClick()
         return;
     }
     const OperLogin::OperatorRow op{FOperNo, FOperName, FPwd};
-    if (!OperLogin::CheckPassword(op, edtPwd->text())) {
+    bool matches = false;
+    if (!CoreCall(this, [&] { matches = OperLogin::CheckPassword(op, edtPwd->text()); }))
+        return;
+    if (!matches) {
         Msg::Refuse(QStringLiteral("密码不正确"), this);
         return;
     }

@@ -121,7 +121,9 @@ void TfrmGoods::btnFindClick()
 
 void TfrmGoods::btnAppendClick()
 {
-    const CheckResult r = GoodsData::CanAdd(tv->currentCode());
+    CheckResult r;
+    if (!CoreCall(this, [&] { r = GoodsData::CanAdd(tv->currentCode()); }))
+        return;
     if (!r.ok()) {
         ShowRefusal(this, r);
         return;

@@ -1,4 +1,5 @@
 #include "Member.h"
+#include "CoreCall.h"
 
 #include "AppSession.h"
 
@@ -181,8 +182,10 @@ QString TfrmMember::currentCode() const
 
 void TfrmMember::btnQueryClick()
 {
-    QSqlQuery q = MemberData::List(cboType->currentData().toString(), edtCon->text().trimmed());
-    qryMember->load(q); // the grid moves to the first row and the details follow
+    CoreCall(this, [&] {
+        QSqlQuery q = MemberData::List(cboType->currentData().toString(), edtCon->text().trimmed());
+        qryMember->load(q);
+    }); // the grid moves to the first row and the details follow
 }
 
 void TfrmMember::memberChanged()
@@ -205,9 +208,11 @@ void TfrmMember::openDetails(bool filtered)
         qryDetail->close();
         return;
     }
-    QSqlQuery q = filtered ? MemberData::Consumption(code, dateDetail->startDate(), dateDetail->endDate())
-                           : MemberData::Consumption(code);
-    qryDetail->load(q);
+    CoreCall(this, [&] {
+        QSqlQuery q = filtered ? MemberData::Consumption(code, dateDetail->startDate(), dateDetail->endDate())
+                               : MemberData::Consumption(code);
+        qryDetail->load(q);
+    });
 }
 
 void TfrmMember::openAdjustments(bool filtered)
@@ -217,9 +222,11 @@ void TfrmMember::openAdjustments(bool filtered)
         qryAdjust->close();
         return;
     }
-    QSqlQuery q = filtered ? MemberData::Adjustments(code, dateAdjust->startDate(), dateAdjust->endDate())
-                           : MemberData::Adjustments(code);
-    qryAdjust->load(q);
+    CoreCall(this, [&] {
+        QSqlQuery q = filtered ? MemberData::Adjustments(code, dateAdjust->startDate(), dateAdjust->endDate())
+                               : MemberData::Adjustments(code);
+        qryAdjust->load(q);
+    });
 }
 
 void TfrmMember::btnDetailQueryClick()
@@ -287,14 +294,18 @@ void TfrmMember::btnAdjClick()
     dlg.setCurrentPoints(qryMember->number(row, QStringLiteral("score")));
     if (dlg.exec() != QDialog::Accepted)
         return;
-    ShowRefusal(this, MemberData::AdjustPoints(CurrentSession(), code, dlg.value(), dlg.remark()));
+    if (!CoreCall(this, [&] { ShowRefusal(this, MemberData::AdjustPoints(CurrentSession(), code, dlg.value(), dlg.remark())); }))
+        return;
     reopenAt(code);
 }
 
 void TfrmMember::reopenAt(const QString &code)
 {
-    QSqlQuery q = MemberData::List(cboType->currentData().toString(), edtCon->text().trimmed());
-    qryMember->load(q);
+    if (!CoreCall(this, [&] {
+            QSqlQuery q = MemberData::List(cboType->currentData().toString(), edtCon->text().trimmed());
+        qryMember->load(q);
+        }))
+        return;
     for (int r = 0; r < qryMember->rows(); ++r)
         if (qryMember->text(r, QStringLiteral("membercode")) == code) {
             gridMember->setCurrentRow(r);

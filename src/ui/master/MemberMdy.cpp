@@ -1,4 +1,5 @@
 #include "MemberMdy.h"
+#include "CoreCall.h"
 
 #include "MasterScreen.h"
 #include "MyFun.h"
@@ -161,7 +162,10 @@ void TfrmMemberMdy::updateFields()
     // The card number is fixed once saved; a member named on documents keeps his opening points.
     const bool inserting = state() == State::Insert;
     edtCode->setEnabled(inserting);
-    edtQcscore->setEnabled(inserting || MemberData::OpeningPointsEditable(edtCode->text().trimmed()));
+    bool editable = inserting;
+    if (!inserting)
+        CoreCall(this, [&] { editable = MemberData::OpeningPointsEditable(edtCode->text().trimmed()); });
+    edtQcscore->setEnabled(editable);
 }
 
 void TfrmMemberMdy::edtTypeButtonClick()

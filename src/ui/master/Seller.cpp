@@ -1,4 +1,5 @@
 #include "Seller.h"
+#include "CoreCall.h"
 
 #include "CategoryTree.h"
 #include "CheckedRun.h"
@@ -74,8 +75,10 @@ void TfrmSeller::tvChange()
 {
     if (!tv->hasCurrent()) // the tree is being filled
         return;
-    QSqlQuery q = SellerData::ListByCategory(tv->currentCode());
-    qrySeller->load(q);
+    CoreCall(this, [&] {
+        QSqlQuery q = SellerData::ListByCategory(tv->currentCode());
+        qrySeller->load(q);
+    });
 }
 
 void TfrmSeller::btnTypeClick()
@@ -86,7 +89,9 @@ void TfrmSeller::btnTypeClick()
 
 void TfrmSeller::btnAppendClick()
 {
-    const CheckResult r = SellerData::CanAdd(tv->currentCode());
+    CheckResult r;
+    if (!CoreCall(this, [&] { r = SellerData::CanAdd(tv->currentCode()); }))
+        return;
     if (!r.ok()) {
         ShowRefusal(this, r);
         return;
