@@ -70,15 +70,7 @@ TfrmBackup::TfrmBackup(QWidget *parent)
                                  QStringLiteral("备份文件名份格式为：jxc_ls_yyyyMMdd_HHmmss.bak。")}),
                     2, 0, 1, 2);
 
-    btnYes = new QPushButton(QStringLiteral("备份(&B)"), this);
-    btnYes->setObjectName(QStringLiteral("btnYes"));
-    btnYes->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnYes);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = yesCancelBar(btnYes, QStringLiteral("备份(&B)"), btnCancel, QStringLiteral("取消(&C)"), true);
     auto *v = new QVBoxLayout(this);
     v->addWidget(box);
     v->addLayout(buttons);

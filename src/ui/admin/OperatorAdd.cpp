@@ -35,16 +35,7 @@ TfrmOperatorAdd::TfrmOperatorAdd(QWidget *parent)
     form->addRow(QStringLiteral("密    码："), edtPwd);
     form->addRow(QStringLiteral("确认密码："), edtPwd1);
 
-    btnYes = new QPushButton(QStringLiteral("保存"), this);
-    btnYes->setObjectName(QStringLiteral("btnYes"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnYes->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnYes);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = yesCancelBar(btnYes, QStringLiteral("保存"), btnCancel, QStringLiteral("取消"), false);
 
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);

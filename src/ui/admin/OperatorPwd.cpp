@@ -42,16 +42,7 @@ TfrmOperatorPwd::TfrmOperatorPwd(QWidget *parent)
     form->addRow(QStringLiteral("新密码"), edtPwd);
     form->addRow(QStringLiteral("新密码确认"), edtPwd1);
 
-    btnYes = new QPushButton(QStringLiteral("保存"), this);
-    btnYes->setObjectName(QStringLiteral("btnYes"));
-    btnCancel = new QPushButton(QStringLiteral("退出"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnYes->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnYes);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = yesCancelBar(btnYes, QStringLiteral("保存"), btnCancel, QStringLiteral("退出"), false);
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addLayout(buttons);

@@ -47,15 +47,7 @@ TfrmRestore::TfrmRestore(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("恢复进度"), box), 1, 0);
     grid->addWidget(pbRestore, 1, 1);
 
-    btnYes = new QPushButton(QStringLiteral("恢复(&R)"), this);
-    btnYes->setObjectName(QStringLiteral("btnYes"));
-    btnYes->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnYes);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = yesCancelBar(btnYes, QStringLiteral("恢复(&R)"), btnCancel, QStringLiteral("取消(&C)"), true);
     auto *v = new QVBoxLayout(this);
     v->addWidget(box);
     v->addLayout(buttons);

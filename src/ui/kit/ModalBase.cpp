@@ -4,7 +4,9 @@
 #include "ScreenLook.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 
 TfrmModalBase::TfrmModalBase(QWidget *parent) : QDialog(parent), m_keys(new KeyPreview(this))
@@ -46,4 +48,24 @@ void TfrmModalBase::showEvent(QShowEvent *e)
         m_centred = true;
     }
     QDialog::showEvent(e);
+}
+
+QHBoxLayout *TfrmModalBase::yesCancelBar(QPushButton *&yes, const QString &yesText, QPushButton *&cancel,
+                                         const QString &cancelText, bool yesIsDefault)
+{
+    yes = new QPushButton(yesText, this);
+    yes->setObjectName(QStringLiteral("btnYes"));
+    cancel = new QPushButton(cancelText, this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    if (yesIsDefault) {
+        yes->setDefault(true);
+    } else {
+        yes->setAutoDefault(false);
+        cancel->setAutoDefault(false);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(yes);
+    buttons->addWidget(cancel);
+    return buttons;
 }

@@ -5,7 +5,9 @@
 #include <QDialog>
 
 class KeyPreview;
+class QHBoxLayout;
 class QKeyEvent;
+class QPushButton;
 
 class TfrmModalBase : public QDialog {
     Q_OBJECT
@@ -20,6 +22,10 @@ public:
     static void ApplyDialogLook(QDialog *d);
 
 protected:
+    // The dialog's two buttons, "btnYes" and "btnCancel", right-aligned in a row for the
+    // bottom of the dialog. `yesIsDefault`: Enter presses "btnYes" (else Enter moves on).
+    QHBoxLayout *yesCancelBar(QPushButton *&yes, const QString &yesText, QPushButton *&cancel,
+                              const QString &cancelText, bool yesIsDefault);
     // The dialog's own keys, before its controls; true consumes the key.
     virtual bool FormKeyDown(QKeyEvent *) { return false; }
     void showEvent(QShowEvent *e) override;

@@ -1,22 +1,10 @@
 #pragma once
 // The retail goods totals ("商品零售汇总表") of a range, by category (and below) and brand.
 
-#include "ReportScreen.h"
+#include "MarginReport.h"
 
-class MarginChart;
-
-class TfrmLsspSum : public TfrmReportBase {
+class TfrmLsspSum : public TfrmMarginReport {
     Q_OBJECT
 public:
     explicit TfrmLsspSum(QWidget *parent = nullptr);
-
-protected:
-    Report runQuery(const ReportFilter &f) override;
-    void afterQuery() override;
-
-public:
-    MarginChart *chart() const { return m_chart; }
-
-private:
-    MarginChart *m_chart;
 };
