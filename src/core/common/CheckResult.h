@@ -18,6 +18,7 @@ enum class Question {
     DuplicateGoods,  // same name and model
     DuplicateSeller, // same vendor name
     DuplicateMember, // same member name
+    ClearMember,     // the till's sale already has a member
 };
 
 // The questions answered Yes so far.
