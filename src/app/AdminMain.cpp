@@ -72,7 +72,7 @@ static int reorganise(const QString &path)
 // One random sale as a cashier could make it: goods, quantities, rates, gifts and returns, a
 // member or none, paid in cash or by another method, with or without change.
 static Checkout makeSale(RetailSale &sale, QRandomGenerator &rnd, const QStringList &goods, const QStringList &members,
-                         const QList<PayButton> &methods)
+                         const QList<FuncButton> &methods)
 {
     if (!members.isEmpty() && rnd.bounded(2) == 0)
         sale.ChooseMember(members[rnd.bounded(static_cast<int>(members.size()))]);
@@ -91,7 +91,7 @@ static Checkout makeSale(RetailSale &sale, QRandomGenerator &rnd, const QStringL
     Checkout c(sale.header().hjje);
     const double due = c.due();
     if (due > 0.005 && !methods.isEmpty() && rnd.bounded(2) == 0) {
-        const PayButton &m = methods[rnd.bounded(static_cast<int>(methods.size()))];
+        const FuncButton &m = methods[rnd.bounded(static_cast<int>(methods.size()))];
         // Part of the amount, all of it, or more than all of it.
         const double part = MyFun::RoundMoney(2, due * (0.3 + rnd.bounded(100) / 100.0));
         if (m.item.code == Checkout::Cash)
@@ -142,7 +142,7 @@ static int sellTest(const QString &path, const QStringList &options)
             err() << "店铺没有商品，无法测试\n";
             return 1;
         }
-        const QList<PayButton> methods = Checkout::LoadMethodButtons();
+        const QList<FuncButton> methods = Checkout::LoadMethodButtons();
         Session session{QStringLiteral("001"),
                         SqlQuery::scalar(QStringLiteral("select opername from operator where operno='001'")).toString()};
         if (session.operName.isEmpty())

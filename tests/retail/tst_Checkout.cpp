@@ -22,7 +22,7 @@ static void addMethods()
 
 static TFuncItemObject method(const QString &skno)
 {
-    for (const PayButton &b : Checkout::LoadMethodButtons())
+    for (const FuncButton &b : Checkout::LoadMethodButtons())
         if (b.item.code == skno)
             return b.item;
     return TFuncItemObject();
@@ -114,7 +114,7 @@ void TestCheckout::methodsOffered()
     RetailShop shop;
     addMethods();
     QStringList shown;
-    for (const PayButton &b : Checkout::LoadMethodButtons())
+    for (const FuncButton &b : Checkout::LoadMethodButtons())
         shown << b.caption;
     // By display order; a method stored without a stop flag is offered, a stopped one is not,
     // and cash (no button: it is the cash box) is not.
@@ -125,7 +125,7 @@ void TestCheckout::keys()
 {
     RetailShop shop;
     addMethods();
-    const QList<PayButton> b = Checkout::LoadMethodButtons();
+    const QList<FuncButton> b = Checkout::LoadMethodButtons();
     auto code = [&](int key, int shift) {
         const int i = Checkout::FindFuncByKey(b, key, shift);
         return i < 0 ? QString() : b[i].item.code;

@@ -3,6 +3,7 @@
 
 #include "MyFun.h"
 #include "RetailShop.h"
+#include "TillFunctions.h"
 
 #include <QTest>
 
@@ -37,6 +38,7 @@ private slots:
     void adjustments_data();
     void adjustments();
     void adjustmentsOnEmptySale();
+    void functionButtons();
 };
 
 void TestRetailSale::priceRules_data()
@@ -294,6 +296,28 @@ void TestRetailSale::adjustmentsOnEmptySale()
     QVERIFY(s.ApplyNewPrice(1).ok());
     QVERIFY(!s.DeleteLine());
     QVERIFY(s.lines().isEmpty());
+}
+
+void TestRetailSale::functionButtons()
+{
+    RetailShop shop;
+    const QList<FuncButton> all = TillFunctions::LoadFuncButtons(1102, Session{QStringLiteral("001"), QStringLiteral("admin")});
+    QCOMPARE(all.size(), 12);
+    QCOMPARE(all.first().item.code, TillFunctions::Save);
+    QCOMPARE(all[TillFunctions::FindFuncByKey(all, Qt::Key_Delete)].item.code, TillFunctions::Del);
+    QCOMPARE(all[TillFunctions::FindFuncByKey(all, MyFun::KeyNameToCode(QStringLiteral("*")))].item.code,
+             TillFunctions::Sl);
+    QCOMPARE(TillFunctions::FindFuncByKey(all, Qt::Key_F11), -1);
+
+    // Another operator sees only what he was granted; a row out of use is never shown.
+    TestDb::exec(QStringLiteral("insert into rolelist2(operno, menuid, funcid) values ('002', 1102, 1), ('002', 1102, 11),"
+                                " ('002', 1102, 12), ('003', 1102, 2)"));
+    TestDb::exec(QStringLiteral("update menus2 set flag=1 where menuid=1102 and funcid=12"));
+    QStringList codes;
+    for (const FuncButton &b : TillFunctions::LoadFuncButtons(1102, shop.session))
+        codes << b.item.code;
+    QCOMPARE(codes, QStringList({"SAVE", "DEL"}));
+    QVERIFY(TillFunctions::LoadFuncButtons(9999, shop.session).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRetailSale)

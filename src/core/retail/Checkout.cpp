@@ -23,16 +23,16 @@ Checkout::Checkout(double due) : m_due(due)
     RefreshPaid();
 }
 
-QList<PayButton> Checkout::LoadMethodButtons()
+QList<FuncButton> Checkout::LoadMethodButtons()
 {
-    QList<PayButton> buttons;
+    QList<FuncButton> buttons;
     SqlQuery q(QStringLiteral("select skno, skname, hotkey, shift, jfflag, zlflag from sktype"
                               " where coalesce(stopflag,'')<>'T' and btnflag='T' order by xh, skno"));
     q.exec();
     while (q.next()) {
         const QString hotkey = q.toString(2);
         const QString shift = q.toString(3);
-        PayButton b;
+        FuncButton b;
         b.caption = q.toString(1);
         if (!hotkey.isEmpty())
             b.caption += QLatin1Char('(') + hotkey + shift + QLatin1Char(')');
@@ -43,7 +43,7 @@ QList<PayButton> Checkout::LoadMethodButtons()
     return buttons;
 }
 
-int Checkout::FindFuncByKey(const QList<PayButton> &buttons, int key, int shiftIndex)
+int Checkout::FindFuncByKey(const QList<FuncButton> &buttons, int key, int shiftIndex)
 {
     if (key == 0)
         return -1;

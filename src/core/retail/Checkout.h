@@ -17,9 +17,9 @@ struct Payment {
     QString jfflag; // "T": earns no points
 };
 
-// One payment-method button of checkout.
-struct PayButton {
-    QString caption; // name, and "(" + key + modifier + ")" when the method has a key
+// One button of the till's function column or of checkout's method column.
+struct FuncButton {
+    QString caption; // at checkout: name, and "(" + key + modifier + ")" when the method has a key
     TFuncItemObject item;
 };
 
@@ -32,10 +32,10 @@ public:
 
     // The methods offered at checkout (not stopped, with a button), in display order. A method
     // whose stop flag is empty is offered.
-    static QList<PayButton> LoadMethodButtons();
+    static QList<FuncButton> LoadMethodButtons();
     // The first button bound to `key` with exactly the modifier `shiftIndex` (MyFun::ShiftNameToIndex:
     // 0 Shift, 1 Alt, 2 Ctrl, 255 none or several); -1 when none.
-    static int FindFuncByKey(const QList<PayButton> &buttons, int key, int shiftIndex);
+    static int FindFuncByKey(const QList<FuncButton> &buttons, int key, int shiftIndex);
 
     double due() const { return m_due; }
     double received() const { return m_received; }
