@@ -68,6 +68,9 @@ void TestAdminCli::failures_data()
     QTest::newRow("unknown command") << QStringList{"frobnicate", "x"} << QStringLiteral("用法");
     QTest::newRow("missing file") << QStringList{"reorganise", "/nonexistent/tesjxc.db"} << QStringLiteral("数据库文件不存在");
     QTest::newRow("not a database") << QStringList{"reorganise", "@TEXT"} << QStringLiteral("连接数据库库失败(");
+    QTest::newRow("sell-test without a count") << QStringList{"sell-test", "@TEXT"} << QStringLiteral("用法");
+    QTest::newRow("sell-test, count not a number") << QStringList{"sell-test", "@TEXT", "--count", "x"}
+                                                   << QStringLiteral("用法");
     QTest::newRow("folder cannot be made") << QStringList{"init-db", "/proc/none/tesjxc.db"} << QStringLiteral("创建数据库失败(");
 }
 

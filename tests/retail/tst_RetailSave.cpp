@@ -90,11 +90,16 @@ void TestRetailSave::saveWritesEverything()
     s.AddLine(QStringLiteral("G2")); // 72.68
     QCOMPARE(s.header().hjje, 89.68);
     Checkout c(s.header().hjje);
+    QCOMPARE(s.SaveDocument(shop.session, c).message, QStringLiteral("收款金额不足，请重新结账"));
     QVERIFY(!c.AddPayment(QStringLiteral("WX"), QStringLiteral("微信"), 0, QStringLiteral("T"), QStringLiteral("F")));
     QVERIFY(!c.PayByMethod(TFuncItemObject(QStringLiteral("WX"), QStringLiteral("微信"), 0, 255, QStringLiteral("T"),
                                            QStringLiteral("F")),
                            50));
     QVERIFY(c.PayCash(50));
+    Checkout stale(s.header().hjje + 1); // closed on another total
+    QVERIFY(stale.PayCash(200));
+    QCOMPARE(s.SaveDocument(shop.session, stale).message, QStringLiteral("收款金额不足，请重新结账"));
+    QCOMPARE(rows("select count(*) from djm"), QStringLiteral("0"));
 
     QVERIFY(s.SaveDocument(shop.session, c).ok());
     QCOMPARE(rows("select pid, djtype, djno, psn_dj, hjje, skje, zlje, membercode, score from djm"),

@@ -55,6 +55,9 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
     const CheckResult can = CheckCanCheckout();
     if (!can.ok())
         return can;
+    // Checkout must have closed on this sale's total: never a sale stored with less paid.
+    if (std::fabs(checkout.due() - m_header.hjje) > 0.005 || !checkout.covered() || checkout.rows().isEmpty())
+        return CheckResult::Refuse(QStringLiteral("收款金额不足，请重新结账"), MsgKind::Refuse);
 
     SavedSale out;
     out.hjje = m_header.hjje;
