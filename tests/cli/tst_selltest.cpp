@@ -145,7 +145,9 @@ void TestSellTest::killedAtRandomMoments()
         p.start(QStringLiteral(JXC_ADMIN), {"sell-test", shop.testDb.dbPath(), "--count", "100000", "--seed",
                                             QString::number(seed + round)});
         QVERIFY(p.waitForStarted());
-        QTest::qWait(150 + rnd.bounded(900));
+        // Once it is selling (a slow build starts slowly), at a random moment among the saves.
+        p.waitForReadyRead(60000);
+        QTest::qWait(rnd.bounded(700));
         p.kill();
         QVERIFY(p.waitForFinished(30000));
         const QList<Printed> printed = parse(p.readAllStandardOutput());

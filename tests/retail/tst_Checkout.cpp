@@ -157,23 +157,23 @@ void TestCheckout::points_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("goods"); // "spno*sl" or "spno@price" separated by ","
     QTest::addColumn<QString>("steps");
-    QTest::addColumn<int>("points"); // -1: none computed
+    QTest::addColumn<qint64>("points"); // -1: none computed
     // M-ZK: by amount, 10 per point, price 0.85 of retail.
-    QTest::newRow("amount, cash with change") << "M-ZK" << "G2" << "C 100" << 7;        // 72.68 / 10
-    QTest::newRow("amount, method without points") << "M-ZK" << "G2" << "M WX 40; C 40" << 3; // 32.68 counted
+    QTest::newRow("amount, cash with change") << "M-ZK" << "G2" << "C 100" << qint64(7);        // 72.68 / 10
+    QTest::newRow("amount, method without points") << "M-ZK" << "G2" << "M WX 40; C 40" << qint64(3); // 32.68 counted
     // The change of a payment that earns no points earns none either (it took none away before).
-    QTest::newRow("amount, change of a method without points") << "M-ZK" << "G2" << "M WX 100" << 0;
-    QTest::newRow("amount, capped at total") << "M-ZK" << "G2" << "M BANK 200" << 7;
-    QTest::newRow("amount, 4.5 to even") << "M-ZK" << "G1@45" << "C 45" << 4;
-    QTest::newRow("amount, 5.5 to even") << "M-ZK" << "G1@55" << "C 55" << 6;
-    QTest::newRow("amount, rate 0") << "M-XS" << "G1" << "C 7" << 0;
-    QTest::newRow("goods, 4.5 to even") << "M-VIP" << "G1*3" << "C 24" << 4;
-    QTest::newRow("goods, 5.5 to even") << "M-VIP" << "G1*3,G3*4" << "C 36" << 6;
-    QTest::newRow("goods, return") << "M-VIP" << "G1*-3" << "C -24" << -4;
-    QTest::newRow("amount, return") << "M-ZK" << "G2*-1" << "C -72.68" << -7;
-    QTest::newRow("no points category") << "M-LS" << "G1" << "C 10" << -1;
-    QTest::newRow("category without points rule") << "M-NO" << "G1" << "C 0" << -1;
-    QTest::newRow("no member") << "" << "G1" << "C 10" << -1;
+    QTest::newRow("amount, change of a method without points") << "M-ZK" << "G2" << "M WX 100" << qint64(0);
+    QTest::newRow("amount, capped at total") << "M-ZK" << "G2" << "M BANK 200" << qint64(7);
+    QTest::newRow("amount, 4.5 to even") << "M-ZK" << "G1@45" << "C 45" << qint64(4);
+    QTest::newRow("amount, 5.5 to even") << "M-ZK" << "G1@55" << "C 55" << qint64(6);
+    QTest::newRow("amount, rate 0") << "M-XS" << "G1" << "C 7" << qint64(0);
+    QTest::newRow("goods, 4.5 to even") << "M-VIP" << "G1*3" << "C 24" << qint64(4);
+    QTest::newRow("goods, 5.5 to even") << "M-VIP" << "G1*3,G3*4" << "C 36" << qint64(6);
+    QTest::newRow("goods, return") << "M-VIP" << "G1*-3" << "C -24" << qint64(-4);
+    QTest::newRow("amount, return") << "M-ZK" << "G2*-1" << "C -72.68" << qint64(-7);
+    QTest::newRow("no points category") << "M-LS" << "G1" << "C 10" << qint64(-1);
+    QTest::newRow("category without points rule") << "M-NO" << "G1" << "C 0" << qint64(-1);
+    QTest::newRow("no member") << "" << "G1" << "C 10" << qint64(-1);
 }
 
 void TestCheckout::points()
@@ -181,7 +181,7 @@ void TestCheckout::points()
     QFETCH(QString, member);
     QFETCH(QString, goods);
     QFETCH(QString, steps);
-    QFETCH(int, points);
+    QFETCH(qint64, points);
     RetailShop shop;
     addMethods();
     RetailSale s = shop.newSale();
@@ -202,7 +202,7 @@ void TestCheckout::points()
     }
     Checkout c(s.header().hjje);
     run(c, steps);
-    const std::optional<int> got = RetailSale::SalePoints(s.member(), s.header().hjje, c.pointsEligible(), s.lines());
+    const std::optional<qint64> got = RetailSale::SalePoints(s.member(), s.header().hjje, c.pointsEligible(), s.lines());
     QCOMPARE(got.value_or(-1), points);
 }
 

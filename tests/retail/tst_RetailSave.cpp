@@ -117,7 +117,7 @@ void TestRetailSave::saveWritesEverything()
     const SavedSale &done = s.saved();
     QCOMPARE(done.pid, qint64(1));
     QCOMPARE(done.djno, QStringLiteral("000001"));
-    QCOMPARE(done.points.value_or(-1), 4);
+    QCOMPARE(done.points.value_or(-1), qint64(4));
     QCOMPARE(done.summaryText, QStringLiteral("            应收：89.68  实收：100.00  找零：10.32"));
     QCOMPARE(done.pointsText, QStringLiteral("本单积分：4  "));
     // A new empty sale with the next number and no member.

@@ -72,7 +72,7 @@ struct SavedSale {
     QString djno;
     double hjje = 0;
     double due = 0, received = 0, change = 0;
-    std::optional<int> points; // stored in the header's score; none when the sale earns no points
+    std::optional<qint64> points; // stored in the header's score; none when the sale earns no points
     QString summaryText;       // the red payment summary
     QString pointsText;        // "本单积分：N  " for a member who earns points, else empty
 };
@@ -157,11 +157,11 @@ public:
 
     // ---- points ---------------------------------------------------------------------------------
     // Whole points: to the nearest, halves to the even neighbour (4.5 gives 4, 5.5 gives 6).
-    static int RoundPoints(double x);
+    static qint64 RoundPoints(double x);
     // The points a sale earns the member: none unless the category earns points; by amount
     // ("JE"): the eligible payments, at most the total, divided by the rate (0 with no rate); by
     // goods ("SP"): the goods points of all lines.
-    static std::optional<int> SalePoints(const SaleMember &member, double hjje, double eligible,
+    static std::optional<qint64> SalePoints(const SaleMember &member, double hjje, double eligible,
                                          const QList<SaleLine> &lines);
 
 private:

@@ -25,17 +25,20 @@ QString errorText(const std::exception &e)
 
 } // namespace
 
-int RetailSale::RoundPoints(double x)
+qint64 RetailSale::RoundPoints(double x)
 {
-    return static_cast<int>(std::nearbyint(x)); // the default rounding mode sends halves to even
+    if (!std::isfinite(x))
+        return 0;
+    // The default rounding mode sends halves to even; far beyond any shop's points, clamp.
+    return static_cast<qint64>(std::nearbyint(qBound(-1e15, x, 1e15)));
 }
 
-std::optional<int> RetailSale::SalePoints(const SaleMember &member, double hjje, double eligible,
+std::optional<qint64> RetailSale::SalePoints(const SaleMember &member, double hjje, double eligible,
                                           const QList<SaleLine> &lines)
 {
     if (!member.earnsPoints())
         return std::nullopt;
-    int points = 0;
+    qint64 points = 0;
     if (member.jfType == QLatin1String("JE")) {
         if (hjje < eligible)
             eligible = hjje;
