@@ -5,6 +5,7 @@
 #include "CbFun.h"
 #include "DBFun.h"
 #include "DataBench.h"
+#include "TillBench.h"
 #include "MainDM.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -234,6 +235,7 @@ int main(int argc, char **argv)
             std::printf("  MISMATCH: %s vs %s\n", qPrintable(afterOurs), qPrintable(afterPlain));
 
         RunDataBenches(size.goods, reps);
+        RunTillBenches(reps);
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
         return 1;
