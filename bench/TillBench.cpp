@@ -86,12 +86,15 @@ void RunTillBenches(int reps)
         plain.push_back(timeMs([&] {
             plainExec(q, QStringLiteral("select * from goods where barcode='%1'").arg(codes[i]));
             drain(q);
-            plainExec(q, QStringLiteral("select * from bala where spno=(select spno from goods where barcode='%1')").arg(codes[i]));
+            plainExec(q, QStringLiteral("select * from bala where spno=(select spno from goods where barcode='%1')")
+                             .arg(codes[i]));
             drain(q);
         }));
     }
-    PrintResult({QStringLiteral("Till: bar code to line and totals (median)"), percentile(ours, 0.5), percentile(plain, 0.5)});
-    PrintResult({QStringLiteral("Till: bar code to line and totals (99th pct)"), percentile(ours, 0.99), percentile(plain, 0.99)});
+    PrintResult(
+        {QStringLiteral("Till: bar code to line and totals (median)"), percentile(ours, 0.5), percentile(plain, 0.5)});
+    PrintResult({QStringLiteral("Till: bar code to line and totals (99th pct)"), percentile(ours, 0.99),
+                 percentile(plain, 0.99)});
 
     // A 20-line sale from checkout's OK to committed, against a bare transaction writing the same rows.
     ours.clear();
@@ -108,10 +111,12 @@ void RunTillBenches(int reps)
         plain.push_back(timeMs([&] {
             plainExec(q, QStringLiteral("begin immediate"));
             plainExec(q, QStringLiteral("insert into djsk(pid, xh, skno, skje) values(%1, 1, 'CASH', 10)").arg(pid));
-            plainExec(q, QStringLiteral("insert into djm(pid, djtype, djno, hjje) values(%1, '999', 'X%1', 10)").arg(pid));
+            plainExec(q,
+                      QStringLiteral("insert into djm(pid, djtype, djno, hjje) values(%1, '999', 'X%1', 10)").arg(pid));
             plainExec(q, QStringLiteral("update djparams set maxno=maxno where djtype='203'"));
             for (int i = 0; i < 20; ++i) {
-                const QString spno = QStringLiteral("(select spno from goods where barcode='%1')").arg(codes[(r * 20 + i) % codes.size()]);
+                const QString spno = QStringLiteral("(select spno from goods where barcode='%1')")
+                                         .arg(codes[(r * 20 + i) % codes.size()]);
                 plainExec(q, QStringLiteral("insert into djd(pid, xh, spno, sl, price, je) values(%1, %2, %3, 1, 1, 1)")
                                  .arg(pid)
                                  .arg(i + 1)
@@ -124,8 +129,10 @@ void RunTillBenches(int reps)
         plainExec(q, QStringLiteral("delete from djsk where pid=%1").arg(pid));
         plainExec(q, QStringLiteral("delete from djm where pid=%1").arg(pid));
     }
-    PrintResult({QStringLiteral("Till: save a 20-line sale (median, durable)"), percentile(ours, 0.5), percentile(plain, 0.5)});
-    PrintResult({QStringLiteral("Till: save a 20-line sale (99th pct)"), percentile(ours, 0.99), percentile(plain, 0.99)});
+    PrintResult(
+        {QStringLiteral("Till: save a 20-line sale (median, durable)"), percentile(ours, 0.5), percentile(plain, 0.5)});
+    PrintResult(
+        {QStringLiteral("Till: save a 20-line sale (99th pct)"), percentile(ours, 0.99), percentile(plain, 0.99)});
 
     // Recalling a held sale of 20 lines.
     ours.clear();
@@ -153,21 +160,28 @@ void RunTillBenches(int reps)
             plainExec(q, QStringLiteral("commit"));
         }));
     }
-    PrintResult({QStringLiteral("Till: recall a held sale of 20 lines"), percentile(ours, 0.5), percentile(plain, 0.5)});
+    PrintResult(
+        {QStringLiteral("Till: recall a held sale of 20 lines"), percentile(ours, 0.5), percentile(plain, 0.5)});
 
     // The past-documents list on the busiest day.
     const QString day = SqlQuery::scalar(QStringLiteral("select substr(djdate,1,10) from djm where djtype='203'"
                                                         " group by substr(djdate,1,10) order by count(*) desc limit 1"))
                             .toString();
     const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
-    PrintResult({QStringLiteral("Till: past sales of the busiest day"), MedianMs([&] {
-                     QSqlQuery l = RetailLists::PastSales(d, d);
-                     drain(l);
-                 }, reps),
-                 MedianMs([&] {
-                     plainExec(q, QStringLiteral("select * from djm where djtype='203' and djdate between '%1 00:00:00'"
-                                                 " and '%1 23:59:59' order by pid desc")
-                                      .arg(day));
-                     drain(q);
-                 }, reps)});
+    PrintResult({QStringLiteral("Till: past sales of the busiest day"),
+                 MedianMs(
+                     [&] {
+                         QSqlQuery l = RetailLists::PastSales(d, d);
+                         drain(l);
+                     },
+                     reps),
+                 MedianMs(
+                     [&] {
+                         plainExec(
+                             q, QStringLiteral("select * from djm where djtype='203' and djdate between '%1 00:00:00'"
+                                               " and '%1 23:59:59' order by pid desc")
+                                    .arg(day));
+                         drain(q);
+                     },
+                     reps)});
 }

@@ -143,8 +143,9 @@ static int sellTest(const QString &path, const QStringList &options)
             return 1;
         }
         const QList<FuncButton> methods = Checkout::LoadMethodButtons();
-        Session session{QStringLiteral("001"),
-                        SqlQuery::scalar(QStringLiteral("select opername from operator where operno='001'")).toString()};
+        Session session{QStringLiteral("001"), SqlQuery::scalar(QStringLiteral("select opername from operator"
+                                                                                " where operno='001'"))
+                                                   .toString()};
         if (session.operName.isEmpty())
             session.operName = QStringLiteral("admin");
         QRandomGenerator rnd(seed);

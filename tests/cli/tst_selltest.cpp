@@ -88,11 +88,13 @@ QString TestSellTest::checkShop(const QSet<qint64> &sales)
             .toInt()
         > 0)
         return QStringLiteral("stock differs from the lines");
-    if (v(QStringLiteral("select count(distinct spno) from djd")).toInt() != v(QStringLiteral("select count(*) from bala")).toInt())
+    if (v(QStringLiteral("select count(distinct spno) from djd")).toInt()
+        != v(QStringLiteral("select count(*) from bala")).toInt())
         return QStringLiteral("stock rows missing or extra");
     // Points and spending only with their sale (the shop's members start at 5/10/100 and 0).
     const QString members = QStringLiteral(
-        "select count(*) from member m where abs(coalesce(m.hjscore,0) - (case m.membercode when 'M-ZK' then 10 else 0 end)"
+        "select count(*) from member m"
+        " where abs(coalesce(m.hjscore,0) - (case m.membercode when 'M-ZK' then 10 else 0 end)"
         " - (select coalesce(sum(score),0) from djm where membercode=m.membercode)) > 0.00001"
         " or abs(coalesce(m.hjje,0) - (case m.membercode when 'M-ZK' then 100 else 0 end)"
         " - (select coalesce(sum(hjje),0) from djm where membercode=m.membercode and score is not null)) > 0.005");
@@ -121,7 +123,8 @@ void TestSellTest::runsToTheEnd()
         pids.insert(s.pid);
         const QVariantMap byPid{{QStringLiteral(":pid"), s.pid}};
         QCOMPARE(v(QStringLiteral("select djno from djm where pid=:pid"), byPid).toString(), s.djno);
-        QCOMPARE(MyFun::FormatFixed(2, v(QStringLiteral("select hjje from djm where pid=:pid"), byPid).toDouble()), s.hjje);
+        const double hjje = v(QStringLiteral("select hjje from djm where pid=:pid"), byPid).toDouble();
+        QCOMPARE(MyFun::FormatFixed(2, hjje), s.hjje);
     }
     const QString fault = checkShop(pids);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -156,13 +159,17 @@ void TestSellTest::killedAtRandomMoments()
         for (const Printed &s : printed) {
             sales.insert(s.pid);
             last = qMax(last, s.pid);
-            QCOMPARE(v(QStringLiteral("select djno from djm where pid=:pid"), {{QStringLiteral(":pid"), s.pid}}).toString(),
-                     s.djno);
+            const QVariantMap byPid{{QStringLiteral(":pid"), s.pid}};
+            QCOMPARE(v(QStringLiteral("select djno from djm where pid=:pid"), byPid).toString(), s.djno);
         }
         // The kill may fall between a commit and its report: only that one sale may be unreported.
         const qint64 now = v(QStringLiteral("select coalesce(max(pid),0) from djm")).toLongLong();
         QVERIFY2(now == last || now == last + 1,
-                 qPrintable(QStringLiteral("seed %1 round %2: %3 stored after %4").arg(seed).arg(round).arg(now).arg(last)));
+                 qPrintable(QStringLiteral("seed %1 round %2: %3 stored after %4")
+                                .arg(seed)
+                                .arg(round)
+                                .arg(now)
+                                .arg(last)));
         if (now == last + 1)
             sales.insert(now);
         const QString fault = checkShop(sales);

@@ -49,7 +49,8 @@ static QString rowsText(const Checkout &c)
 {
     QStringList out;
     for (const Payment &p : c.rows())
-        out << p.skno + QLatin1Char(' ') + QString::number(p.skje) + (p.mm.isEmpty() ? QString() : QLatin1Char(' ') + p.mm);
+        out << p.skno + QLatin1Char(' ') + QString::number(p.skje)
+                   + (p.mm.isEmpty() ? QString() : QLatin1Char(' ') + p.mm);
     return out.join(QStringLiteral("; "));
 }
 
@@ -202,7 +203,8 @@ void TestCheckout::points()
     }
     Checkout c(s.header().hjje);
     run(c, steps);
-    const std::optional<qint64> got = RetailSale::SalePoints(s.member(), s.header().hjje, c.pointsEligible(), s.lines());
+    const std::optional<qint64> got
+        = RetailSale::SalePoints(s.member(), s.header().hjje, c.pointsEligible(), s.lines());
     QCOMPARE(got.value_or(-1), points);
 }
 

@@ -231,7 +231,8 @@ void TestRetailSale::adjustments_data()
     // The gift's list amount counts in the rate: 85.50 over 95.50 is 0.90.
     QTest::newRow("off, sale, gift gets a price again") << "FREE; DIS2 0" << "赠送|1|0.9|9|9; 销售|1|0.9|76.95|76.95"
                                                         << "";
-    QTest::newRow("rate, all, gift gets a price again") << "FREE; ZK2 0.5" << "赠送|1|0.5|5|5; 销售|1|0.5|42.75|42.75" << "";
+    QTest::newRow("rate, all, gift gets a price again") << "FREE; ZK2 0.5" << "赠送|1|0.5|5|5; 销售|1|0.5|42.75|42.75"
+                                                        << "";
     QTest::newRow("new price") << "PRICE 12.5" << "销售|1|1.25|12.5|12.5; 销售|1|1|85.5|85.5" << "";
     QTest::newRow("new price below 0") << "PRICE -1" << same << "价格不能小于0";
     QTest::newRow("new price, list price 0 keeps rate") << "MEM M-NO; ZK1 0.5; PRICE 4" << "销售|1|0.5|4|4; 销售|1|1|0|0"
@@ -301,7 +302,8 @@ void TestRetailSale::adjustmentsOnEmptySale()
 void TestRetailSale::functionButtons()
 {
     RetailShop shop;
-    const QList<FuncButton> all = TillFunctions::LoadFuncButtons(1102, Session{QStringLiteral("001"), QStringLiteral("admin")});
+    const Session admin{QStringLiteral("001"), QStringLiteral("admin")};
+    const QList<FuncButton> all = TillFunctions::LoadFuncButtons(1102, admin);
     QCOMPARE(all.size(), 12);
     QCOMPARE(all.first().item.code, TillFunctions::Save);
     QCOMPARE(all[TillFunctions::FindFuncByKey(all, Qt::Key_Delete)].item.code, TillFunctions::Del);
@@ -310,8 +312,8 @@ void TestRetailSale::functionButtons()
     QCOMPARE(TillFunctions::FindFuncByKey(all, Qt::Key_F11), -1);
 
     // Another operator sees only what he was granted; a row out of use is never shown.
-    TestDb::exec(QStringLiteral("insert into rolelist2(operno, menuid, funcid) values ('002', 1102, 1), ('002', 1102, 11),"
-                                " ('002', 1102, 12), ('003', 1102, 2)"));
+    TestDb::exec(QStringLiteral("insert into rolelist2(operno, menuid, funcid) values ('002', 1102, 1),"
+                                " ('002', 1102, 11), ('002', 1102, 12), ('003', 1102, 2)"));
     TestDb::exec(QStringLiteral("update menus2 set flag=1 where menuid=1102 and funcid=12"));
     QStringList codes;
     for (const FuncButton &b : TillFunctions::LoadFuncButtons(1102, shop.session))

@@ -18,7 +18,8 @@
 static QString dumpAll()
 {
     QStringList tables;
-    SqlQuery q(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
+    SqlQuery q(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%'"
+                              " order by name"));
     q.exec();
     while (q.next())
         tables << q.toString(0);
@@ -106,7 +107,8 @@ void TestRetailSave::saveWritesEverything()
              QStringLiteral("1|203|000001|收银员|89.68|100|10.32|M-ZK|4"));
     QCOMPARE(rows("select count(*) from djm where djdate like '____-__-__ __:__:__'"), QStringLiteral("1"));
     QCOMPARE(rows("select pid, xh, spno, sl, price1, zkd, price, je, opertype from djd order by xh"),
-             QStringLiteral("1|1|G1|2|10|0.85|8.5|17|销售; 1|2|G3|1|3.33|0.85|0|0|赠送; 1|3|G2|1|85.5|0.85|72.68|72.68|销售"));
+             QStringLiteral("1|1|G1|2|10|0.85|8.5|17|销售; 1|2|G3|1|3.33|0.85|0|0|赠送;"
+                            " 1|3|G2|1|85.5|0.85|72.68|72.68|销售"));
     QCOMPARE(rows("select pid, xh, skno, skname, skje, skcode, mm from djsk order by xh"),
              QStringLiteral("1|1|WX|微信|50|null|null; 1|2|CASH|现金|39.68|null|null"));
     // 39.68 paid in cash earns points (WX does not): 3.968 → 4.
@@ -330,7 +332,8 @@ void TestRetailSave::returnByDocument()
     QVERIFY(c.PayCash(20));
     QVERIFY(s.SaveDocument(shop.session, c).ok());
     const qint64 past = s.saved().pid;
-    TestDb::exec(QStringLiteral("insert into djm(pid, djtype, djno, djdate) values(7, '203', 'X', '2020-01-01 23:59:59')"));
+    TestDb::exec(
+        QStringLiteral("insert into djm(pid, djtype, djno, djdate) values(7, '203', 'X', '2020-01-01 23:59:59')"));
     QSqlQuery today = RetailLists::PastSales(QDate::currentDate(), QDate::currentDate());
     QVERIFY(today.next());
     QCOMPARE(today.value(0).toLongLong(), past);

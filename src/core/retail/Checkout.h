@@ -9,7 +9,7 @@
 #include <QString>
 
 struct Payment {
-    QString skno;   // "CASH" for cash and for the change row
+    QString skno; // "CASH" for cash and for the change row
     QString skname;
     double skje = 0; // negative for the change row
     QString skcode;

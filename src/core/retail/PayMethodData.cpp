@@ -59,13 +59,13 @@ CheckResult Save(const PayMethodRow &input, EditMode mode)
             return refuse("编码已存在", "skno");
         if (!row.hotkey.isEmpty()) {
             // A key without modifier clashes only with the same key without modifier.
-            const bool clash = SqlQuery::scalar(QStringLiteral("select count(*) from sktype where hotkey=:hotkey and skno<>:skno"
-                                                               " and coalesce(shift,'')=:shift"),
-                                                {{QStringLiteral(":hotkey"), row.hotkey},
-                                                 {QStringLiteral(":skno"), row.skno},
-                                                 {QStringLiteral(":shift"), TextValue(row.shift)}})
-                                   .toLongLong()
-                               > 0;
+            const bool clash =
+                SqlQuery::scalar(QStringLiteral("select count(*) from sktype where hotkey=:hotkey and skno<>:skno"
+                                                " and coalesce(shift,'')=:shift"),
+                                 {{QStringLiteral(":hotkey"), row.hotkey},
+                                  {QStringLiteral(":skno"), row.skno},
+                                  {QStringLiteral(":shift"), TextValue(row.shift)}})
+                    .toLongLong() > 0;
             if (clash)
                 return refuse("快捷键定义重复", "hotkey");
         }
@@ -82,14 +82,15 @@ CheckResult Save(const PayMethodRow &input, EditMode mode)
             a.insert(QStringLiteral(":btnflag"), flag(row.btnflag));
             a.insert(QStringLiteral(":sysflag"), flag(row.sysflag));
             a.insert(QStringLiteral(":score"), row.score);
-            SqlQuery::run(QStringLiteral("insert into sktype(%1) values(:skno, :skname, :xh, :shift, :hotkey, :stopflag,"
-                                         " :jfflag, :zlflag, :btnflag, :sysflag, :score)")
-                              .arg(QLatin1String(kColumns)),
-                          a);
-        } else if (SqlQuery::run(QStringLiteral("update sktype set skname=:skname, xh=:xh, shift=:shift, hotkey=:hotkey,"
-                                                " stopflag=:stopflag, jfflag=:jfflag, zlflag=:zlflag where skno=:skno"),
-                                 p)
-                   == 0) {
+            SqlQuery::run(
+                QStringLiteral("insert into sktype(%1) values(:skno, :skname, :xh, :shift, :hotkey, :stopflag,"
+                               " :jfflag, :zlflag, :btnflag, :sysflag, :score)")
+                    .arg(QLatin1String(kColumns)),
+                a);
+        } else if (SqlQuery::run(
+                       QStringLiteral("update sktype set skname=:skname, xh=:xh, shift=:shift, hotkey=:hotkey,"
+                                      " stopflag=:stopflag, jfflag=:jfflag, zlflag=:zlflag where skno=:skno"),
+                       p) == 0) {
             throw DbError(QStringLiteral("编码不存在"));
         }
     } catch (const DbError &e) {
@@ -101,9 +102,9 @@ CheckResult Save(const PayMethodRow &input, EditMode mode)
 CheckResult Delete(const QString &skno, const Answers &yes)
 {
     try {
-        if (SqlQuery::scalar(QStringLiteral("select sysflag from sktype where skno=:skno"), {{QStringLiteral(":skno"), skno}})
-                .toString()
-            == QLatin1String("T"))
+        if (SqlQuery::scalar(QStringLiteral("select sysflag from sktype where skno=:skno"),
+                             {{QStringLiteral(":skno"), skno}})
+                .toString() == QLatin1String("T"))
             return CheckResult::Refuse(QStringLiteral("系统默认，不允许删除！"));
     } catch (const DbError &e) {
         return Failure("删除失败", e.message(), MsgKind::Refuse);

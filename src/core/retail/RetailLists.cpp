@@ -8,12 +8,14 @@
 namespace RetailLists {
 
 static const char *kHeads = "select pid, djdate, djno, hjje, skje, zlje, psn_dj, membercode, score from %1";
-static const char *kLines = "select d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price1, d.zkd, d.price, d.je, d.opertype"
-                            " from %1 d left join goods g on d.spno=g.spno where d.pid=:pid order by d.xh";
+static const char *kLines =
+    "select d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price1, d.zkd, d.price, d.je, d.opertype"
+    " from %1 d left join goods g on d.spno=g.spno where d.pid=:pid order by d.xh";
 
 QSqlQuery HeldSales()
 {
-    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm3")) + QStringLiteral(" where djtype=:t order by pid desc"),
+    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm3")) +
+                        QStringLiteral(" where djtype=:t order by pid desc"),
                     {{QStringLiteral(":t"), DocTypes::Retail}});
 }
 

@@ -89,7 +89,8 @@ RetailSale::Entry RetailSale::EnterGoodsText(const QString &typed)
 RetailSale::GoodsInfo RetailSale::readGoods(const QString &spno)
 {
     GoodsInfo g;
-    SqlQuery q(QStringLiteral("select spname, spmodal, spdw, lsprice, vipprice, xsprice, score from goods where spno=:spno"));
+    SqlQuery q(
+        QStringLiteral("select spname, spmodal, spdw, lsprice, vipprice, xsprice, score from goods where spno=:spno"));
     q.bind(QStringLiteral(":spno"), spno).exec();
     if (q.next()) {
         g.found = true;

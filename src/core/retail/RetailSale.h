@@ -44,9 +44,9 @@ struct SaleLine {
 
     // Shown only, refreshed each time the line is priced.
     QString spname, spmodal, spdw;
-    double score = 0; // goods points per unit
-    double kc = 0;    // current stock
-    double je1 = 0;   // amount at list price
+    double score = 0;  // goods points per unit
+    double kc = 0;     // current stock
+    double je1 = 0;    // amount at list price
     double zscore = 0; // goods points of the line
 
     bool isDiscounted() const { return zkd < 1; } // drawn green
@@ -59,7 +59,7 @@ struct SaleMember {
     double balance = 0; // points shown in the member box
     QString zkType;     // "ZK", "VIP", "LS", "XS" or empty
     double zkd = 1;
-    QString jfType;     // "NOT", "JE", "SP" or empty
+    QString jfType; // "NOT", "JE", "SP" or empty
     double jfRate = 0;
 
     bool chosen() const { return !code.isEmpty(); }
@@ -73,8 +73,8 @@ struct SavedSale {
     double hjje = 0;
     double due = 0, received = 0, change = 0;
     std::optional<qint64> points; // stored in the header's score; none when the sale earns no points
-    QString summaryText;       // the red payment summary
-    QString pointsText;        // "本单积分：N  " for a member who earns points, else empty
+    QString summaryText;          // the red payment summary
+    QString pointsText;           // "本单积分：N  " for a member who earns points, else empty
 };
 
 class RetailSale {
@@ -162,7 +162,7 @@ public:
     // ("JE"): the eligible payments, at most the total, divided by the rate (0 with no rate); by
     // goods ("SP"): the goods points of all lines.
     static std::optional<qint64> SalePoints(const SaleMember &member, double hjje, double eligible,
-                                         const QList<SaleLine> &lines);
+                                            const QList<SaleLine> &lines);
 
 private:
     struct GoodsInfo {
@@ -171,7 +171,7 @@ private:
         double lsprice = 0, vipprice = 0, xsprice = 0, score = 0;
     };
     static GoodsInfo readGoods(const QString &spno);
-    SaleLine newLine(const QString &spno);          // xh, type "销售", quantity 1, priced
+    SaleLine newLine(const QString &spno); // xh, type "销售", quantity 1, priced
     void priceLine(SaleLine &l, const GoodsInfo &g) const;
     void fillDisplay(SaleLine &l, const GoodsInfo &g) const;
     static void lineChanged(SaleLine &l); // amount and shown amounts after sl or price changed

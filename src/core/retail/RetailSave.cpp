@@ -34,7 +34,7 @@ qint64 RetailSale::RoundPoints(double x)
 }
 
 std::optional<qint64> RetailSale::SalePoints(const SaleMember &member, double hjje, double eligible,
-                                          const QList<SaleLine> &lines)
+                                             const QList<SaleLine> &lines)
 {
     if (!member.earnsPoints())
         return std::nullopt;
@@ -96,18 +96,19 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
                            {QStringLiteral(":je"), m_header.hjje},
                            {QStringLiteral(":membercode"), m_member.code}});
 
-        SqlQuery::run(QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje, skje, zlje, membercode, score)"
-                                     " values(:pid, :djtype, :djno, :djdate, :psn, :hjje, :skje, :zlje, :membercode, :score)"),
-                      {{QStringLiteral(":pid"), out.pid},
-                       {QStringLiteral(":djtype"), DocTypes::Retail},
-                       {QStringLiteral(":djno"), out.djno},
-                       {QStringLiteral(":djdate"), MyFun::DateTimeText(m_header.djdate)},
-                       {QStringLiteral(":psn"), session.operName},
-                       {QStringLiteral(":hjje"), m_header.hjje},
-                       {QStringLiteral(":skje"), out.received},
-                       {QStringLiteral(":zlje"), out.change},
-                       {QStringLiteral(":membercode"), textOrNull(m_header.membercode)},
-                       {QStringLiteral(":score"), out.points ? QVariant(*out.points) : QVariant(QMetaType(QMetaType::Int))}});
+        SqlQuery::run(
+            QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje, skje, zlje, membercode, score)"
+                           " values(:pid, :djtype, :djno, :djdate, :psn, :hjje, :skje, :zlje, :membercode, :score)"),
+            {{QStringLiteral(":pid"), out.pid},
+             {QStringLiteral(":djtype"), DocTypes::Retail},
+             {QStringLiteral(":djno"), out.djno},
+             {QStringLiteral(":djdate"), MyFun::DateTimeText(m_header.djdate)},
+             {QStringLiteral(":psn"), session.operName},
+             {QStringLiteral(":hjje"), m_header.hjje},
+             {QStringLiteral(":skje"), out.received},
+             {QStringLiteral(":zlje"), out.change},
+             {QStringLiteral(":membercode"), textOrNull(m_header.membercode)},
+             {QStringLiteral(":score"), out.points ? QVariant(*out.points) : QVariant(QMetaType(QMetaType::Int))}});
         DBFun::WriteBackDocNo(DocTypes::Retail, out.djno);
 
         SqlQuery line(QStringLiteral("insert into djd(pid, xh, spno, sl, price1, zkd, price, je, opertype)"
@@ -204,7 +205,8 @@ CheckResult RetailSale::RecallSale(qint64 heldPid)
             return CheckResult::Refuse(QStringLiteral("挂单不存在"));
         const QString membercode = head.toString(0);
 
-        SqlQuery q(QStringLiteral("select spno, sl, price1, zkd, price, je, opertype from djd3 where pid=:pid order by xh"));
+        SqlQuery q(
+            QStringLiteral("select spno, sl, price1, zkd, price, je, opertype from djd3 where pid=:pid order by xh"));
         q.bind(QStringLiteral(":pid"), heldPid).exec();
         while (q.next()) {
             SaleLine l = next.newLine(q.toString(0));

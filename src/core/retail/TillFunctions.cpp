@@ -19,7 +19,8 @@ QList<FuncButton> LoadFuncButtons(int menuid, const Session &session)
         q.bind(it.key(), it.value());
     QList<FuncButton> buttons;
     for (q.exec(); q.next();)
-        buttons.append({q.toString(0), TFuncItemObject(q.toString(1), q.toString(0), MyFun::KeyNameToCode(q.toString(2)))});
+        buttons.append(
+            {q.toString(0), TFuncItemObject(q.toString(1), q.toString(0), MyFun::KeyNameToCode(q.toString(2)))});
     return buttons;
 }
 
