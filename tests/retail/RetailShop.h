@@ -18,7 +18,8 @@ struct RetailShop {
             " ('G1', '可乐', '330ml', '罐', '6901', 'KL', 10, 8, 7, 1.5),"
             " ('G2', '薯片', '大包', '袋', '6902', 'SP', 85.5, 80, 75, 2),"
             " ('G3', '口香糖', '', '条', '6903', 'KXT', 3.33, 3, 2.5, 0.25),"
-            " ('69', '散装糖', '', '斤', '', 'SZT', 12, 12, 12, 0)"));
+            " ('69', '散装糖', '', '斤', '', 'SZT', 12, 12, 12, 0),"
+            " ('G0', '赠品', '', '个', '', 'ZP', 0, 0, 0, 0)"));
         // typeno, name, zktype, zkd, jftype, jfrate
         TestDb::exec(QStringLiteral(
             "insert into membertype(typeno, typename, zktype, zkd, jftype, jfrate) values"

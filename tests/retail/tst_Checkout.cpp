@@ -173,7 +173,7 @@ void TestCheckout::points_data()
     QTest::newRow("goods, return") << "M-VIP" << "G1*-3" << "C -24" << qint64(-4);
     QTest::newRow("amount, return") << "M-ZK" << "G2*-1" << "C -72.68" << qint64(-7);
     QTest::newRow("no points category") << "M-LS" << "G1" << "C 10" << qint64(-1);
-    QTest::newRow("category without points rule") << "M-NO" << "G1" << "C 0" << qint64(-1);
+    QTest::newRow("category without points rule") << "M-NO" << "G1" << "C 10" << qint64(-1);
     QTest::newRow("no member") << "" << "G1" << "C 10" << qint64(-1);
 }
 

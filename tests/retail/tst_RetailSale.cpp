@@ -53,7 +53,7 @@ void TestRetailSale::priceRules_data()
     QTest::newRow("VIP: member price") << "M-VIP" << "G1" << 8.0 << 1.0 << 8.0;
     QTest::newRow("LS: retail price") << "M-LS" << "G2" << 85.5 << 1.0 << 85.5;
     QTest::newRow("XS: wholesale price") << "M-XS" << "G1" << 7.0 << 1.0 << 7.0;
-    QTest::newRow("no rule: nothing") << "M-NO" << "G1" << 0.0 << 1.0 << 0.0;
+    QTest::newRow("no rule: retail price") << "M-NO" << "G1" << 10.0 << 1.0 << 10.0;
     QTest::newRow("missing goods") << "" << "NOPE" << 0.0 << 1.0 << 0.0;
 }
 
@@ -196,8 +196,8 @@ void TestRetailSale::memberRepricesAndClears()
 }
 
 // Steps "OP[mode] value" separated by ";": ZK, SL, DIS with a mode digit, PRICE, FREE, BACK,
-// CUR row (make a row current), MEM card (choose a member). The sale starts with G1 (10.00)
-// and G2 (85.50), G1 current.
+// CUR row (make a row current), MEM card (choose a member), ADD code (a line, made current).
+// The sale starts with G1 (10.00) and G2 (85.50), G1 current.
 void TestRetailSale::adjustments_data()
 {
     QTest::addColumn<QString>("steps");
@@ -208,6 +208,8 @@ void TestRetailSale::adjustments_data()
     QTest::newRow("rate, all") << "ZK2 0.5" << "销售|1|0.5|5|5; 销售|1|0.5|42.75|42.75" << "";
     QTest::newRow("rate on rate, line") << "ZK1 0.8; ZK3 0.9" << "销售|1|0.72|7.2|7.2; 销售|1|1|85.5|85.5" << "";
     QTest::newRow("rate on rate, all") << "ZK2 0.8; ZK4 0.9" << "销售|1|0.72|7.2|7.2; 销售|1|0.72|61.56|61.56" << "";
+    QTest::newRow("rate on a member's rate") << "MEM M-ZK; ZK3 0.9" << "销售|1|0.77|7.7|7.7; 销售|1|0.85|72.68|72.68"
+                                             << "";
     QTest::newRow("rate 0 accepted") << "ZK1 0" << "销售|1|0|0|0; 销售|1|1|85.5|85.5" << "";
     QTest::newRow("rate 1 accepted") << "ZK2 1" << same << "";
     QTest::newRow("rate above 1") << "ZK1 1.2" << same << "折扣值必须在0-1之间";
@@ -227,7 +229,7 @@ void TestRetailSale::adjustments_data()
     // 95.50 less 19 over a list total of 95.50: one rate of 0.80 on every line.
     QTest::newRow("off, sale") << "DIS2 19" << "销售|1|0.8|8|8; 销售|1|0.8|68.4|68.4" << "";
     QTest::newRow("off above sale") << "DIS2 100" << same << "优惠金额不能大于合计金额(95.5)";
-    QTest::newRow("off, sale, list total 0") << "MEM M-NO; DIS2 0" << "销售|1|0|0|0; 销售|1|0|0|0" << "";
+    QTest::newRow("off, sale, list total 0") << "SL2 0; DIS2 0" << "销售|0|0|0|0; 销售|0|0|0|0" << "";
     // The gift's list amount counts in the rate: 85.50 over 95.50 is 0.90.
     QTest::newRow("off, sale, gift gets a price again") << "FREE; DIS2 0" << "赠送|1|0.9|9|9; 销售|1|0.9|76.95|76.95"
                                                         << "";
@@ -235,7 +237,7 @@ void TestRetailSale::adjustments_data()
                                                         << "";
     QTest::newRow("new price") << "PRICE 12.5" << "销售|1|1.25|12.5|12.5; 销售|1|1|85.5|85.5" << "";
     QTest::newRow("new price below 0") << "PRICE -1" << same << "价格不能小于0";
-    QTest::newRow("new price, list price 0 keeps rate") << "MEM M-NO; ZK1 0.5; PRICE 4" << "销售|1|0.5|4|4; 销售|1|1|0|0"
+    QTest::newRow("new price, list price 0 keeps rate") << "ADD G0; ZK1 0.5; PRICE 4" << same + "; 销售|1|0.5|4|4"
                                                         << "";
 }
 
@@ -272,6 +274,8 @@ void TestRetailSale::adjustments()
             s.setCurrent(static_cast<int>(v));
         else if (op == QLatin1String("MEM"))
             r = s.ChooseMember(w[1]);
+        else if (op == QLatin1String("ADD"))
+            s.AddLine(w[1]);
         else
             QFAIL(qPrintable(op));
         if (!r.ok()) {

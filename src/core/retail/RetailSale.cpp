@@ -144,10 +144,10 @@ void RetailSale::priceLine(SaleLine &l, const GoodsInfo &g) const
         l.price1 = g.xsprice;
         l.zkd = 1;
         l.price = round2(g.xsprice);
-    } else { // a category without a price rule
-        l.price1 = 0;
+    } else { // a category without a price rule sells at the retail price, never for nothing
+        l.price1 = g.lsprice;
         l.zkd = 1;
-        l.price = 0;
+        l.price = round2(g.lsprice);
     }
     fillDisplay(l, g);
     lineChanged(l);

@@ -57,7 +57,7 @@ struct SaleLine {
 struct SaleMember {
     QString code, name, typeName;
     double balance = 0; // points shown in the member box
-    QString zkType;     // "ZK", "VIP", "LS", "XS" or empty
+    QString zkType;     // "ZK", "VIP", "LS", "XS"; empty or unknown: the retail price
     double zkd = 1;
     QString jfType; // "NOT", "JE", "SP" or empty
     double jfRate = 0;
