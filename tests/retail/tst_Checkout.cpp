@@ -87,7 +87,7 @@ void TestCheckout::payments_data()
     QTest::newRow("return: negative cash") << -20.0 << "C -20" << "CASH -20" << -20.0 << 0.0 << true;
     QTest::newRow("delete a row") << 85.5 << "M ALI 50; D 0" << "" << 0.0 << -85.5 << false;
     QTest::newRow("delete on empty list") << 85.5 << "D 0" << "" << 0.0 << -85.5 << false;
-    QTest::newRow("letters or huge in cash box") << 85.5 << "C nan; C inf" << "" << 0.0 << -85.5 << false;
+    QTest::newRow("letters or huge in cash box") << 85.5 << "C nan; C inf; C 1e12; M ALI 1e12" << "" << 0.0 << -85.5 << false;
 }
 
 void TestCheckout::payments()

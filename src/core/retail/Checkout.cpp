@@ -10,6 +10,12 @@ double round2(double x)
 {
     return MyFun::RoundMoney(2, x);
 }
+
+// Letters read as not-a-number; amounts beyond this are typing accidents and are not taken.
+bool unusable(double v)
+{
+    return !std::isfinite(v) || std::fabs(v) > 1e9;
+}
 } // namespace
 
 Checkout::Checkout(double due) : m_due(due)
@@ -70,7 +76,7 @@ void Checkout::RefreshPaid()
 
 bool Checkout::PayCash(double v)
 {
-    if (std::isnan(v) || std::isinf(v))
+    if (unusable(v))
         return false;
     if (std::fabs(m_due) > 0.00001 && std::fabs(v) < 0.00001)
         return false; // nothing typed while something is due
@@ -99,7 +105,7 @@ bool Checkout::PayCash(double v)
 bool Checkout::AddPayment(const QString &code, const QString &name, double amount, const QString &jfflag,
                           const QString &zlflag)
 {
-    if (std::isnan(amount) || std::isinf(amount))
+    if (unusable(amount))
         return false;
     if (std::fabs(m_due) > 0.00001 && std::fabs(amount) < 0.00001)
         return false;

@@ -48,7 +48,7 @@ public:
     void setDue(double due);
 
     // Enter / "结账(Enter)" with the cash box's value. True when the payments now cover what
-    // is due (the dialog closes with OK).
+    // is due (the dialog closes with OK). Not a number or beyond 1e9: nothing is taken.
     bool PayCash(double v);
     // A payment of `amount` by a method; false (nothing added) for 0 while something is due.
     bool AddPayment(const QString &code, const QString &name, double amount, const QString &jfflag,
