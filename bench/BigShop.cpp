@@ -1,6 +1,7 @@
 #include "BigShop.h"
 
 #include "CbFun.h"
+#include "DocTypes.h"
 #include "MyFun.h"
 #include "Sql.h"
 
@@ -102,26 +103,29 @@ QString GenerateBigShop(const BigShopSize &size)
     int docs = 0;
     while (written < size.lines) {
         const int kind = rnd.bounded(100);
-        const QString djtype = kind < 4 ? QStringLiteral("101") : kind < 5 ? QStringLiteral("302") : QStringLiteral("203");
-        const int n = qMin(size.lines - written, djtype == "101" ? 10 + rnd.bounded(21) : djtype == "302" ? 50 : 1 + rnd.bounded(9));
-        const int c = djtype == "101" ? 0 : djtype == "203" ? 1 : 2;
+        const QString djtype = kind < 4 ? DocTypes::Purchase : kind < 5 ? DocTypes::Stocktake : DocTypes::Retail;
+        const bool receipt = djtype == DocTypes::Purchase, stocktake = djtype == DocTypes::Stocktake;
+        const bool retail = djtype == DocTypes::Retail;
+        const int n = qMin(size.lines - written, receipt ? 10 + rnd.bounded(21) : stocktake ? 50 : 1 + rnd.bounded(9));
+        const int c = receipt ? 0 : retail ? 1 : 2;
         ++pid;
         const QDateTime when(start.addDays(int(qint64(written) * 365 / size.lines)),
                              QTime(8 + rnd.bounded(13), rnd.bounded(60), rnd.bounded(60)));
         double total = 0;
         for (int x = 1; x <= n; ++x) {
             const int g = 1 + rnd.bounded(size.goods);
-            const double sl = djtype == "302" ? double(rnd.bounded(5) - 2) : djtype == "101" ? double(10 + rnd.bounded(90)) : 1.0 + rnd.bounded(3);
-            const double price = djtype == "203" ? MyFun::RoundMoney(2, cost[g] * 1.3) : cost[g];
+            const double sl = stocktake ? double(rnd.bounded(5) - 2)
+                : receipt               ? double(10 + rnd.bounded(90))
+                                        : 1.0 + rnd.bounded(3);
+            const double price = retail ? MyFun::RoundMoney(2, cost[g] * 1.3) : cost[g];
             const double je = MyFun::RoundMoney(2, sl * price);
             total += je;
             line.row({pid, x, code("SP", g, 6), sl, price, je, price, 1.0,
-                      djtype == "203" ? QVariant(QStringLiteral("销售")) : QVariant()});
+                      retail ? QVariant(QStringLiteral("销售")) : QVariant()});
         }
         total = MyFun::RoundMoney(2, total);
-        const bool retail = djtype == "203";
         head.row({pid, djtype, MyFun::PadNumber(++counters[c], 6), MyFun::DateTimeText(when), QStringLiteral("admin"),
-                  djtype == "101" ? QVariant(code("S", 1 + rnd.bounded(500), 4)) : QVariant(), QVariant(), total,
+                  receipt ? QVariant(code("S", 1 + rnd.bounded(500), 4)) : QVariant(), QVariant(), total,
                   retail ? QVariant(total) : QVariant(), retail ? QVariant(0.0) : QVariant(),
                   retail && rnd.bounded(3) == 0 ? QVariant(code("VIP", 1 + rnd.bounded(size.members), 6)) : QVariant(),
                   QVariant()});
@@ -130,9 +134,11 @@ QString GenerateBigShop(const BigShopSize &size)
         written += n;
         ++docs;
     }
-    SqlQuery::run(QStringLiteral("update djparams set maxno=:n where djtype='101'"), {{QStringLiteral(":n"), counters[0]}});
-    SqlQuery::run(QStringLiteral("update djparams set maxno=:n where djtype='203'"), {{QStringLiteral(":n"), counters[1]}});
-    SqlQuery::run(QStringLiteral("update djparams set maxno=:n where djtype='302'"), {{QStringLiteral(":n"), counters[2]}});
+    // Numbers are drawn per type, so (djtype, djno) stays unique.
+    const QString types[3] = {DocTypes::Purchase, DocTypes::Retail, DocTypes::Stocktake};
+    for (int k = 0; k < 3; ++k)
+        SqlQuery::run(QStringLiteral("update djparams set maxno=:n where djtype=:t"),
+                      {{QStringLiteral(":n"), counters[k]}, {QStringLiteral(":t"), types[k]}});
     t.commit();
     CbFun::ReorganiseStock();
     SqlQuery::run(QStringLiteral("analyze"));

@@ -136,7 +136,7 @@ void RunDataBenches(int goods, int reps)
         lines.append({goodsCode(i + 77, goods), double(1 + i % 9), 2.5 + i});
     QString why;
     PrintResult({QStringLiteral("Save a 50-line purchase receipt"),
-                 MedianMs([&] { if (!DocumentEditor::SaveNew(QStringLiteral("101"), QStringLiteral("S0001"), lines, &why)) std::printf("  FAILED: %s\n", qPrintable(why)); }, reps),
+                 MedianMs([&] { if (!DocumentEditor::SaveNew(Session{QStringLiteral("001"), QStringLiteral("admin")}, QStringLiteral("101"), QStringLiteral("S0001"), lines, &why)) std::printf("  FAILED: %s\n", qPrintable(why)); }, reps),
                  MedianMs([&] { plainSaveReceipt(lines); }, reps)});
 
     DocQuery::Filter f;

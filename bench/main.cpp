@@ -5,6 +5,7 @@
 #include "CbFun.h"
 #include "DBFun.h"
 #include "DataBench.h"
+#include "DocTypes.h"
 #include "TillBench.h"
 #include "MainDM.h"
 #include "Schema.h"
@@ -86,7 +87,7 @@ void plainReorganise()
     QSqlQuery sums(db);
     sums.exec(QStringLiteral("select djtype, d.spno, sum(d.sl) as sl from djm m, djd d where m.pid=d.pid group by djtype, d.spno"));
     while (sums.next()) {
-        const QString column = DBFun::StockColumn(sums.value(0).toString());
+        const QString column = DocTypes::StockColumnOf(sums.value(0).toString());
         if (column.isEmpty())
             continue;
         q.prepare(QStringLiteral("update bala set %1=:sl where spno=:spno").arg(column));

@@ -1,24 +1,17 @@
 #include "JxcApplication.h"
 
+#include "ChineseLocale.h"
 #include "CoreCall.h"
 #include "Messages.h"
 #include "ScreenLook.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
-
 TJxcApplication::TJxcApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Only the name: a display name would be added to every window's caption (" — ...") by the
+    // desktop, and the captions are the screens' own. The kit installs the Chinese locale at start
+    // (InstallChineseLocale); calling it again changes nothing.
     setApplicationName(QStringLiteral("Tesmira进销存管理系统"));
-    setApplicationDisplayName(QStringLiteral("Tesmira进销存管理系统"));
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    // 确定 / 取消 / 是 / 否 on the standard dialogs.
-    auto *qt = new QTranslator(this);
-    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || qt->load(QStringLiteral("qtbase_zh_CN"), QStringLiteral("/usr/share/qt6/translations")))
-        installTranslator(qt);
+    InstallChineseLocale();
     setFont(ScreenFont());
 }
 

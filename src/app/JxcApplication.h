@@ -1,5 +1,5 @@
 #pragma once
-// The application object: Chinese standard buttons, the shared font and title, and the
+// The application object: its name, the Chinese locale, the shared font, and the
 // default error box for any error that no screen catches.
 
 #include <QApplication>

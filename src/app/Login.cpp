@@ -1,5 +1,7 @@
 #include "Login.h"
 
+#include "AppSession.h"
+
 #include "Icons.h"
 #include "KeyPreview.h"
 #include "Messages.h"
@@ -163,7 +165,7 @@ void TfrmLogin::btnOkClick()
         Msg::Refuse(QStringLiteral("密码不正确"), this);
         return;
     }
-    OperLogin::SetCurrentOperator(op);
+    SetCurrentSession({op.operno, op.opername});
     accept();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The log-in: a borderless window with a picture face. Accepted only for an operator on file
-// whose password matches; it then records CurOperNo / CurOperName.
+// whose password matches; it then records the operator as the session of the run.
 
 #include <QDialog>
 #include <QPoint>

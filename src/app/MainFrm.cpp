@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include "AppSession.h"
+
 #include "Banner.h"
 #include "DBFun.h"
 #include "HomePage.h"
@@ -7,6 +9,7 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "NavBar.h"
+#include "ScreenRegistry.h"
 #include "Session.h"
 
 #include <QCloseEvent>
@@ -33,6 +36,7 @@ TfrmMain *TfrmMain::instance()
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     s_main = this;
+    ScreenRegistry::setPageOpener([this](const QString &className) { return OpenPageOf(className); });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tesmira进销存管理系统【V9.1.2】（Build 20141012）"));
     setWindowIcon(QIcon(Icons::AppLogo(64)));
@@ -64,15 +68,17 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // FormCreate
     BuildNavigation();
     ApplyShortcutRights();
-    m_pnlOper->setText(QStringLiteral("操作员：") + CurOperName);
+    m_pnlOper->setText(QStringLiteral("操作员：") + CurrentSession().operName);
     m_pnlDate->setText(QStringLiteral("业务日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     m_pnlUnit->setText(QStringLiteral("使用单位：") + DBFun::GetParam(QStringLiteral("DW")));
 }
 
 TfrmMain::~TfrmMain()
 {
-    if (s_main == this)
+    if (s_main == this) {
         s_main = nullptr;
+        ScreenRegistry::setPageOpener({});
+    }
 }
 
 QWidget *TfrmMain::buildLeftPanel()

@@ -18,7 +18,7 @@ class TNavBar;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the navigation for CurOperNo, the shortcut rights and the status bar.
+    // Builds the navigation for the session's operator, the shortcut rights and the status bar.
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
@@ -30,6 +30,9 @@ public:
     // Opens a registered screen as the page `caption` and returns it; when that page is
     // already open it is activated and nothing is returned; unknown classes do nothing.
     QWidget *OpenInTab(const QString &className, const QString &caption, int tag);
+    // Opens (or brings forward) the page of the operator's navigation entry for `className` and
+    // returns its screen; nullptr when the operator has no such entry.
+    QWidget *OpenPageOf(const QString &className);
     // Shows a registered screen as a modal dialog and destroys it afterwards.
     void ShowModalByClass(const QString &className);
     static bool HasMenuRight(qint64 menuid);

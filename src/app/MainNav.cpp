@@ -2,6 +2,8 @@
 #include "CoreCall.h"
 #include "MainFrm.h"
 
+#include "AppSession.h"
+
 #include "CbFun.h"
 #include "HomePage.h"
 #include "Icons.h"
@@ -12,6 +14,7 @@
 #include "MyFun.h"
 #include "NavBar.h"
 #include "Session.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -26,24 +29,9 @@ const QString About = QStringLiteral("关于");
 
 bool isAdmin()
 {
-    return CurOperNo.compare(Navigation::AdminOperNo, Qt::CaseInsensitive) == 0;
+    return CurrentSession().operNo.compare(Navigation::AdminOperNo, Qt::CaseInsensitive) == 0;
 }
 
-// The busy cursor while long work runs; gone before any message is shown.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { release(); }
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 } // namespace
 
 void TfrmMain::BuildNavigation()
@@ -51,7 +39,7 @@ void TfrmMain::BuildNavigation()
     m_nav->clear();
     FMenuItems.clear();
     m_helpItems.clear();
-    const QList<NavGroup> groups = Navigation::LoadNavigation(CurOperNo);
+    const QList<NavGroup> groups = Navigation::LoadNavigation(CurrentSession().operNo);
     for (const NavGroup &g : groups) {
         const int group = m_nav->addGroup(g.caption, Icons::NavIcon(g.imageIndex));
         if (g.isHelp) {
@@ -161,7 +149,7 @@ void TfrmMain::ReorganiseStock()
 {
     if (!Msg::Ask(QStringLiteral("确认要进行库存整理吗？"), this))
         return;
-    BusyCursor busy;
+    WaitCursor busy; // gone before any message is shown
     try {
         CbFun::ReorganiseStock();
     } catch (const std::exception &e) {
@@ -175,7 +163,7 @@ void TfrmMain::ReorganiseStock()
 
 bool TfrmMain::HasMenuRight(qint64 menuid)
 {
-    return Navigation::HasMenuRight(menuid, CurOperNo);
+    return Navigation::HasMenuRight(menuid, CurrentSession().operNo);
 }
 
 void TfrmMain::ApplyShortcutRights()

@@ -75,6 +75,18 @@ QWidget *TfrmMain::OpenInTab(const QString &className, const QString &caption, i
     return screen;
 }
 
+QWidget *TfrmMain::OpenPageOf(const QString &className)
+{
+    for (const TMyItemObject &item : std::as_const(FMenuItems)) {
+        if (item.className.compare(className, Qt::CaseInsensitive) != 0)
+            continue;
+        if (QWidget *screen = OpenInTab(item.className, item.caption, static_cast<int>(item.menuid)))
+            return screen;
+        return ScreenOf(FindPage(item.caption)); // the page was open already
+    }
+    return nullptr;
+}
+
 void TfrmMain::ShowModalByClass(const QString &className)
 {
     std::unique_ptr<QWidget> screen(ScreenRegistry::create(className, this));

@@ -67,6 +67,12 @@ void TestRecordTable::declaredFieldsMatchByNameAndMissingOnesStayEmpty()
     QCOMPARE(t.value(0, "_kc").toDouble(), 7.5);
     t.setValue(0, "_kc", " ");
     QVERIFY(t.value(0, "_kc").isNull());
+    // A name the table does not have (spname was not taken on) raises, on reading and on storing.
+    QVERIFY_THROWS_EXCEPTION(DbError, t.value(0, "spname"));
+    QVERIFY_THROWS_EXCEPTION(DbError, t.text(0, "spname"));
+    QVERIFY_THROWS_EXCEPTION(DbError, t.number(0, "lsprce"));
+    QVERIFY_THROWS_EXCEPTION(DbError, t.setValue(0, "spname", "x"));
+    QCOMPARE(t.text(0, "LSPRICE"), QString("2.5")); // names compare without letter case
 }
 
 void TestRecordTable::calculatedFieldsFollowStoredValues()

@@ -7,6 +7,7 @@
 #include "RowEditor.h"
 #include "TestDb.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
     void addRefusalsInOrder();
     void modifyCancelAndCodeFixed();
     void deleteAndClose();
+    void refusalFocusesTheNamedCell();
 };
 
 void TestBrandEditor::addRefusalsInOrder_data()
@@ -139,6 +141,38 @@ void TestBrandEditor::deleteAndClose()
     QVERIFY(!d.isVisible());
     QCOMPARE(msgs.texts(), (QStringList{"数据已修改，是否保存？", "名称不能为空", "数据已修改，是否保存？"}));
     QCOMPARE(TestDb::value(QStringLiteral("select count(*) from brand")).toInt(), 1);
+}
+
+void TestBrandEditor::refusalFocusesTheNamedCell()
+{
+    // Typed as a user does: code, Enter, Enter on the empty name. After "名称不能为空" the
+    // cursor stands in the 品牌名称 cell, so the next keys give the name, not a new code.
+    TestDb db;
+    ScriptedMessages msgs;
+    TfrmBrand d;
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.btnAppend->click();
+    QCOMPARE(d.focusWidget(), d.grid);
+    auto typeAndEnter = [&](const QString &text) {
+        QTest::keyClick(d.grid, text.at(0).toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor != d.grid);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    typeAndEnter(QStringLiteral("B9"));
+    QCOMPARE(d.grid->currentIndex().column(), d.grid->columnOf(QStringLiteral("brandname")));
+    QTest::keyClick(d.grid, Qt::Key_Return); // the name left empty
+    QCOMPARE(msgs.texts(), QStringList{"名称不能为空"});
+    QCOMPARE(d.grid->currentIndex().column(), d.grid->columnOf(QStringLiteral("brandname")));
+    QCOMPARE(QApplication::focusWidget(), d.grid);
+    typeAndEnter(QStringLiteral("Nike"));
+    QCOMPARE(d.rows->state(), RowEditor::State::Browse);
+    QCOMPARE(TestDb::value(QStringLiteral("select brandname from brand where brandno='B9'")).toString(),
+             QStringLiteral("Nike"));
+    QCOMPARE(msgs.texts(), QStringList{"名称不能为空"});
 }
 
 QTEST_MAIN(TestBrandEditor)

@@ -77,7 +77,7 @@ void TestCategoryEditors::addRefusals()
     QCOMPARE(msgs.shown.first().icon, MsgIcon::Information);
     QCOMPARE(dumpTypes(), before);
     // A refusal keeps the state and the input.
-    QCOMPARE(e->state(), CategoryEditor::State::Add);
+    QCOMPARE(e->state(), CategoryEditor::State::Insert);
     QCOMPARE(e->edtNo->text(), code);
     QCOMPARE(w->focusWidget()->objectName(), focus);
 }

@@ -1,14 +1,15 @@
 // The goods catalogue and the goods dialog, driven like a user: the category tree and its
 // list, the add loop, modifying, deleting, refusals and questions, awkward input.
 #include "CategoryTree.h"
+#include "AppSession.h"
 #include "DataGrid.h"
 #include "Goods.h"
 #include "GoodsMdy.h"
 #include "MainFrm.h"
 #include "ModalBase.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "NumberEdit.h"
-#include "OnModal.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "SelBrand.h"
@@ -16,6 +17,7 @@
 #include "ScreenRegistry.h"
 #include "Session.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,7 +86,7 @@ void fillNew(TfrmGoodsMdy *d, const QString &spno, const QString &name, const QS
 class TestGoodsScreen : public QObject {
     Q_OBJECT
 private slots:
-    void init() { CurOperNo = "001"; }
+    void init() { SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")}); }
 
     void screensOpenFromTheNavigation_data()
     {
@@ -207,7 +209,7 @@ private slots:
         arrangeShop();
         Catalogue c("0101");
         ScriptedMessages msgs;
-        OnModal<TfrmGoodsMdy>([](TfrmGoodsMdy *d) {
+        OnNextModal<TfrmGoodsMdy>([&] { Press(c.w.btnAppend); }, [](TfrmGoodsMdy *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("添加商品信息"));
             QVERIFY(d->edtSpno->isEnabled());
             QCOMPARE(d->edtType->text(), QStringLiteral("[0101]碳酸"));
@@ -234,7 +236,6 @@ private slots:
             Press(d->btnSave);
             Press(d->btnClose);
         });
-        Press(c.w.btnAppend);
         QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(column("N1", "spname || '/' || spmodal || '/' || spdw || '/' || barcode || '/' || typeno || '/' || brandno"),
                  QStringLiteral("雪碧/500ml/瓶/690001/0101/B1"));
@@ -276,9 +277,7 @@ private slots:
         d.setEditMode(EditMode::Add);
         if (category)
             d.setCategory("0101", "碳酸");
-        d.show();
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(ShowActive(d));
         ScriptedMessages msgs;
         msgs.defaultAnswer = true;
         fillNew(&d, spno, name);
@@ -325,7 +324,7 @@ private slots:
         TestDb::exec("update goods set spmodal='330ml', inprice=1.2, score=3, mm='旧' where spno='G1'");
         Catalogue c("01");
         ScriptedMessages msgs;
-        OnModal<TfrmGoodsMdy>([](TfrmGoodsMdy *d) {
+        OnNextModal<TfrmGoodsMdy>([&] { Press(c.w.btnMdy); }, [](TfrmGoodsMdy *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("修改商品信息"));
             QVERIFY(!d->edtSpno->isEnabled());
             QCOMPARE(d->edtSpno->text(), QStringLiteral("G1"));
@@ -341,7 +340,6 @@ private slots:
             QVERIFY(!d->isVisible());
             QCOMPARE(d->result(), int(QDialog::Accepted));
         });
-        Press(c.w.btnMdy);
         // Same name and model as itself: no duplicate question.
         QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(column("G1", "typeno || '/' || brandno || '/' || lsprice || '/' || spmodal"), QStringLiteral("02//4.45/330ml"));
@@ -418,8 +416,7 @@ private slots:
         arrangeShop();
         TestDb::exec("update goods set inprice=1e308 where spno='G1'");
         Catalogue c("0101");
-        OnModal<TfrmGoodsMdy>([](TfrmGoodsMdy *d) { Press(d->btnSave); });
-        Press(c.w.btnMdy);
+        OnNextModal<TfrmGoodsMdy>([&] { Press(c.w.btnMdy); }, [](TfrmGoodsMdy *d) { Press(d->btnSave); });
         QCOMPARE(TestDb::value("select inprice from goods where spno='G1'").toDouble(), 1e308);
     }
 
@@ -448,19 +445,17 @@ private slots:
         d.setEditMode(EditMode::Add);
         d.show();
         // A category with children is walked down to its first leaf, then chosen.
-        OnModal<TfrmSelGoodsType>([](TfrmSelGoodsType *p) {
+        OnNextModal<TfrmSelGoodsType>([&] { d.edtType->button()->trigger(); }, [](TfrmSelGoodsType *p) {
             QVERIFY(p->tv->SelectCode("01"));
             Press(p->btnOk);
             QCOMPARE(p->tv->currentCode(), QStringLiteral("0101"));
             Press(p->btnOk);
         });
-        d.edtType->button()->trigger();
         QCOMPARE(d.edtType->text(), QStringLiteral("[0101]碳酸"));
-        OnModal<TfrmSelBrand>([](TfrmSelBrand *p) {
+        OnNextModal<TfrmSelBrand>([&] { d.edtBrand->button()->trigger(); }, [](TfrmSelBrand *p) {
             QVERIFY(p->tv->SelectCode("B1"));
             Press(p->btnOk);
         });
-        d.edtBrand->button()->trigger();
         QCOMPARE(d.edtBrand->code(), QStringLiteral("B1"));
         // Backspace empties the brand (goods may have none) but never the category.
         QTest::keyClick(d.edtType, Qt::Key_Backspace);
@@ -476,9 +471,7 @@ private slots:
         TfrmGoodsMdy d;
         d.setCategory("02", "食品"); // a filled category field does not open its picker
         d.edtBrand->setPicked("B1", "[B1]可口可乐");
-        d.show();
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(ShowActive(d));
         d.edtSpno->setFocus();
         QStringList order{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 16; ++i) {

@@ -150,11 +150,11 @@ private slots:
     void adjustmentInOneTransaction()
     {
         TestDb db;
-        CurOperName = QStringLiteral("收银员");
+        const Session cashier{QStringLiteral("002"), QStringLiteral("收银员")};
         TestDb::exec(QStringLiteral("insert into member(membercode,membername,typeno,qcscore,hjscore) values('M1','a','01',60,40)"));
-        QCOMPARE(MemberData::AdjustPoints(QStringLiteral("M1"), 0.000001, QString()).message,
+        QCOMPARE(MemberData::AdjustPoints(cashier, QStringLiteral("M1"), 0.000001, QString()).message,
                  QStringLiteral("调整积分不能为0"));
-        QVERIFY(MemberData::AdjustPoints(QStringLiteral("M1"), -30, QStringLiteral("减少积分")).ok());
+        QVERIFY(MemberData::AdjustPoints(cashier, QStringLiteral("M1"), -30, QStringLiteral("减少积分")).ok());
         QCOMPARE(TestDb::value(QStringLiteral("select qcscore+hjscore from member")).toDouble(), 70.0);
         QSqlQuery q = MemberData::Adjustments(QStringLiteral("M1"));
         QVERIFY(q.next());
@@ -164,9 +164,9 @@ private slots:
         QVERIFY(!q.next());
         // Empty accumulated points count as 0; an unknown card leaves no adjustment row.
         TestDb::exec(QStringLiteral("insert into member(membercode,membername,typeno) values('M2','b','01')"));
-        QVERIFY(MemberData::AdjustPoints(QStringLiteral("M2"), 5, QString()).ok());
+        QVERIFY(MemberData::AdjustPoints(cashier, QStringLiteral("M2"), 5, QString()).ok());
         QCOMPARE(TestDb::value(QStringLiteral("select hjscore from member where membercode='M2'")).toDouble(), 5.0);
-        const CheckResult bad = MemberData::AdjustPoints(QStringLiteral("NOPE"), 5, QString());
+        const CheckResult bad = MemberData::AdjustPoints(cashier, QStringLiteral("NOPE"), 5, QString());
         QCOMPARE(bad.message, QStringLiteral("保存失败(会员不存在)"));
         QCOMPARE(bad.caption(), QStringLiteral("错误"));
         QCOMPARE(TestDb::value(QStringLiteral("select count(*) from memberadjust")).toInt(), 2);

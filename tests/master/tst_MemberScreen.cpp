@@ -2,13 +2,14 @@
 // (birth date, creation date, opening points), deleting, and points adjustments with their
 // refusal and roll-back.
 #include "DataGrid.h"
+#include "AppSession.h"
 #include "DateRange.h"
 #include "Member.h"
 #include "MemberAdj.h"
 #include "MemberMdy.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "NumberEdit.h"
-#include "OnModal.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
@@ -16,6 +17,7 @@
 #include "SelMemberType.h"
 #include "Session.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -76,8 +78,7 @@ class TestMemberScreen : public QObject {
 private slots:
     void init()
     {
-        CurOperNo = "001";
-        CurOperName = "admin";
+        SetCurrentSession({"001", "admin"});
     }
 
     void listFilters_data()
@@ -161,7 +162,7 @@ private slots:
         w.show();
         w.cboType->setCurrentText("银卡");
         ScriptedMessages msgs;
-        OnModal<TfrmMemberMdy>([](TfrmMemberMdy *d) {
+        OnNextModal<TfrmMemberMdy>([&] { Press(w.btnAppend); }, [](TfrmMemberMdy *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("添加会员信息"));
             QCOMPARE(d->edtType->text(), QStringLiteral("[02]银卡")); // the filter's type
             QCOMPARE(d->cboState->currentText(), QStringLiteral("正常"));
@@ -181,7 +182,6 @@ private slots:
             Press(d->btnSave);
             Press(d->btnClose);
         });
-        Press(w.btnAppend);
         QVERIFY(msgs.shown.isEmpty());
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         QCOMPARE(memberValue("M300", "typeno || '/' || sex || '/' || birthday || '/' || qcscore || '/' || hjscore || '/' || state"),
@@ -255,7 +255,7 @@ private slots:
         w.show();
         w.gridMember->setCurrentRow(rowOf(w, "M200"));
         ScriptedMessages msgs;
-        OnModal<TfrmMemberMdy>([onDocument](TfrmMemberMdy *d) {
+        OnNextModal<TfrmMemberMdy>([&] { Press(w.btnMdy); }, [onDocument](TfrmMemberMdy *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("修改会员信息"));
             QVERIFY(d->btnAdd->isHidden());
             QVERIFY(!d->edtCode->isEnabled());
@@ -265,7 +265,6 @@ private slots:
             Press(d->btnSave);
             QVERIFY(!d->isVisible());
         });
-        Press(w.btnMdy);
         QCOMPARE(memberValue("M200", "qcscore"), stored);
         QCOMPARE(memberValue("M200", "phone"), QStringLiteral("139"));
         QCOMPARE(w.qryMember->text(rowOf(w, "M200"), "phone"), QStringLiteral("139"));
@@ -319,11 +318,10 @@ private slots:
         d.setTarget(w.qryMember, rowOf(w, "M200"));
         d.show();
         QVERIFY(!d.btnSave->isEnabled());
-        OnModal<TfrmSelMemberType>([](TfrmSelMemberType *p) {
+        OnNextModal<TfrmSelMemberType>([&] { d.edtType->button()->trigger(); }, [](TfrmSelMemberType *p) {
             QVERIFY(p->tv->SelectCode("02"));
             Press(p->btnOk);
         });
-        d.edtType->button()->trigger();
         QCOMPARE(d.edtType->text(), QStringLiteral("[02]银卡"));
         QCOMPARE(d.state(), TfrmRowDialog::State::Edit);
         Press(d.btnSave);
@@ -380,19 +378,16 @@ private slots:
     {
         TestDb db;
         arrangeShop();
-        // A stand-in for the member type editor: it adds a type and closes.
-        ScreenRegistry::Override editor("TfrmMemberType", ScreenRegistry::Kind::Dialog, [](QWidget *parent) {
-            auto *d = new QDialog(parent);
-            QTimer::singleShot(0, d, [d] {
-                TestDb::exec("insert into membertype(typeno, typename) values('00', '钻石卡')");
-                d->accept();
-            });
-            return d;
-        });
+        // A stand-in for the member type editor, in which a type is added before it closes.
+        ScreenRegistry::Override editor("TfrmMemberType", ScreenRegistry::Kind::Dialog,
+                                        [](QWidget *parent) { return new QDialog(parent); });
         TfrmMember w;
         w.show();
         w.cboType->setCurrentText("银卡");
-        Press(w.btnType);
+        OnNextModal<QDialog>([&] { Press(w.btnType); }, [](QDialog *d) {
+            TestDb::exec("insert into membertype(typeno, typename) values('00', '钻石卡')");
+            d->accept();
+        });
         QStringList items;
         for (int i = 0; i < w.cboType->count(); ++i)
             items << w.cboType->itemText(i);
@@ -408,7 +403,7 @@ private slots:
         w.show();
         w.gridMember->setCurrentRow(rowOf(w, "M001"));
         ScriptedMessages msgs;
-        OnModal<TfrmMemberAdj>([](TfrmMemberAdj *d) {
+        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); }, [](TfrmMemberAdj *d) {
             QCOMPARE(d->lblScore->text(), QStringLiteral("100"));
             QCOMPARE(d->edtScore->text(), QStringLiteral("0"));
             Press(d->btnOk); // 0 is refused and the dialog stays
@@ -418,7 +413,6 @@ private slots:
             QTest::keyClick(d->edtScore, Qt::Key_F2);
             QVERIFY(!d->isVisible());
         });
-        Press(w.btnAdj);
         QCOMPARE(msgs.texts(), QStringList{"调整积分不能为0"});
         QCOMPARE(memberValue("M001", "qcscore + hjscore"), QStringLiteral("70"));
         QCOMPARE(TestDb::value("select ad_psn || '/' || adscore || '/' || admm from memberadjust"
@@ -438,13 +432,12 @@ private slots:
         TfrmMember w;
         w.show();
         ScriptedMessages msgs;
-        OnModal<TfrmMemberAdj>([](TfrmMemberAdj *d) {
+        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); }, [](TfrmMemberAdj *d) {
             Retype(d->edtScore, "5");
             QTest::keyClick(d->edtScore, Qt::Key_Escape);
             QVERIFY(!d->isVisible());
             QCOMPARE(d->result(), int(QDialog::Rejected));
         });
-        Press(w.btnAdj);
         QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(TestDb::dump({"member", "memberadjust"}), before);
     }
@@ -466,11 +459,10 @@ private slots:
         w.show();
         w.gridMember->setCurrentRow(rowOf(w, "M200"));
         ScriptedMessages msgs;
-        OnModal<TfrmMemberAdj>([](TfrmMemberAdj *d) {
+        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); }, [](TfrmMemberAdj *d) {
             Retype(d->edtScore, "12.3456");
             Press(d->btnOk);
         });
-        Press(w.btnAdj);
         QCOMPARE(msgs.texts(), QStringList{"保存失败(磁盘已满)"});
         QCOMPARE(msgs.shown[0].caption, QStringLiteral("错误"));
         QCOMPARE(TestDb::dump({"member", "memberadjust"}), before);

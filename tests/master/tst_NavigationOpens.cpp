@@ -1,6 +1,7 @@
 // The category, brand, member type and opening balance screens and the pickers open from the
 // seeded navigation as the kind the registry gives them: pages as tabs, the rest as dialogs.
 #include "MainFrm.h"
+#include "AppSession.h"
 #include "ScreenRegistry.h"
 #include "Session.h"
 #include "TestDb.h"
@@ -43,8 +44,7 @@ private slots:
                                                 {{QStringLiteral(":c"), className}});
         if (showtype.isValid())
             QCOMPARE(showtype.toString(), QLatin1String(page ? "IN" : "MD"));
-        CurOperNo = QStringLiteral("001");
-        CurOperName = QStringLiteral("admin");
+        SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
         TfrmMain w;
         if (page) {
             QWidget *screen = w.OpenInTab(className, caption, 1);

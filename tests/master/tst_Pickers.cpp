@@ -2,6 +2,7 @@
 // choosing, the trees and their filters.
 #include "CategoryTree.h"
 #include "DataGrid.h"
+#include "ModalHelper.h"
 #include "RecordTable.h"
 #include "SelBrand.h"
 #include "SelGoods.h"
@@ -11,23 +12,16 @@
 #include "SelSeller.h"
 #include "SelSellerType.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 namespace {
-
-void showActive(QWidget &w)
-{
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
 
 QStringList listed(const DataGrid *grid, const QString &field)
 {
@@ -56,18 +50,6 @@ void goodsShop()
         "('B200','牙刷','','支','','YS','02','')"));
 }
 
-// Acts on the modal dialog once it is shown (the test's exec() is then waiting).
-template <class Dialog>
-void whenShown(std::function<void(Dialog *)> act)
-{
-    QTimer::singleShot(10, [act] {
-        if (auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget()))
-            act(d);
-        else
-            whenShown<Dialog>(act);
-    });
-}
-
 } // namespace
 
 class TestPickers : public QObject {
@@ -89,7 +71,7 @@ void TestPickers::goodsTypingMovingAndEnter()
     TestDb db;
     goodsShop();
     TfrmSelGoods d;
-    showActive(d);
+    QVERIFY(ShowActive(d));
     QCOMPARE(d.focusWidget(), d.edt);
     QCOMPARE(d.grid->table()->rows(), 0); // nothing until a node is chosen or text typed
     QTest::keyClicks(d.edt, QStringLiteral("69"));
@@ -118,7 +100,7 @@ void TestPickers::goodsPresetTextAndEmptying()
     d.setSearchText(QStringLiteral("b"));
     // A preset text searches at once, however short (help code XB has a b too).
     QCOMPARE(listed(d.grid, QStringLiteral("spno")), (QStringList{"A692", "B100", "B200"}));
-    showActive(d);
+    QVERIFY(ShowActive(d));
     QTest::keyClick(d.edt, Qt::Key_End);
     QTest::keyClicks(d.edt, QStringLiteral("20")); // "b20": three characters search at once
     QCOMPARE(listed(d.grid, QStringLiteral("spno")), QStringList{"B200"});
@@ -138,7 +120,7 @@ void TestPickers::goodsFunctionKeysAndTrees()
     TestDb db;
     goodsShop();
     TfrmSelGoods d;
-    showActive(d);
+    QVERIFY(ShowActive(d));
     // Rows whose code fits no level or whose parent is missing are not in the tree.
     QVERIFY(d.tvType->FindNodeByCode(QStringLiteral("0101")));
     QVERIFY(!d.tvType->FindNodeByCode(QStringLiteral("010")));
@@ -210,7 +192,7 @@ void TestPickers::sellerAndMemberPickers()
                                 "('M3','王五','','1391',1,1,'正常')"));
     {
         TfrmSelSeller d;
-        showActive(d);
+        QVERIFY(ShowActive(d));
         d.edt->insert(QStringLiteral("华"));
         QTRY_COMPARE(listed(d.grid, QStringLiteral("sellerno")), (QStringList{"S1", "S2"}));
         QTest::keyClick(d.edt, Qt::Key_F3);
@@ -224,7 +206,7 @@ void TestPickers::sellerAndMemberPickers()
         QCOMPARE(d.sellername(), QStringLiteral("华联"));
     }
     TfrmSelMember d;
-    showActive(d);
+    QVERIFY(ShowActive(d));
     // The root lists only members without a type; a type exactly its own members.
     d.tv->SelectCode(QString());
     QCOMPARE(listed(d.grid, QStringLiteral("membercode")), QStringList{"M3"});
@@ -264,7 +246,7 @@ void TestPickers::categoryPickerChoice()
     d.setAllowNonLeaf(allowNonLeaf);
     QCOMPARE(d.windowTitle(), QStringLiteral("请选择商品类别"));
     QCOMPARE(d.tv->currentCode(), QStringLiteral("01")); // the root's first child
-    showActive(d);
+    QVERIFY(ShowActive(d));
     d.tv->SelectCode(node);
     QTest::keyClick(d.tv, Qt::Key_Return);
     QCOMPARE(d.result(), int(chosen.isEmpty() ? QDialog::Rejected : QDialog::Accepted));
@@ -315,24 +297,28 @@ void TestPickers::flatPickersAndPick()
         QCOMPARE(d.brandno(), QStringLiteral("B10"));
     }
     QString code, name;
-    whenShown<TfrmSelMemberType>([](TfrmSelMemberType *d) {
-        d->tv->setCurrentItem(d->tv->topLevelItem(0));
-        QTest::keyClick(d->tv, Qt::Key_Return);
-    });
-    QVERIFY(TfrmSelMemberType::Pick(nullptr, &code, &name));
+    bool picked = false;
+    OnNextModal<TfrmSelMemberType>([&] { picked = TfrmSelMemberType::Pick(nullptr, &code, &name); },
+                                   [](TfrmSelMemberType *d) {
+                                       d->tv->setCurrentItem(d->tv->topLevelItem(0));
+                                       QTest::keyClick(d->tv, Qt::Key_Return);
+                                   });
+    QVERIFY(picked);
     QCOMPARE(code, QStringLiteral("V1"));
     QCOMPARE(name, QStringLiteral("金卡"));
 
-    whenShown<TfrmSelGoods>([](TfrmSelGoods *d) {
-        QCOMPARE(d->grid->table()->rows(), 3); // "b" preset
-        QTest::keyClick(d->edt, Qt::Key_Down);
-        QTest::keyClick(d->edt, Qt::Key_Enter);
-    });
-    QVERIFY(TfrmSelGoods::Pick(nullptr, QStringLiteral("b"), &code));
+    OnNextModal<TfrmSelGoods>([&] { picked = TfrmSelGoods::Pick(nullptr, QStringLiteral("b"), &code); },
+                              [](TfrmSelGoods *d) {
+                                  QCOMPARE(d->grid->table()->rows(), 3); // "b" preset
+                                  QTest::keyClick(d->edt, Qt::Key_Down);
+                                  QTest::keyClick(d->edt, Qt::Key_Enter);
+                              });
+    QVERIFY(picked);
     QCOMPARE(code, QStringLiteral("B100"));
 
-    whenShown<TfrmSelBrand>([](TfrmSelBrand *d) { d->close(); });
-    QVERIFY(!TfrmSelBrand::Pick(nullptr, &code, &name));
+    OnNextModal<TfrmSelBrand>([&] { picked = TfrmSelBrand::Pick(nullptr, &code, &name); },
+                              [](TfrmSelBrand *d) { d->close(); });
+    QVERIFY(!picked);
 }
 
 QTEST_MAIN(TestPickers)

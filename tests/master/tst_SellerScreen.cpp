@@ -2,9 +2,10 @@
 // dialog, refusals in order, the duplicate-name question, closing with unsaved changes,
 // deleting, and the category editor's changes reaching the tree.
 #include "CategoryTree.h"
+#include "AppSession.h"
 #include "DataGrid.h"
 #include "Messages.h"
-#include "OnModal.h"
+#include "ModalHelper.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
@@ -12,6 +13,7 @@
 #include "SellerMdy.h"
 #include "Session.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -53,7 +55,7 @@ struct VendorFile {
 class TestSellerScreen : public QObject {
     Q_OBJECT
 private slots:
-    void init() { CurOperNo = "001"; }
+    void init() { SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")}); }
 
     void treeAndListByPrefix()
     {
@@ -98,7 +100,7 @@ private slots:
         arrangeShop();
         VendorFile f("0101");
         ScriptedMessages msgs;
-        OnModal<TfrmSellerMdy>([&msgs](TfrmSellerMdy *d) {
+        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnAppend); }, [&msgs](TfrmSellerMdy *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("添加厂商信息"));
             // A new row in the selected category, buttons as for an inserted row.
             QCOMPARE(d->edtType->text(), QStringLiteral("[0101]本地"));
@@ -126,7 +128,6 @@ private slots:
             Press(d->btnSave);
             Press(d->btnClose);
         });
-        Press(f.w.btnAppend);
         QCOMPARE(TestDb::value("select typeno || '/' || accno || '/' || hlpcode from seller where sellerno='S3'").toString(),
                  QStringLiteral("0101/6222'%\\/TY"));
         QCOMPARE(TestDb::value("select typeno from seller where sellerno='S4'").toString(), QStringLiteral("02"));
@@ -193,7 +194,7 @@ private slots:
         VendorFile f("01");
         ScriptedMessages msgs;
         msgs.answers = answers;
-        OnModal<TfrmSellerMdy>([pressSave](TfrmSellerMdy *d) {
+        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnMdy); }, [pressSave](TfrmSellerMdy *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("修改厂商信息"));
             QVERIFY(d->btnAdd->isHidden());
             QVERIFY(!d->edtSellerno->isEnabled());
@@ -203,10 +204,28 @@ private slots:
             Press(pressSave ? d->btnSave : d->btnClose);
             QVERIFY(!d->isVisible());
         });
-        Press(f.w.btnMdy);
         QCOMPARE(msgs.texts(), pressSave ? QStringList() : QStringList{"数据已修改，是否保存？"});
         QCOMPARE(TestDb::value("select phone from seller where sellerno='S1'").toString(), phone);
         QCOMPARE(f.w.qrySeller->text(0, "phone"), phone);
+    }
+
+    void closeAfterTypingBackTheStoredValueDoesNotAsk()
+    {
+        // "Modified" means the values differ from the stored ones, not that a key was pressed.
+        TestDb db;
+        arrangeShop();
+        VendorFile f("01");
+        ScriptedMessages msgs;
+        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnMdy); }, [](TfrmSellerMdy *d) {
+            Type(d->edtPhone, "-9");
+            QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
+            QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
+            QCOMPARE(d->edtPhone->text(), QStringLiteral("123"));
+            Press(d->btnClose);
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(msgs.shown.isEmpty());
+        QCOMPARE(TestDb::value("select phone from seller where sellerno='S1'").toString(), QStringLiteral("123"));
     }
 
     void closingWithARefusedRowStaysOpen()
@@ -258,17 +277,14 @@ private slots:
     {
         TestDb db;
         arrangeShop();
-        // A stand-in for the category editor: it adds a category and closes.
-        ScreenRegistry::Override editor("TfrmSellerType", ScreenRegistry::Kind::Dialog, [](QWidget *parent) {
-            auto *d = new QDialog(parent);
-            QTimer::singleShot(0, d, [d] {
-                TestDb::exec("insert into sellertype(typeno, typename) values('00', '进口')");
-                d->accept();
-            });
-            return d;
-        });
+        // A stand-in for the category editor, in which a category is added before it closes.
+        ScreenRegistry::Override editor("TfrmSellerType", ScreenRegistry::Kind::Dialog,
+                                        [](QWidget *parent) { return new QDialog(parent); });
         VendorFile f("02");
-        Press(f.w.btnType);
+        OnNextModal<QDialog>([&] { Press(f.w.btnType); }, [](QDialog *d) {
+            TestDb::exec("insert into sellertype(typeno, typename) values('00', '进口')");
+            d->accept();
+        });
         QCOMPARE(f.w.tv->root()->child(0)->text(0), QStringLiteral("[00]进口"));
         QCOMPARE(f.w.tv->currentCode(), QStringLiteral("00"));
     }

@@ -3,24 +3,54 @@
 // boxes, and a dump of the document and stock tables to show that a failure changed nothing.
 
 #include "DocumentEditor.h"
+#include "MainDM.h"
 #include "Sql.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "TestDb.h"
 #include <QStringList>
 
+// True when another till could start writing to the shop right now: no write transaction of
+// ours holds the database while a message waits for the user.
+inline bool OtherTillCanWrite()
+{
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-till"));
+        other.setDatabaseName(TdmMain::instance()->path());
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (other.open()) {
+            QSqlQuery q(other);
+            ok = q.exec(QStringLiteral("begin immediate"));
+            q.exec(QStringLiteral("rollback"));
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-till"));
+    return ok;
+}
+
 struct EditorPrompts {
-    QList<QPair<NoticeKind, QString>> shown;
+    QList<QPair<MsgKind, QString>> shown;
+    int shownWhileLocked = 0; // messages put up while another till was locked out
     QStringList asked;
     QList<bool> answers; // answers in order, then `defaultAnswer`
     bool defaultAnswer = true;
 
     void attach(DocumentEditor &ed)
     {
-        ed.setPrompts([this](NoticeKind k, const QString &t) { shown.append({k, t}); },
-                      [this](const QString &q) {
-                          asked.append(q);
-                          return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
-                      });
+        ed.setPrompt([this](const CheckResult &m) {
+            if (!m.asking()) {
+                shown.append({m.kind, m.message});
+                if (!OtherTillCanWrite())
+                    ++shownWhileLocked;
+                return true;
+            }
+            asked.append(m.message);
+            return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+        });
     }
     QStringList texts() const
     {

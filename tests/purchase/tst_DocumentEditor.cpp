@@ -26,12 +26,15 @@ static double grsl(const QString &spno)
     return TestDb::value(QStringLiteral("select grsl from bala where spno=:s"), {{QStringLiteral(":s"), spno}}).toDouble();
 }
 
+// The operator at work in each test (set by the shop to 张三).
+static Session who;
+
 // A shop with three goods and two vendors; the operator 张三 is logged in.
 struct Shop {
     TestDb testDb;
     Shop()
     {
-        CurOperName = QStringLiteral("张三");
+        who.operName = QStringLiteral("张三");
         TestDb::addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), 2.5);
         TestDb::addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), 1.2);
         TestDb::addGoods(QStringLiteral("G3"), QStringLiteral("垫片"), 0.8);
@@ -58,11 +61,8 @@ static int addLine(DocumentEditor &ed, const QString &spno, double sl, double pr
 // A saved receipt of `oper` with the given (spno, sl, price) lines; returns its id.
 static qint64 saveReceipt(const QString &oper, const QList<DocumentEditor::LineInput> &lines)
 {
-    const QString me = CurOperName;
-    CurOperName = oper;
     QString why;
-    const qint64 pid = DocumentEditor::SaveNew(DocTypes::Purchase, QStringLiteral("V01"), lines, &why);
-    CurOperName = me;
+    const qint64 pid = DocumentEditor::SaveNew(Session{QString(), oper}, DocTypes::Purchase, QStringLiteral("V01"), lines, &why);
     if (pid == 0)
         qWarning() << why;
     return pid;
@@ -115,7 +115,7 @@ void TestDocumentEditor::goodsEntry()
 
     Shop shop;
     TestDb::exec(QStringLiteral("insert into bala(spno, qcsl) values('G1', 7)"));
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     ed.append();
     const int row = ed.addLine();
     QCOMPARE(ed.lines()[row].sl, 1.0); // a new line: one unit at no price
@@ -144,7 +144,7 @@ void TestDocumentEditor::vendorEntry()
 {
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     ed.append();
 
@@ -167,7 +167,7 @@ void TestDocumentEditor::saveNewReceipt()
 {
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     ed.append();
     QCOMPARE(ed.state(), DocumentEditor::Adding);
@@ -231,7 +231,7 @@ void TestDocumentEditor::refusedSave()
 
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     ed.append();
     if (which != NoVendor)
@@ -256,6 +256,7 @@ void TestDocumentEditor::refusedSave()
     }
     QCOMPARE(ed.save(), result);
     QCOMPARE(p.texts(), messages);
+    QCOMPARE(p.shownWhileLocked, 0); // no message while the save held the write lock
     QCOMPARE(ed.state(), DocumentEditor::Adding);
     QCOMPARE(db(QStringLiteral("select count(*) from djm")).toInt(), 0);
     QCOMPARE(db(QStringLiteral("select count(*) from djd")).toInt(), 0);
@@ -268,7 +269,7 @@ void TestDocumentEditor::changeSavedLines()
     Shop shop;
     const qint64 pid = saveReceipt(QStringLiteral("张三"), {{"G1", 5, 2}, {"G2", 2, 1}, {"G3", 1, 1}});
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     ed.loadDocument(pid);
     QVERIFY(ed.modify());
@@ -317,9 +318,9 @@ void TestDocumentEditor::otherOperatorsReceipt()
 
     Shop shop;
     const qint64 pid = saveReceipt(QStringLiteral("李四"), {{"G1", 5, 2}});
-    CurOperName = oper;
+    who.operName = oper;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     ed.loadDocument(pid);
 
@@ -348,7 +349,7 @@ void TestDocumentEditor::otherOperatorsReceipt()
 void TestDocumentEditor::cancel()
 {
     Shop shop;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     ed.append();
     addLine(ed, QStringLiteral("G1"), 1);
     ed.cancel(); // nothing saved yet: an empty screen
@@ -381,7 +382,7 @@ void TestDocumentEditor::voidAndReverse()
 {
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     const qint64 first = saveReceipt(QStringLiteral("张三"), {{"G1", 10, 3}});
     ed.loadDocument(first);
@@ -439,7 +440,7 @@ void TestDocumentEditor::failedSaveChangesNothing()
 
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     if (changingSaved) {
         ed.loadDocument(saveReceipt(QStringLiteral("张三"), {{"G1", 5, 2}}));
@@ -487,7 +488,7 @@ void TestDocumentEditor::numbersWithPrefix()
     QCOMPARE(db(QStringLiteral("select maxno from djparams where djtype='101'")).toInt(), 2);
 
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     ed.loadDocument(a);
     QVERIFY(ed.reverseDocument());
@@ -498,7 +499,7 @@ void TestDocumentEditor::numbersWithPrefix()
 void TestDocumentEditor::buttonsFollowState()
 {
     Shop shop;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     auto flags = [&ed] {
         const DocumentEditor::Buttons b = ed.buttons();
         QString s;
@@ -524,7 +525,7 @@ void TestDocumentEditor::closingAsksToSave()
 {
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     ed.append();
     QVERIFY(ed.canClose()); // nothing typed yet
@@ -569,7 +570,7 @@ void TestDocumentEditor::valuesOutOfRange()
 
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Purchase);
+    DocumentEditor ed(DocTypes::Purchase, who);
     p.attach(ed);
     ed.append();
     const int row = addLine(ed, QStringLiteral("G1"), 2); // 2 at 2.50

@@ -63,8 +63,8 @@ void TestEditorSequences::stockFollowsDocuments()
     auto pick = [&rnd](int n) { return n > 0 ? static_cast<int>(rnd.bounded(n)) : 0; };
     for (int step = 0; step < 120; ++step) {
         const QString djtype = pick(2) ? DocTypes::Purchase : DocTypes::Stocktake;
-        CurOperName = pick(5) == 0 ? other : me;
-        DocumentEditor ed(djtype);
+        const Session who{QString(), pick(5) == 0 ? other : me};
+        DocumentEditor ed(djtype, who);
         EditorPrompts prompts;
         prompts.answers = {pick(6) != 0}; // now and then a question is answered No
         prompts.attach(ed);

@@ -2,6 +2,7 @@
 // grid, the buttons, the questions and the refusals, checked against the stored tables.
 
 #include "DataGrid.h"
+#include "AppSession.h"
 #include "DBFun.h"
 #include "DjCg.h"
 #include "DjPd.h"
@@ -9,22 +10,26 @@
 #include "EditorPrompts.h"
 #include "MainFrm.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "NavBar.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
 #include "SelGoods.h"
 #include "SelSeller.h"
 #include "Session.h"
+#include "Sql.h"
 #include "TestDb.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -49,8 +54,7 @@ struct Shop {
     ScriptedMessages msgs;
     Shop()
     {
-        CurOperNo = QStringLiteral("002");
-        CurOperName = QStringLiteral("张三");
+        SetCurrentSession({QStringLiteral("002"), QStringLiteral("张三")});
         TestDb::addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), 2.5);
         TestDb::addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), 1.2);
         TestDb::addGoods(QStringLiteral("G3"), QStringLiteral("垫片"), 0.8);
@@ -140,6 +144,11 @@ private slots:
     void stocktakeStockCheck();
     void closingThePage();
     void navigationStartsDocuments();
+    void newReceiptStartsInTheGoodsCode();
+    void emptySaveLeavesALineForTheKeys();
+    void pickedVendorMovesOn();
+    void listFromTheNavigationOpensTheDocument_data();
+    void listFromTheNavigationOpensTheDocument();
 };
 
 void TestPurchaseEditorScreens::clerkTypesReceipt()
@@ -192,15 +201,12 @@ void TestPurchaseEditorScreens::clerkTypesReceipt()
         QVERIFY2(!p.button(b)->isEnabled(), b);
 }
 
-// Presses Enter in the picker that is open once the event loop runs (or closes it without a
-// choice), and notes its class.
-template <class Picker> void chooseInPicker(QString *opened, bool choose = true)
+// Opens a picker with `open` and presses Enter in it (or closes it without a choice), noting
+// its class.
+template <class Picker> void chooseInPicker(const std::function<void()> &open, QString *opened, bool choose = true)
 {
-    QTimer::singleShot(0, [opened, choose] {
-        auto *d = qobject_cast<Picker *>(QApplication::activeModalWidget());
-        *opened = d ? QString::fromLatin1(d->metaObject()->className()) : QStringLiteral("none");
-        if (!d)
-            return;
+    OnNextModal<Picker>(open, [opened, choose](Picker *d) {
+        *opened = QString::fromLatin1(d->metaObject()->className());
         if (!choose) {
             d->reject();
             return;
@@ -216,16 +222,15 @@ void TestPurchaseEditorScreens::pickersOpenFromTheBoxes()
     Page<TfrmDjCg> p;
     p.w.StartNewDocument();
     QString opened;
-    chooseInPicker<TfrmSelSeller>(&opened);
-    p.typeEnter(QStringLiteral("h")); // both vendors: the picker opens with the text
+    // Both vendors: the picker opens with the text.
+    chooseInPicker<TfrmSelSeller>([&] { p.typeEnter(QStringLiteral("h")); }, &opened);
     QCOMPARE(opened, QStringLiteral("TfrmSelSeller"));
     QVERIFY(!p.w.editor().header().sellerno.isEmpty());
     QCOMPARE(p.find<QLineEdit>("edtSeller")->text(), p.w.editor().header().sellername);
 
     p.goTo(0, ColSpno);
     opened.clear();
-    chooseInPicker<TfrmSelGoods>(&opened);
-    p.typeEnter(QStringLiteral("l")); // help codes of 螺丝 and 螺母
+    chooseInPicker<TfrmSelGoods>([&] { p.typeEnter(QStringLiteral("l")); }, &opened); // help codes of 螺丝 and 螺母
     QCOMPARE(opened, QStringLiteral("TfrmSelGoods"));
     const DocLine first = p.lines()[0];
     QVERIFY(first.spno == QLatin1String("G1") || first.spno == QLatin1String("G2"));
@@ -237,8 +242,7 @@ void TestPurchaseEditorScreens::pickersOpenFromTheBoxes()
     p.click("btnDAdd");
     p.goTo(1, ColSpno);
     opened.clear();
-    chooseInPicker<TfrmSelGoods>(&opened, false);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    chooseInPicker<TfrmSelGoods>([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); }, &opened, false);
     QCOMPARE(opened, QStringLiteral("TfrmSelGoods"));
     QVERIFY(p.lines()[1].spno.isEmpty());
     QCOMPARE(shop.msgs.texts(), QStringList());
@@ -325,7 +329,11 @@ void TestPurchaseEditorScreens::anotherOperatorsReceipt()
     TestDb::addDocument(7, DocTypes::Purchase, {{QStringLiteral("G1"), 2, 2.5}}, QStringLiteral("0007"),
                         QStringLiteral("李四"));
     TestDb::exec(QStringLiteral("update djm set sellerno='V01'"));
-    DBFun::PostDocument(7, DBFun::PostDirection::Add);
+    {
+        Transaction t;
+        DBFun::PostDocument(7, DBFun::PostDirection::Add);
+        t.commit();
+    }
     const QString before = DumpDocumentTables();
     Page<TfrmDjCg> p;
     p.w.StartNewDocument(); // "增加" then "取消" shows the newest receipt: 李四's
@@ -460,16 +468,13 @@ void TestPurchaseEditorScreens::voidReverseAndVoidedDocument()
     QVERIFY(p.w.editor().header().pid > second);
 
     // The voided receipt chosen in the list opens read-only, marked.
-    QTimer::singleShot(0, [second] {
-        auto *d = qobject_cast<TfrmDjQuery *>(QApplication::activeModalWidget());
-        QVERIFY(d);
+    OnNextModal<TfrmDjQuery>([&] { p.click("btnList"); }, [second](TfrmDjQuery *d) {
         d->findChild<QComboBox *>(QStringLiteral("cboState"))->setCurrentIndex(1);
         d->btnQueryClick();
         QCOMPARE(d->findChild<DataGrid *>(QStringLiteral("grid"))->table()->rows(), 1);
         d->btnBrowseClick();
         QCOMPARE(d->chosenPid(), second);
     });
-    p.click("btnList");
     QCOMPARE(p.w.editor().header().pid, second);
     QVERIFY(p.find<QLabel>("lblVoided")->isVisible());
     QCOMPARE(p.find<QLabel>("lblVoided")->text(), QStringLiteral("已作废"));
@@ -548,8 +553,7 @@ void TestPurchaseEditorScreens::closingThePage()
 void TestPurchaseEditorScreens::navigationStartsDocuments()
 {
     Shop shop;
-    CurOperNo = QStringLiteral("001");
-    CurOperName = QStringLiteral("admin");
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
     TfrmMain w;
     for (const char *caption : {"进货单", "盘点单"}) {
         int pos = -1;
@@ -564,6 +568,150 @@ void TestPurchaseEditorScreens::navigationStartsDocuments()
     }
     for (const char *name : {"TfrmDjCgQry", "TfrmDjPdQry", "TfrmCgSpSum"})
         QVERIFY2(ScreenRegistry::contains(QLatin1String(name)), name);
+}
+
+// A saved receipt with the cursor in 数量, then "增加": the new receipt's first line starts in
+// the goods code, so the code typed after the header lands there.
+void TestPurchaseEditorScreens::newReceiptStartsInTheGoodsCode()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    typeReceipt(p, {{"G1", "2", ""}});
+    QCOMPARE(p.w.editor().state(), DocumentEditor::Browsing);
+    const QModelIndex sl = p.grid()->model()->index(0, ColSl);
+    QTest::mouseClick(p.grid()->viewport(), Qt::LeftButton, {}, p.grid()->visualRect(sl).center());
+    QCOMPARE(p.cell(), sl);
+    p.click("btnAppend");
+    p.typeEnter(QStringLiteral("V02"));
+    p.typeEnter(QStringLiteral("second"));
+    QCOMPARE(QApplication::focusWidget(), p.grid());
+    QCOMPARE(p.cell(), p.grid()->model()->index(0, ColSpno));
+    p.typeEnter(QStringLiteral("G2"));
+    QCOMPARE(p.lines()[0].spno, QStringLiteral("G2"));
+    QCOMPARE(p.cell(), p.grid()->model()->index(0, ColSl));
+    QVERIFY(shop.msgs.texts().isEmpty());
+}
+
+// "请输入分录" on a new receipt leaves a line waiting, and the keys reach it: Enter from the
+// header, typing, Down; after the last line is deleted a key in the grid brings one back.
+void TestPurchaseEditorScreens::emptySaveLeavesALineForTheKeys()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    p.w.StartNewDocument();
+    p.click("btnSave");
+    QCOMPARE(shop.msgs.texts(), QStringList{"请输入分录"});
+    QCOMPARE(p.grid()->model()->rowCount(), 1);
+    QTest::mouseClick(p.find("edtSeller"), Qt::LeftButton);
+    p.typeEnter(QStringLiteral("V01"));
+    p.typeEnter(QStringLiteral("memo"));
+    QCOMPARE(QApplication::focusWidget(), p.grid());
+    QCOMPARE(p.cell(), p.grid()->model()->index(0, ColSpno));
+
+    // The only line deleted: Down, then typing, find a line again.
+    shop.msgs.defaultAnswer = true;
+    p.click("btnDDel");
+    QCOMPARE(p.grid()->model()->rowCount(), 0);
+    QTest::keyClick(p.grid(), Qt::Key_Down);
+    QCOMPARE(p.grid()->model()->rowCount(), 1);
+    p.click("btnDDel");
+    QCOMPARE(p.grid()->model()->rowCount(), 0);
+    typeLine(p, QStringLiteral("G1"), QStringLiteral("2"), QString());
+    QCOMPARE(p.lines()[0].spno, QStringLiteral("G1"));
+    QCOMPARE(p.lines()[0].sl, 2.0);
+    shop.msgs.clear();
+    p.click("btnSave");
+    QCOMPARE(shop.msgs.texts(), QStringList());
+    QCOMPARE(db("select count(*) from djd").toInt(), 1);
+}
+
+// After a vendor is chosen in the picker the cursor goes on to 摘要: the next keys are the
+// memo's and the vendor stays.
+void TestPurchaseEditorScreens::pickedVendorMovesOn()
+{
+    Shop shop;
+    Page<TfrmDjCg> p;
+    p.w.StartNewDocument();
+    auto *seller = p.find<QLineEdit>("edtSeller");
+    // From the box's button: a vendor searched for and chosen with Enter.
+    OnNextModal<TfrmSelSeller>([&] { seller->findChild<QAction *>(QStringLiteral("btnSeller"))->trigger(); },
+                               [](TfrmSelSeller *d) {
+                                   d->setSearchText(QStringLiteral("华强"));
+                                   QWidget *f = QApplication::focusWidget();
+                                   QTest::keyClick(f && d->isAncestorOf(f) ? f : d, Qt::Key_Return);
+                               });
+    const QString vendor = p.w.editor().header().sellerno;
+    QCOMPARE(vendor, QStringLiteral("V01"));
+    QApplication::setActiveWindow(&p.w);
+    QCOMPARE(QApplication::focusWidget(), p.find("edtMm"));
+    p.typeEnter(QStringLiteral("memo"));
+    QCOMPARE(p.w.editor().header().sellerno, vendor);
+    QCOMPARE(p.find<QLineEdit>("edtMm")->text(), QStringLiteral("memo"));
+    QCOMPARE(QApplication::focusWidget(), p.grid());
+
+    // From Enter on a text that several vendors match.
+    QTest::mouseClick(seller, Qt::LeftButton);
+    seller->selectAll();
+    QString opened;
+    chooseInPicker<TfrmSelSeller>([&] { p.typeEnter(QStringLiteral("h")); }, &opened);
+    QApplication::setActiveWindow(&p.w);
+    QCOMPARE(QApplication::focusWidget(), p.find("edtMm"));
+    p.enter();
+    QCOMPARE(QApplication::focusWidget(), p.grid());
+    QCOMPARE(seller->text(), p.w.editor().header().sellername);
+}
+
+void TestPurchaseEditorScreens::listFromTheNavigationOpensTheDocument_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("djtype");
+    QTest::newRow("receipts") << "进货单据查询" << "进货单" << QString(DocTypes::Purchase);
+    QTest::newRow("stocktakes") << "盘点单据查询" << "盘点单" << QString(DocTypes::Stocktake);
+}
+
+// "查看" in a document list opened from the navigation shows the document on the editor's
+// page (opened for it, or the one already open).
+void TestPurchaseEditorScreens::listFromTheNavigationOpensTheDocument()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, page);
+    QFETCH(QString, djtype);
+    Shop shop;
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
+    TestDb::addDocument(1, djtype, {{QStringLiteral("G1"), 2, 2.5}});
+    TestDb::addDocument(2, djtype, {{QStringLiteral("G2"), 3, 1.2}});
+    TestDb::exec(QStringLiteral("update djm set djdate=:d"),
+                 {{QStringLiteral(":d"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))}});
+    TfrmMain w;
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int pos = -1;
+    for (int i = 0; i < w.nav()->itemCount(); ++i)
+        if (w.nav()->itemButton(i)->text() == list)
+            pos = i;
+    QVERIFY(pos >= 0);
+    for (const qint64 pid : {1, 2}) {
+        bool chosen = false;
+        OnNextModal<TfrmDjQuery>([&] { w.NavItemClick(pos); }, [&chosen, pid](TfrmDjQuery *d) {
+            auto *grid = d->findChild<DataGrid *>(QStringLiteral("grid"));
+            for (int r = 0; r < grid->table()->rows(); ++r)
+                if (grid->table()->value(r, QStringLiteral("pid")).toLongLong() == pid)
+                    grid->setCurrentRow(r);
+            chosen = true;
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnBrowse")), Qt::LeftButton);
+        });
+        QVERIFY(chosen);
+        QVERIFY(!QApplication::activeModalWidget());
+        auto *editor = qobject_cast<TfrmDjEditor *>(w.ScreenOf(w.FindPage(page)));
+        QVERIFY(editor);
+        QCOMPARE(editor->editor().header().pid, pid);
+        QCOMPARE(editor->editor().state(), DocumentEditor::Browsing);
+        QCOMPARE(w.pager()->currentWidget(), w.FindPage(page));
+        QCOMPARE(w.pager()->count(), 2); // the home page and the one editor page
+    }
+    QCOMPARE(shop.msgs.texts(), QStringList());
 }
 
 QTEST_MAIN(TestPurchaseEditorScreens)

@@ -2,6 +2,7 @@
 // keys, the chosen document, totals, sorting, printing and export.
 
 #include "CgSpSum.h"
+#include "AppSession.h"
 #include "DataGrid.h"
 #include "DBFun.h"
 #include "DjCgQry.h"
@@ -9,12 +10,14 @@
 #include "DocumentEditor.h"
 #include "GridExport.h"
 #include "GridPrinter.h"
+#include "ModalHelper.h"
 #include "MyFun.h"
 #include "Messages.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "SelSeller.h"
 #include "Session.h"
+#include "Sql.h"
 #include "TestDb.h"
 
 #include <QApplication>
@@ -25,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -37,8 +39,7 @@ struct Shop {
     ScriptedMessages msgs;
     Shop()
     {
-        CurOperNo = QStringLiteral("001");
-        CurOperName = QStringLiteral("admin");
+        SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
         TestDb::addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), 2.5);
         TestDb::addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), 1.2);
         TestDb::exec(QStringLiteral("insert into seller(sellerno, sellername) values ('V01', '华强五金'), ('V02', '华美建材')"));
@@ -50,6 +51,8 @@ struct Shop {
         add(5, DocTypes::Purchase, 0, "V01", "admin", {{"G1", 100, 2.5}});
         QVERIFY(DBFun::VoidDocument(5));
         add(6, DocTypes::Purchase, 40, "V02", "admin", {{"G2", 7, 1.2}});
+        TestDb::exec(QStringLiteral("update djparams set maxno=6 where djtype=:t"),
+                     {{QStringLiteral(":t"), DocTypes::Purchase}});
     }
     static void add(qint64 pid, const QString &type, int daysAgo, const char *vendor, const char *oper,
                     const QList<TestDb::Line> &lines)
@@ -59,7 +62,9 @@ struct Shop {
                      {{QStringLiteral(":d"), MyFun::DateText(Today.addDays(-daysAgo))},
                       {QStringLiteral(":v"), QString::fromUtf8(vendor)},
                       {QStringLiteral(":p"), pid}});
+        Transaction t;
         DBFun::PostDocument(pid, DBFun::PostDirection::Add);
+        t.commit();
     }
 };
 
@@ -200,13 +205,11 @@ void TestPurchaseListScreens::listKeys()
     QCOMPARE(QApplication::focusWidget(), grid);
     // The vendor box's button opens the vendor picker; closing it keeps the box empty.
     QString opened;
-    QTimer::singleShot(0, [&opened] {
-        if (auto *picker = qobject_cast<TfrmSelSeller *>(QApplication::activeModalWidget())) {
-            opened = QStringLiteral("TfrmSelSeller");
-            picker->reject();
-        }
-    });
-    child<PickerEdit>(&d, "edtSeller")->button()->trigger();
+    OnNextModal<TfrmSelSeller>([&] { child<PickerEdit>(&d, "edtSeller")->button()->trigger(); },
+                               [&opened](TfrmSelSeller *picker) {
+                                   opened = QStringLiteral("TfrmSelSeller");
+                                   picker->reject();
+                               });
     QCOMPARE(opened, QStringLiteral("TfrmSelSeller"));
     QVERIFY(child<PickerEdit>(&d, "edtSeller")->code().isEmpty());
     QApplication::setActiveWindow(&d);
@@ -241,7 +244,9 @@ void TestPurchaseListScreens::summaryTotals()
 {
     Shop shop;
     // A reversal of receipt 1 today takes its quantities off again.
-    QVERIFY(DBFun::ReverseDocument(1, 7, QStringLiteral("000007"), DocTypes::Purchase));
+    qint64 pid = 0;
+    QVERIFY(DBFun::ReverseDocument(1, nullptr, &pid));
+    QCOMPARE(pid, qint64(7));
     TfrmCgSpSum w;
     auto *grid = w.grid();
     QCOMPARE(child<QDateEdit>(&w, "edtSDT")->date(), QDate(Today.year(), Today.month(), 1));
@@ -275,11 +280,8 @@ void TestPurchaseListScreens::summaryPrintAndExport()
     TfrmCgSpSum w;
     w.btnQueryClick();
     // "打印" opens the preview with the range and "全部" over the list.
-    QTimer::singleShot(0, [] {
-        if (QWidget *preview = QApplication::activeModalWidget())
-            preview->close();
-    });
-    child<QPushButton>(&w, "btnPrint")->click();
+    OnNextModal<QWidget>([&] { child<QPushButton>(&w, "btnPrint")->click(); },
+                         [](QWidget *preview) { preview->close(); });
     const QString fmt = QStringLiteral("yyyy-MM-dd");
     QCOMPARE(w.printer()->substitute(QStringLiteral("%[v1]")),
              QStringLiteral("日期：") + QDate(Today.year(), Today.month(), 1).toString(fmt) + " 至 " + Today.toString(fmt));

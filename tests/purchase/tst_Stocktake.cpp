@@ -18,12 +18,15 @@ static void setKc(const QString &value)
     TestDb::exec(QStringLiteral("update params set pvalue=:v where pcode='KC'"), {{QStringLiteral(":v"), value}});
 }
 
+// The operator at work in each test (set by the shop to 张三).
+static Session who;
+
 // A shop holding `stock` units of G1 (opening quantity); the operator 张三 is logged in.
 struct Shop {
     TestDb testDb;
     explicit Shop(double stock = 0)
     {
-        CurOperName = QStringLiteral("张三");
+        who.operName = QStringLiteral("张三");
         TestDb::addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), 2.5);
         TestDb::addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), 1);
         TestDb::exec(QStringLiteral("insert into bala(spno, qcsl) values('G1', :q)"), {{QStringLiteral(":q"), stock}});
@@ -85,7 +88,7 @@ void TestStocktake::stockCheck()
     Shop shop(stock);
     setKc(kc);
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Stocktake);
+    DocumentEditor ed(DocTypes::Stocktake, who);
     p.attach(ed);
     ed.append();
     QCOMPARE(ed.header().djtype, QStringLiteral("302"));
@@ -94,6 +97,7 @@ void TestStocktake::stockCheck()
 
     const bool saved = ed.save() == DocumentEditor::SaveResult::Saved;
     QCOMPARE(p.texts(), messages);
+    QCOMPARE(p.shownWhileLocked, 0); // each report waited until the save's transaction had ended
     QCOMPARE(pdsl(), posted);
     if (saved) {
         QCOMPARE(TestDb::value(QStringLiteral("select djtype||'|'||coalesce(sellerno,'-') from djm")).toString(),
@@ -122,7 +126,7 @@ void TestStocktake::changedLineCountsItsChange()
 
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Stocktake);
+    DocumentEditor ed(DocTypes::Stocktake, who);
     p.attach(ed);
     ed.append();
     addLines(ed, {5});
@@ -141,7 +145,7 @@ void TestStocktake::voidAndReverse()
 {
     Shop shop;
     EditorPrompts p;
-    DocumentEditor ed(DocTypes::Stocktake);
+    DocumentEditor ed(DocTypes::Stocktake, who);
     p.attach(ed);
     ed.append();
     addLines(ed, {4});

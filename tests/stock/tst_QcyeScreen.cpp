@@ -3,18 +3,23 @@
 #include "DBFun.h"
 #include "DataGrid.h"
 #include "Messages.h"
+#include "ModalHelper.h"
+#include "MainFrm.h"
 #include "Qcye.h"
 #include "RecordTable.h"
 #include "RowEditor.h"
 #include "SelGoods.h"
+#include "AppSession.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 namespace {
@@ -28,17 +33,6 @@ bool typeCell(TfrmQcye &p, const char *field, const QVariant &value)
 QString cell(TfrmQcye &p, const char *field)
 {
     return p.qry->text(p.grid->currentRow(), QLatin1String(field));
-}
-
-// Acts on the goods picker once it is shown.
-void whenPicker(std::function<void(TfrmSelGoods *)> act)
-{
-    QTimer::singleShot(10, [act] {
-        if (auto *d = qobject_cast<TfrmSelGoods *>(QApplication::activeModalWidget()))
-            act(d);
-        else
-            whenPicker(act);
-    });
 }
 
 void shop()
@@ -63,6 +57,7 @@ private slots:
     void refusalsInOrder();
     void frozenOnceADocumentExists();
     void closingAsks();
+    void typedValueCountsWhenTheTabCloses();
 };
 
 void TestQcyeScreen::newRowAndStock()
@@ -100,38 +95,39 @@ void TestQcyeScreen::goodsCodeEntry()
     ScriptedMessages msgs;
     TfrmQcye p;
     p.btnAppend->click();
+    bool typed = false;
     // Several matches: the picker opens with the text and its choice is taken.
-    whenPicker([](TfrmSelGoods *d) {
+    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QStringLiteral("690")); }, [](TfrmSelGoods *d) {
         QCOMPARE(d->edt->text(), QStringLiteral("690"));
         QCOMPARE(d->grid->table()->rows(), 2);
         QTest::keyClick(d->edt, Qt::Key_Down);
         QTest::keyClick(d->edt, Qt::Key_Return);
     });
-    QVERIFY(typeCell(p, "spno", QStringLiteral("690")));
+    QVERIFY(typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G2"));
     QCOMPARE(cell(p, "spname"), QStringLiteral("雪碧"));
     // Cancelling the picker keeps the code.
-    whenPicker([](TfrmSelGoods *d) { d->reject(); });
-    QVERIFY(!typeCell(p, "spno", QStringLiteral("69")));
+    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QStringLiteral("69")); },
+                              [](TfrmSelGoods *d) { d->reject(); });
+    QVERIFY(!typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G2"));
     // An empty cell opens the picker without text.
-    whenPicker([](TfrmSelGoods *d) {
+    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QString()); }, [](TfrmSelGoods *d) {
         QVERIFY(d->edt->text().isEmpty());
         d->setSearchText(QStringLiteral("H1"));
         QTest::keyClick(d->edt, Qt::Key_Return);
     });
-    QVERIFY(typeCell(p, "spno", QString()));
+    QVERIFY(typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("H1"));
     // No match empties the code and the details.
     QVERIFY(typeCell(p, "spno", QStringLiteral("nothing")));
     QCOMPARE(cell(p, "spno"), QString());
     QCOMPARE(cell(p, "spname"), QString());
     // F2 opens the picker for the row.
-    whenPicker([](TfrmSelGoods *d) {
+    OnNextModal<TfrmSelGoods>([&] { QTest::keyClick(p.grid, Qt::Key_F2); }, [](TfrmSelGoods *d) {
         d->setSearchText(QStringLiteral("G1"));
         QTest::keyClick(d->edt, Qt::Key_Return);
     });
-    QTest::keyClick(p.grid, Qt::Key_F2);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G1"));
     QVERIFY(msgs.shown.isEmpty());
 }
@@ -143,9 +139,7 @@ void TestQcyeScreen::enterWalksTheCells()
     ScriptedMessages msgs;
     TfrmQcye p;
     p.resize(1000, 600);
-    p.show();
-    p.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p));
+    QVERIFY(ShowActive(p));
     p.btnAppend->click();
     QCOMPARE(p.focusWidget(), p.grid);
     // Typing opens the cell editor; Enter stores the cell and moves to the next editable one.
@@ -256,6 +250,46 @@ void TestQcyeScreen::closingAsks()
     msgs.answers = {true};
     QVERIFY(r.CanClosePage()); // Yes stores the row
     QCOMPARE(TestDb::value(QStringLiteral("select count(*) from bala where spno='H1'")).toInt(), 1);
+}
+
+// 修改, a click in 期初数量, "6" typed and the tab's × pressed with the cell still open: the 6
+// is a change like any other (the question comes, Yes stores it).
+void TestQcyeScreen::typedValueCountsWhenTheTabCloses()
+{
+    TestDb db;
+    shop();
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
+    ScriptedMessages msgs;
+    {
+        TfrmQcye setup;
+        setup.btnAppend->click();
+        QVERIFY(typeCell(setup, "spno", QStringLiteral("G1")));
+        QVERIFY(typeCell(setup, "qcsl", 1.0));
+        setup.btnSave->click();
+    }
+    QCOMPARE(TestDb::value(QStringLiteral("select qcsl from bala where spno='G1'")).toDouble(), 1.0);
+    TfrmMain w;
+    w.resize(1400, 900);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *p = qobject_cast<TfrmQcye *>(w.OpenInTab(QStringLiteral("TfrmQcye"), QStringLiteral("期初余额"), 0));
+    QVERIFY(p);
+    QTest::mouseClick(p->btnMdy, Qt::LeftButton);
+    const QModelIndex qcsl = p->grid->model()->index(0, p->grid->columnOf(QStringLiteral("qcsl")));
+    p->grid->scrollTo(qcsl);
+    QTest::mouseClick(p->grid->viewport(), Qt::LeftButton, {}, p->grid->visualRect(qcsl).center());
+    QCOMPARE(p->grid->currentIndex(), qcsl);
+    // A click in a cell of the current row opens its editor once a double click is ruled out.
+    QTRY_VERIFY(p->grid->indexWidget(qcsl));
+    QTest::keyClicks(QApplication::focusWidget(), "6");
+    QVERIFY(p->grid->indexWidget(qcsl)); // still being typed
+    const int tab = w.pager()->indexOf(w.FindPage(QStringLiteral("期初余额")));
+    msgs.answers = {true};
+    QTest::mouseClick(w.pager()->tabBar()->tabButton(tab, QTabBar::RightSide), Qt::LeftButton);
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("数据已修改，是否保存？")});
+    QVERIFY(!w.FindPage(QStringLiteral("期初余额")));
+    QCOMPARE(TestDb::value(QStringLiteral("select qcsl from bala where spno='G1'")).toDouble(), 6.0);
 }
 
 QTEST_MAIN(TestQcyeScreen)

@@ -32,6 +32,14 @@ CheckResult CheckResult::Ask(Question question, const QString &message)
     return r;
 }
 
+CheckResult CheckResult::Tell(const QString &message, MsgKind kind)
+{
+    CheckResult r;
+    r.message = message;
+    r.kind = kind;
+    return r;
+}
+
 CheckResult RunAsking(const std::function<CheckResult(const Answers &)> &op,
                       const std::function<bool(const CheckResult &)> &ask)
 {

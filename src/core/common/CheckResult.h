@@ -1,7 +1,9 @@
 #pragma once
-// The answer of a master-data operation to its screen: done, refused with a message (its
-// caption and icon, and the field that should get the focus), or a Yes/No question that the
-// screen asks before calling the operation again with the answer.
+// The one way the core tells and asks the user. An operation answers its screen with a
+// CheckResult: done, refused with a message (its caption and icon, and the field that should
+// get the focus), or a Yes/No question that the screen asks before calling the operation
+// again with the answer (RunAsking). An editor that talks to the user while it works (the
+// document editor) hands each message to a Prompt, which shows it and returns the answer.
 
 #include <QList>
 #include <QString>
@@ -18,6 +20,10 @@ enum class Question {
     DuplicateGoods,  // same name and model
     DuplicateSeller, // same vendor name
     DuplicateMember, // same member name
+    SaveChanges,     // "数据已修改，是否保存？"
+    VoidDocument,    // "确认要作废吗？"
+    ReverseDocument, // "确认要红冲吗？"
+    DeleteLine,      // "要删除当前行吗？"
     ClearMember,     // the till's sale already has a member
 };
 
@@ -44,7 +50,12 @@ struct CheckResult {
     static CheckResult Refuse(const QString &message, MsgKind kind = MsgKind::Info,
                               const QString &focusField = QString());
     static CheckResult Ask(Question question, const QString &message);
+    // A message that reports rather than refuses ("作废成功"): status Ok, shown with its kind.
+    static CheckResult Tell(const QString &message, MsgKind kind = MsgKind::Info);
 };
+
+// Shows a message or asks a question; true for Yes (and after any message that is not a question).
+using Prompt = std::function<bool(const CheckResult &)>;
 
 // Runs `op` with the answers given so far; while it asks a question, `ask` answers it
 // (true = Yes) and the operation runs again with that answer added. A No ends with status

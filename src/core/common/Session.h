@@ -11,7 +11,3 @@ struct Session {
 
     bool isAdministrator() const { return operNo == QLatin1String("001"); }
 };
-
-// Transitional: the operator of the run, still read by code not yet handed a Session.
-extern QString CurOperNo;
-extern QString CurOperName;

@@ -129,7 +129,7 @@ QString GoodsSearchCondition(const QString &text, QVariantMap &params)
     QString phrase = text;
     phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     params.insert(QStringLiteral(":fts"), QLatin1Char('"') + phrase + QLatin1Char('"'));
-    return QStringLiteral("g.rowid in (select rowid from goods_fts where goods_fts match :fts) and ")
+    return QStringLiteral("g.gid in (select rowid from goods_fts where goods_fts match :fts) and ")
         + QLatin1String(kGoodsContains);
 }
 

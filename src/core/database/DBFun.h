@@ -53,20 +53,27 @@ double MemberPoints(const QString &membercode);
 QString ModuleName(int moduleid);
 
 // ---- stock posting ----------------------------------------------------------------------
+// Which bala column each document type feeds: DocTypes::StockColumns().
+// For operations that write inside their caller's transaction: raises DbError naming
+// `operation` when no transaction is open, so a stray call cannot commit half a change.
+void RequireTransaction(const QString &operation);
 enum class PostDirection { Subtract = 1, Add = 2 };
-// The bala column fed by a document type; empty when the type has none.
-QString StockColumn(const QString &djtype);
-// Adds (or takes away) the document's line quantities in bala. Runs inside the caller's
-// transaction; raises on error or when the type has no stock column.
+// Adds (or takes away) the document's line quantities in bala; a goods without a stock row
+// gets one first. Runs inside the caller's transaction (raises when none is open); raises on
+// error or when the type has no stock column.
 void PostDocument(qint64 pid, PostDirection direction);
 // Each in its own transaction; false after a rollback, with the reason in *error.
 bool VoidDocument(qint64 pid, QString *error = nullptr);
-bool ReverseDocument(qint64 sourcePid, qint64 newPid, const QString &newDjNo, const QString &djtype,
-                     QString *error = nullptr);
+// Stores and posts a copy of the document with negated quantities and amounts, dated today,
+// under a new id and the next number of its type, both drawn inside the transaction.
+// The new document's id goes to *newPid.
+bool ReverseDocument(qint64 sourcePid, QString *error = nullptr, qint64 *newPid = nullptr);
 double GetStock(const QString &spno);
 // column: a numeric column of goods (inprice, xsprice, lsprice, vipprice, score, cbsl, cbje, qcsl, qcje).
 double GetGoodsValue(const QString &spno, const QString &column);
-void EnsureBalaRows(); // caller's transaction
+// Every goods on a live document line gets a stock row. Caller's transaction (raises when
+// none is open).
+void EnsureBalaRows();
 void DeleteHeldDocument(qint64 pid);
 
 } // namespace DBFun

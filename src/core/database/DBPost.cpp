@@ -1,39 +1,52 @@
 #include "DBFun.h"
+#include "Dialect.h"
+#include "DocTypes.h"
+#include "MainDM.h"
 #include "Sql.h"
 
 #include <QDate>
-#include <QHash>
 
 namespace DBFun {
 
 static const char *kDjmColumns = "pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje, skje, zlje, membercode, score";
 static const char *kDjdColumns = "pid, xh, spno, sl, price, je, cbje, price1, zkd, opertype, inprice, outsl, pccode";
 
-QString StockColumn(const QString &djtype)
+void RequireTransaction(const QString &operation)
 {
-    static const QHash<QString, QString> columns = {
-        {QStringLiteral("101"), QStringLiteral("grsl")}, {QStringLiteral("102"), QStringLiteral("fgsl")},
-        {QStringLiteral("201"), QStringLiteral("xssl")}, {QStringLiteral("202"), QStringLiteral("fxsl")},
-        {QStringLiteral("203"), QStringLiteral("lssl")}, {QStringLiteral("302"), QStringLiteral("pdsl")},
-    };
-    return columns.value(djtype.trimmed());
+    if (!Dialect::inTransaction(TdmMain::db()))
+        throw DbError(QStringLiteral("%1 只能在事务中运行").arg(operation));
+}
+
+// Gives every goods code that `codes` selects (a query with one column, spno) its stock row
+// when it has none yet. A new row starts at 0 in every quantity and amount column.
+static void addStockRows(const QString &codes, const QVariantMap &params = {})
+{
+    QString columns = QStringLiteral("spno, qcsl, qcje");
+    QString zeros = QStringLiteral("c.spno, 0, 0");
+    for (const DocTypes::StockColumn &c : DocTypes::StockColumns()) {
+        columns += QStringLiteral(", ") + c.column;
+        zeros += QStringLiteral(", 0");
+    }
+    SqlQuery::run(QStringLiteral("insert into bala(%1) select %2 from (%3) c where coalesce(c.spno,'')<>''"
+                                 " and not exists (select 1 from bala b where b.spno=c.spno)")
+                      .arg(columns, zeros, codes),
+                  params);
 }
 
 void PostDocument(qint64 pid, PostDirection direction)
 {
+    RequireTransaction(QStringLiteral("PostDocument"));
     const QVariantMap byPid{{QStringLiteral(":pid"), pid}};
     if (SqlQuery::scalar(QStringLiteral("select count(*) from djd where pid=:pid"), byPid).toLongLong() == 0)
         return; // a document without lines changes nothing
 
     const QString djtype = SqlQuery::scalar(QStringLiteral("select djtype from djm where pid=:pid"), byPid).toString();
-    const QString column = StockColumn(djtype);
+    const QString column = DocTypes::StockColumnOf(djtype);
     if (column.isEmpty())
         throw DbError(QStringLiteral("单据类型“%1”不影响库存，无法记账").arg(djtype));
 
     // Every goods of the document gets its balance row first.
-    SqlQuery::run(QStringLiteral("insert into bala(spno) select distinct d.spno from djd d where d.pid=:pid and coalesce(d.spno,'')<>''"
-                                 " and not exists (select 1 from bala b where b.spno=d.spno)"),
-                  byPid);
+    addStockRows(QStringLiteral("select distinct d.spno from djd d where d.pid=:pid"), byPid);
     // Then each goods' column moves by the sum of its lines (lines of one goods add up).
     const QString sign = direction == PostDirection::Add ? QStringLiteral("+") : QStringLiteral("-");
     SqlQuery::run(QStringLiteral("update bala set %1=coalesce(%1,0)%2(select coalesce(sum(d.sl),0) from djd d"
@@ -66,29 +79,37 @@ bool VoidDocument(qint64 pid, QString *error)
     }
 }
 
-bool ReverseDocument(qint64 sourcePid, qint64 newPid, const QString &newDjNo, const QString &djtype, QString *error)
+bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid)
 {
     try {
         Transaction t;
-        const QVariantMap ids{{QStringLiteral(":src"), sourcePid}, {QStringLiteral(":pid"), newPid}};
-        QVariantMap head = ids;
-        head.insert(QStringLiteral(":djno"), newDjNo);
-        head.insert(QStringLiteral(":djdate"), MyFun::DateText(QDate::currentDate()));
-        const int made = SqlQuery::run(
-            QStringLiteral("insert into djm(%1) select :pid, djtype, :djno, :djdate, psn_dj, sellerno, mm,"
-                           " -coalesce(hjje,0), -coalesce(skje,0), zlje, membercode, score from djm where pid=:src")
-                .arg(QLatin1String(kDjmColumns)),
-            head);
-        if (made != 1)
+        // The new id and number are drawn under the write lock, with the rows that use them.
+        const QString djtype = SqlQuery::scalar(QStringLiteral("select djtype from djm where pid=:src"),
+                                                {{QStringLiteral(":src"), sourcePid}})
+                                   .toString();
+        if (djtype.isEmpty())
             throw DbError(QStringLiteral("要红冲的单据不存在"));
+        const qint64 pid = NextPid();
+        const QString djno = NextDocNo(djtype);
+        const QVariantMap ids{{QStringLiteral(":src"), sourcePid}, {QStringLiteral(":pid"), pid}};
+        QVariantMap head = ids;
+        head.insert(QStringLiteral(":djno"), djno);
+        head.insert(QStringLiteral(":djdate"), MyFun::DateText(QDate::currentDate()));
+        SqlQuery::run(QStringLiteral("insert into djm(%1) select :pid, djtype, :djno, :djdate, psn_dj, sellerno, mm,"
+                                     " -coalesce(hjje,0), -coalesce(skje,0), zlje, membercode, score"
+                                     " from djm where pid=:src")
+                          .arg(QLatin1String(kDjmColumns)),
+                      head);
         SqlQuery::run(QStringLiteral("insert into djd(%1) select :pid, xh, spno, -coalesce(sl,0), price, -coalesce(je,0),"
                                      " -coalesce(cbje,0), price1, zkd, opertype, inprice, outsl, pccode"
                                      " from djd where pid=:src")
                           .arg(QLatin1String(kDjdColumns)),
                       ids);
-        WriteBackDocNo(djtype, newDjNo);
-        PostDocument(newPid, PostDirection::Add);
+        WriteBackDocNo(djtype, djno);
+        PostDocument(pid, PostDirection::Add);
         t.commit();
+        if (newPid)
+            *newPid = pid;
         return true;
     } catch (const DbError &e) {
         if (error)
@@ -99,8 +120,7 @@ bool ReverseDocument(qint64 sourcePid, qint64 newPid, const QString &newDjNo, co
 
 double GetStock(const QString &spno)
 {
-    SqlQuery q(QStringLiteral("select coalesce(qcsl,0)+coalesce(grsl,0)+coalesce(fgsl,0)+coalesce(pdsl,0)"
-                              "-coalesce(xssl,0)-coalesce(fxsl,0)-coalesce(lssl,0) from bala where spno=:spno"));
+    SqlQuery q(QStringLiteral("select %1 from bala where spno=:spno").arg(DocTypes::StockOnHandSql()));
     q.bind(QStringLiteral(":spno"), spno).exec();
     return q.next() ? q.toDouble(0) : 0.0;
 }
@@ -120,8 +140,8 @@ double GetGoodsValue(const QString &spno, const QString &column)
 
 void EnsureBalaRows()
 {
-    SqlQuery::run(QStringLiteral("insert into bala(spno) select distinct d.spno from djm m cross join djd d on m.pid=d.pid"
-                                 " where coalesce(d.spno,'')<>'' and not exists (select 1 from bala b where b.spno=d.spno)"));
+    RequireTransaction(QStringLiteral("EnsureBalaRows"));
+    addStockRows(QStringLiteral("select distinct d.spno from djm m cross join djd d on m.pid=d.pid"));
 }
 
 void DeleteHeldDocument(qint64 pid)

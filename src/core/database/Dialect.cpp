@@ -1,5 +1,10 @@
 #include "Dialect.h"
 
+#include "Sql.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
+
 namespace Dialect {
 
 QString beginWrite()
@@ -22,6 +27,17 @@ QString resetCounter(const QString &table)
 QString tableExists()
 {
     return QStringLiteral("select 1 from sqlite_master where type='table' and name=:v");
+}
+
+bool inTransaction(const QSqlDatabase &db)
+{
+    const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.constData());
+        if (raw)
+            return sqlite3_get_autocommit(raw) == 0; // autocommit is off inside a transaction
+    }
+    throw DbError(QStringLiteral("无法判断数据库连接是否处于事务中"));
 }
 
 } // namespace Dialect

@@ -1,6 +1,7 @@
 #pragma once
 // The few places where SQLite and PostgreSQL differ.
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace Dialect {
@@ -12,4 +13,7 @@ QString dayOf(const QString &column);
 QString resetCounter(const QString &table);
 // Statement that returns a row when the table named :v exists.
 QString tableExists();
+// True while a transaction is open on the connection (asked of the engine itself, so a
+// transaction begun by any statement counts). Raises DbError for an engine it cannot ask.
+bool inTransaction(const QSqlDatabase &db);
 } // namespace Dialect

@@ -186,9 +186,19 @@ QVariant RecordTable::value(int row, int field) const
     return m_cells[size_t(row) * size_t(m_slots) + size_t(f.slot)];
 }
 
+// The field of a name given in code: a name the table does not have raises, so a misspelt
+// field never reads as empty or drops a value silently.
+static int requireField(const RecordTable &table, const QString &name)
+{
+    const int i = table.fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("数据集没有字段“%1”").arg(name));
+    return i;
+}
+
 QVariant RecordTable::value(int row, const QString &name) const
 {
-    return value(row, fieldIndex(name));
+    return value(row, requireField(*this, name));
 }
 
 double RecordTable::number(int row, const QString &name) const
@@ -216,7 +226,7 @@ void RecordTable::setValue(int row, int field, const QVariant &v)
 
 void RecordTable::setValue(int row, const QString &name, const QVariant &v)
 {
-    setValue(row, fieldIndex(name), v);
+    setValue(row, requireField(*this, name), v);
 }
 
 int RecordTable::appendRow()

@@ -97,11 +97,19 @@ Transaction::Transaction()
     m_open = true;
 }
 
-Transaction::~Transaction()
+Transaction::~Transaction() noexcept
 {
-    if (m_open) {
-        QSqlQuery q(TdmMain::db());
-        q.exec(QStringLiteral("rollback"));
+    if (!m_open)
+        return;
+    // Never raises: the guard runs while an error unwinds, and the connection may be gone
+    // (closed by a restore, or lost); then there is nothing left to roll back.
+    try {
+        QSqlDatabase d = QSqlDatabase::database(TdmMain::connectionName, false);
+        if (d.isValid() && d.isOpen()) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("rollback"));
+        }
+    } catch (...) {
     }
 }
 

@@ -55,11 +55,12 @@ QSqlQuery OpenList(const QString &sql, const QVariantMap &params = {});
 // Escapes the LIKE wildcards of typed text; use with "like :p escape '\'".
 QString LikeContains(const QString &typed);
 
-// A transaction on the shop's connection that rolls back unless committed.
+// A transaction on the shop's connection that rolls back unless committed. Its destructor
+// never raises, whatever state the connection is in.
 class Transaction {
 public:
     Transaction();
-    ~Transaction();
+    ~Transaction() noexcept;
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();

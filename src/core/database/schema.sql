@@ -62,8 +62,11 @@ create table djparams (
 );
 
 -- Master data
+-- gid is the goods row's own number: the search index refers to it, and unlike a hidden
+-- rowid it keeps its value through VACUUM and restore.
 create table goods (
-  spno    text collate nocase primary key,
+  gid     integer primary key,
+  spno    text collate nocase unique,
   spname  text collate nocase,
   spmodal text collate nocase,
   spdw    text collate nocase,
@@ -90,10 +93,10 @@ create index ix_goods_name on goods(spname, spmodal);
 
 -- Search index for the goods look-up: any three characters of code, name, model, bar code or
 -- help code find their goods at once. Kept by the triggers; one trigger per line.
-create virtual table goods_fts using fts5(spno, spname, spmodal, barcode, hlpcode, content='goods', content_rowid='rowid', tokenize='trigram');
-create trigger goods_fts_ai after insert on goods begin insert into goods_fts(rowid, spno, spname, spmodal, barcode, hlpcode) values (new.rowid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;
-create trigger goods_fts_ad after delete on goods begin insert into goods_fts(goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.rowid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); end;
-create trigger goods_fts_au after update of spno, spname, spmodal, barcode, hlpcode on goods begin insert into goods_fts(goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.rowid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); insert into goods_fts(rowid, spno, spname, spmodal, barcode, hlpcode) values (new.rowid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;
+create virtual table goods_fts using fts5(spno, spname, spmodal, barcode, hlpcode, content='goods', content_rowid='gid', tokenize='trigram');
+create trigger goods_fts_ai after insert on goods begin insert into goods_fts(rowid, spno, spname, spmodal, barcode, hlpcode) values (new.gid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;
+create trigger goods_fts_ad after delete on goods begin insert into goods_fts(goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.gid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); end;
+create trigger goods_fts_au after update of gid, spno, spname, spmodal, barcode, hlpcode on goods begin insert into goods_fts(goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.gid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); insert into goods_fts(rowid, spno, spname, spmodal, barcode, hlpcode) values (new.gid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;
 
 create table goodstype (
   typeno   text collate nocase primary key,
@@ -191,6 +194,8 @@ create table djm (
   score      real
 );
 create index ix_djm_type_date on djm(djtype, djdate);
+-- A document number names one document of its type.
+create unique index ux_djm_type_no on djm(djtype, djno);
 create index ix_djm_date on djm(djdate);
 create index ix_djm_seller on djm(sellerno);
 create index ix_djm_member on djm(membercode);
@@ -324,16 +329,17 @@ create table djmfee2 (
 create index ix_djmfee2_psn on djmfee2(psn_dj);
 
 -- Stock balances and cost periods
+-- A new stock row starts at 0 in every quantity and amount.
 create table bala (
   spno   text collate nocase primary key,
-  qcsl   real,
-  qcje   real,
-  grsl   real,
-  fgsl   real,
-  pdsl   real,
-  xssl   real,
-  fxsl   real,
-  lssl   real,
+  qcsl   real default 0,
+  qcje   real default 0,
+  grsl   real default 0,
+  fgsl   real default 0,
+  pdsl   real default 0,
+  xssl   real default 0,
+  fxsl   real default 0,
+  lssl   real default 0,
   pccode text collate nocase
 );
 create table kjq (

@@ -2,22 +2,35 @@
 
 #include "DBFun.h"
 #include "MasterSql.h"
+#include "RecordColumns.h"
 #include "Sql.h"
 
 namespace BrandData {
 
+// The columns of BrandRow and the member that holds each.
+static const QList<RecordColumn<BrandRow>> columns = {{"brandno", &BrandRow::brandno},
+                                                      {"brandname", &BrandRow::brandname}};
+
+static QString selectSql()
+{
+    return QStringLiteral("select %1 from brand order by brandno").arg(ColumnNames(columns).join(QStringLiteral(", ")));
+}
+
 QSqlQuery List()
 {
-    return OpenList(QStringLiteral("select brandno, brandname from brand order by brandno"));
+    return OpenList(selectSql());
 }
 
 QList<BrandRow> Rows()
 {
     QList<BrandRow> rows;
-    SqlQuery q(QStringLiteral("select brandno, brandname from brand order by brandno"));
+    SqlQuery q(selectSql());
     q.exec();
-    while (q.next())
-        rows << BrandRow{q.toString(0), q.toString(1)};
+    while (q.next()) {
+        BrandRow r;
+        ReadRecord(q, r, columns);
+        rows << r;
+    }
     return rows;
 }
 
@@ -31,11 +44,8 @@ CheckResult Save(const BrandRow &row, EditMode mode)
         if (mode == EditMode::Add) {
             if (DBFun::RecordExists(QStringLiteral("brand"), QStringLiteral("brandno"), row.brandno))
                 return CheckResult::Refuse(QStringLiteral("编码已存在"), MsgKind::Refuse, QStringLiteral("brandno"));
-            SqlQuery::run(QStringLiteral("insert into brand(brandno,brandname) values(:no,:name)"),
-                          {{QStringLiteral(":no"), row.brandno}, {QStringLiteral(":name"), row.brandname}});
-        } else if (SqlQuery::run(QStringLiteral("update brand set brandname=:name where brandno=:no"),
-                                 {{QStringLiteral(":no"), row.brandno}, {QStringLiteral(":name"), row.brandname}})
-                   == 0) {
+            SqlQuery::run(InsertSql("brand", columns), RecordValues(row, columns));
+        } else if (SqlQuery::run(UpdateSql("brand", columns, "brandno"), RecordValues(row, columns)) == 0) {
             throw DbError(QStringLiteral("编码不存在"));
         }
     } catch (const DbError &e) {

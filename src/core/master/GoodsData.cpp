@@ -3,6 +3,7 @@
 #include "DBFun.h"
 #include "MasterSql.h"
 #include "Pinyin.h"
+#include "RecordColumns.h"
 #include "Sql.h"
 
 namespace GoodsData {
@@ -14,30 +15,22 @@ CheckResult CanAdd(const QString &categoryCode)
     return CheckResult::Done();
 }
 
+// The stored columns in the order of GoodsRow, and the member that holds each; prices and
+// points are kept to 2 decimals.
+static const QList<RecordColumn<GoodsRow>> columns = {
+    {"spno", &GoodsRow::spno},         {"spname", &GoodsRow::spname},       {"spmodal", &GoodsRow::spmodal},
+    {"spdw", &GoodsRow::spdw},         {"hlpcode", &GoodsRow::hlpcode},     {"barcode", &GoodsRow::barcode},
+    {"typeno", &GoodsRow::typeno},     {"brandno", &GoodsRow::brandno},     {"inprice", &GoodsRow::inprice, 2},
+    {"xsprice", &GoodsRow::xsprice, 2}, {"lsprice", &GoodsRow::lsprice, 2}, {"vipprice", &GoodsRow::vipprice, 2},
+    {"score", &GoodsRow::score, 2},    {"mm", &GoodsRow::mm}};
+// The names shown with the codes, read from the joined tables.
+static const QList<RecordColumn<GoodsRow>> shownNames = {{"typename", &GoodsRow::typename_},
+                                                         {"brandname", &GoodsRow::brandname}};
+
 static void write(const GoodsRow &r, EditMode mode)
 {
-    const QString sql = mode == EditMode::Add
-        ? QStringLiteral("insert into goods(spno,spname,spmodal,spdw,hlpcode,barcode,typeno,brandno,inprice,xsprice,"
-                         "lsprice,vipprice,score,mm) values(:spno,:spname,:spmodal,:spdw,:hlpcode,:barcode,:typeno,"
-                         ":brandno,:inprice,:xsprice,:lsprice,:vipprice,:score,:mm)")
-        : QStringLiteral("update goods set spname=:spname,spmodal=:spmodal,spdw=:spdw,hlpcode=:hlpcode,"
-                         "barcode=:barcode,typeno=:typeno,brandno=:brandno,inprice=:inprice,xsprice=:xsprice,"
-                         "lsprice=:lsprice,vipprice=:vipprice,score=:score,mm=:mm where spno=:spno");
-    const int n = SqlQuery::run(sql, {{QStringLiteral(":spno"), r.spno},
-                                      {QStringLiteral(":spname"), TextValue(r.spname)},
-                                      {QStringLiteral(":spmodal"), TextValue(r.spmodal)},
-                                      {QStringLiteral(":spdw"), TextValue(r.spdw)},
-                                      {QStringLiteral(":hlpcode"), TextValue(r.hlpcode)},
-                                      {QStringLiteral(":barcode"), TextValue(r.barcode)},
-                                      {QStringLiteral(":typeno"), r.typeno},
-                                      {QStringLiteral(":brandno"), TextValue(r.brandno)},
-                                      {QStringLiteral(":inprice"), MyFun::RoundMoney(2, r.inprice)},
-                                      {QStringLiteral(":xsprice"), MyFun::RoundMoney(2, r.xsprice)},
-                                      {QStringLiteral(":lsprice"), MyFun::RoundMoney(2, r.lsprice)},
-                                      {QStringLiteral(":vipprice"), MyFun::RoundMoney(2, r.vipprice)},
-                                      {QStringLiteral(":score"), MyFun::RoundMoney(2, r.score)},
-                                      {QStringLiteral(":mm"), TextValue(r.mm)}});
-    if (n == 0)
+    const QString sql = mode == EditMode::Add ? InsertSql("goods", columns) : UpdateSql("goods", columns, "spno");
+    if (SqlQuery::run(sql, RecordValues(r, columns)) == 0)
         throw DbError(QStringLiteral("商品不存在"));
 }
 
@@ -86,22 +79,8 @@ std::optional<GoodsRow> Load(const QString &spno)
     if (!q.next())
         return std::nullopt;
     GoodsRow r;
-    r.spno = q.toString(0);
-    r.spname = q.toString(1);
-    r.spmodal = q.toString(2);
-    r.spdw = q.toString(3);
-    r.hlpcode = q.toString(4);
-    r.barcode = q.toString(5);
-    r.typeno = q.toString(6);
-    r.typename_ = q.toString(7);
-    r.brandno = q.toString(8);
-    r.brandname = q.toString(9);
-    r.inprice = q.toDouble(10);
-    r.xsprice = q.toDouble(11);
-    r.lsprice = q.toDouble(12);
-    r.vipprice = q.toDouble(13);
-    r.score = q.toDouble(14);
-    r.mm = q.toString(15);
+    ReadRecord(q, r, columns);
+    ReadRecord(q, r, shownNames);
     return r;
 }
 
@@ -115,6 +94,11 @@ GoodsRow NextAfterAdd(const GoodsRow &saved)
     r.brandname = saved.brandname;
     r.score = saved.score;
     return r;
+}
+
+QSqlQuery ListRow(const QString &spno)
+{
+    return OpenList(SelectSql() + QStringLiteral(" where g.spno=:spno"), {{QStringLiteral(":spno"), spno}});
 }
 
 QSqlQuery ListByCategory(const QString &code)

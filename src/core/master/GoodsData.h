@@ -36,6 +36,8 @@ GoodsRow NextAfterAdd(const GoodsRow &saved);
 // for the root's empty code), in code order. Columns: spno, spname, spmodal, spdw, hlpcode,
 // barcode, typeno, typename, brandno, brandname, inprice, xsprice, lsprice, vipprice, score, mm.
 QSqlQuery ListByCategory(const QString &code);
+// The row of goods `spno` with the columns above (none when it is gone).
+QSqlQuery ListRow(const QString &spno);
 // The select list above, "from goods g left join goodstype t ... left join brand b ...".
 QString SelectSql();
 

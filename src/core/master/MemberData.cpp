@@ -1,8 +1,10 @@
 #include "MemberData.h"
 
 #include "DBFun.h"
+#include "DocTypes.h"
 #include "MasterSql.h"
 #include "MyFun.h"
+#include "RecordColumns.h"
 #include "Session.h"
 #include "Sql.h"
 
@@ -28,40 +30,27 @@ const QStringList &AdjustRemarks()
     return list;
 }
 
-static QVariant dateValue(const QDate &d)
-{
-    return d.isValid() ? QVariant(MyFun::DateText(d)) : QVariant(QMetaType(QMetaType::QString));
-}
+// The stored columns of MemberRow and the member that holds each (createdate is set once, on add).
+static const QList<RecordColumn<MemberRow>> columns = {
+    {"membercode", &MemberRow::membercode}, {"membername", &MemberRow::membername}, {"typeno", &MemberRow::typeno},
+    {"sex", &MemberRow::sex},               {"phone", &MemberRow::phone},           {"addr", &MemberRow::addr},
+    {"email", &MemberRow::email},           {"sfz", &MemberRow::sfz},               {"birthday", &MemberRow::birthday},
+    {"qcscore", &MemberRow::qcscore, -1},   {"state", &MemberRow::state},           {"mm", &MemberRow::mm}};
 
 static void write(const MemberRow &r, EditMode mode)
 {
-    QVariantMap v{{QStringLiteral(":membercode"), r.membercode},
-                  {QStringLiteral(":membername"), TextValue(r.membername)},
-                  {QStringLiteral(":typeno"), r.typeno},
-                  {QStringLiteral(":sex"), TextValue(r.sex)},
-                  {QStringLiteral(":phone"), TextValue(r.phone)},
-                  {QStringLiteral(":addr"), TextValue(r.addr)},
-                  {QStringLiteral(":email"), TextValue(r.email)},
-                  {QStringLiteral(":sfz"), TextValue(r.sfz)},
-                  {QStringLiteral(":birthday"), dateValue(r.birthday)},
-                  {QStringLiteral(":qcscore"), r.qcscore},
-                  {QStringLiteral(":state"), TextValue(r.state)},
-                  {QStringLiteral(":mm"), TextValue(r.mm)}};
+    QVariantMap v = RecordValues(r, columns);
     QString sql;
     if (mode == EditMode::Add) {
         if (r.state.isEmpty())
             v[QStringLiteral(":state")] = QStringLiteral("正常");
         v.insert(QStringLiteral(":createdate"), MyFun::DateText(QDate::currentDate()));
-        sql = QStringLiteral("insert into member(membercode,membername,typeno,sex,phone,addr,email,sfz,birthday,"
-                             "createdate,qcscore,hjscore,hjje,state,mm) values(:membercode,:membername,:typeno,:sex,"
-                             ":phone,:addr,:email,:sfz,:birthday,:createdate,:qcscore,0,0,:state,:mm)");
+        sql = InsertSql("member", columns, QStringLiteral("createdate,hjscore,hjje"),
+                        QStringLiteral(":createdate,0,0"));
     } else {
         // A member named on documents keeps his opening points.
         const bool points = !DBFun::MemberInUse(r.membercode);
-        sql = QStringLiteral("update member set membername=:membername,typeno=:typeno,sex=:sex,phone=:phone,addr=:addr,"
-                             "email=:email,sfz=:sfz,birthday=:birthday,%1state=:state,mm=:mm"
-                             " where membercode=:membercode")
-                  .arg(points ? QStringLiteral("qcscore=:qcscore,") : QString());
+        sql = UpdateSql("member", columns, "membercode", points ? QStringList() : QStringList{"qcscore"});
         if (!points)
             v.remove(QStringLiteral(":qcscore"));
     }
@@ -120,20 +109,14 @@ std::optional<MemberRow> Load(const QString &membercode)
     if (!q.next())
         return std::nullopt;
     MemberRow r;
-    r.membercode = q.toString(0);
-    r.membername = q.toString(1);
-    r.typeno = q.toString(2);
-    r.sex = q.toString(4);
-    r.phone = q.toString(5);
-    r.addr = q.toString(6);
-    r.email = q.toString(7);
-    r.sfz = q.toString(8);
-    r.birthday = MyFun::TextToDateTime(q.toString(9)).date();
-    r.createdate = q.toString(10);
-    r.qcscore = q.toDouble(12);
-    r.state = q.toString(16);
-    r.mm = q.toString(17);
+    ReadRecord(q, r, columns);
+    r.createdate = q.toString(QStringLiteral("createdate"));
     return r;
+}
+
+QSqlQuery ListRow(const QString &membercode)
+{
+    return OpenList(SelectSql() + QStringLiteral(" where m.membercode=:code"), {{QStringLiteral(":code"), membercode}});
 }
 
 QSqlQuery List(const QString &typeno, const QString &text)
@@ -164,11 +147,11 @@ static QString dateFilter(const QString &column, const QDate &from, const QDate 
 
 QSqlQuery Consumption(const QString &membercode, const QDate &from, const QDate &to)
 {
-    QVariantMap p{{QStringLiteral(":membercode"), membercode}};
+    QVariantMap p{{QStringLiteral(":membercode"), membercode}, {QStringLiteral(":djtype"), DocTypes::Retail}};
     const QString sql =
         QStringLiteral("select m.djdate, m.djno, d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price, d.je, d.opertype"
                        " from djm m join djd d on d.pid=m.pid left join goods g on g.spno=d.spno"
-                       " where m.membercode=:membercode and m.djtype='203'")
+                       " where m.membercode=:membercode and m.djtype=:djtype")
         + dateFilter(QStringLiteral("m.djdate"), from, to, p) + QStringLiteral(" order by m.djdate, m.pid, d.xh");
     return OpenList(sql, p);
 }
@@ -188,7 +171,7 @@ CheckResult CheckAdjustment(double value)
     return CheckResult::Done();
 }
 
-CheckResult AdjustPoints(const QString &membercode, double value, const QString &remark)
+CheckResult AdjustPoints(const Session &who, const QString &membercode, double value, const QString &remark)
 {
     if (membercode.isEmpty())
         return CheckResult::Refuse(QStringLiteral("请选择会员"));
@@ -200,7 +183,7 @@ CheckResult AdjustPoints(const QString &membercode, double value, const QString 
         SqlQuery::run(QStringLiteral("insert into memberadjust(addate,ad_psn,membercode,adscore,admm)"
                                      " values(:addate,:ad_psn,:membercode,:adscore,:admm)"),
                       {{QStringLiteral(":addate"), MyFun::DateTimeText(QDateTime::currentDateTime())},
-                       {QStringLiteral(":ad_psn"), TextValue(CurOperName)},
+                       {QStringLiteral(":ad_psn"), TextValue(who.operName)},
                        {QStringLiteral(":membercode"), membercode},
                        {QStringLiteral(":adscore"), value},
                        {QStringLiteral(":admm"), TextValue(remark)}});

@@ -3,6 +3,7 @@
 // detail pages, and points adjustments.
 
 #include "CheckResult.h"
+#include "Session.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -39,6 +40,8 @@ std::optional<MemberRow> Load(const QString &membercode);
 // membercode, membername, typeno, typename, sex, phone, addr, email, sfz, birthday,
 // createdate, overdate, qcscore, hjscore, hjje, score (= current points), state, mm.
 QSqlQuery List(const QString &typeno, const QString &text);
+// The row of member `membercode` with the columns above (none when it is gone).
+QSqlQuery ListRow(const QString &membercode);
 QString SelectSql(); // the select list above over "member m left join membertype t"
 
 // Retail sale lines of the member (djdate, djno, spno, spname, spmodal, spdw, sl, price, je,
@@ -52,8 +55,8 @@ QSqlQuery Adjustments(const QString &membercode, const QDate &from = {}, const Q
 const QStringList &AdjustRemarks(); // "增加积分", "减少积分", "积分清零"
 // "确定(F2)" of the adjustment dialog: refuses a value of 0 ("调整积分不能为0").
 CheckResult CheckAdjustment(double value);
-// Records a points adjustment in one transaction: a memberadjust row (now, CurOperName) and
-// hjscore += value. Refuses 0; a failure is "保存失败(...)" ("错误") with nothing changed.
-CheckResult AdjustPoints(const QString &membercode, double value, const QString &remark);
+// Records a points adjustment in one transaction: a memberadjust row (now, made by `who`)
+// and hjscore += value. Refuses 0; a failure is "保存失败(...)" ("错误") with nothing changed.
+CheckResult AdjustPoints(const Session &who, const QString &membercode, double value, const QString &remark);
 
 } // namespace MemberData

@@ -2,6 +2,7 @@
 
 #include "DBFun.h"
 #include "MasterSql.h"
+#include "RecordColumns.h"
 #include "Sql.h"
 
 namespace MemberTypeData {
@@ -23,26 +24,31 @@ const QList<QPair<QString, QString>> &PointsModes()
     return modes;
 }
 
-static const char *selectSql = "select typeno, typename, zkd, zktype, jfrate, jftype from membertype order by typeno";
+// The columns of MemberTypeRow and the member that holds each; the discount is kept to 4
+// decimals, the yuan per point to 2.
+static const QList<RecordColumn<MemberTypeRow>> columns = {
+    {"typeno", &MemberTypeRow::typeno}, {"typename", &MemberTypeRow::typename_}, {"zkd", &MemberTypeRow::zkd, 4},
+    {"zktype", &MemberTypeRow::zktype}, {"jfrate", &MemberTypeRow::jfrate, 2},   {"jftype", &MemberTypeRow::jftype}};
+
+static QString selectSql()
+{
+    return QStringLiteral("select %1 from membertype order by typeno")
+        .arg(ColumnNames(columns).join(QStringLiteral(", ")));
+}
 
 QSqlQuery List()
 {
-    return OpenList(QString::fromLatin1(selectSql));
+    return OpenList(selectSql());
 }
 
 QList<MemberTypeRow> Rows()
 {
     QList<MemberTypeRow> rows;
-    SqlQuery q(QString::fromLatin1(selectSql));
+    SqlQuery q(selectSql());
     q.exec();
     while (q.next()) {
         MemberTypeRow r;
-        r.typeno = q.toString(0);
-        r.typename_ = q.toString(1);
-        r.zkd = q.toDouble(2);
-        r.zktype = q.toString(3);
-        r.jfrate = q.toDouble(4);
-        r.jftype = q.toString(5);
+        ReadRecord(q, r, columns);
         rows << r;
     }
     return rows;
@@ -64,17 +70,9 @@ CheckResult Save(const MemberTypeRow &row, EditMode mode)
     try {
         if (mode == EditMode::Add && DBFun::RecordExists(QStringLiteral("membertype"), QStringLiteral("typeno"), row.typeno))
             return refuse("编码已存在", "typeno");
-        const QString sql = mode == EditMode::Add
-            ? QStringLiteral("insert into membertype(typeno,typename,zkd,zktype,jfrate,jftype)"
-                             " values(:typeno,:typename,:zkd,:zktype,:jfrate,:jftype)")
-            : QStringLiteral("update membertype set typename=:typename,zkd=:zkd,zktype=:zktype,jfrate=:jfrate,"
-                             "jftype=:jftype where typeno=:typeno");
-        const int n = SqlQuery::run(sql, {{QStringLiteral(":typeno"), row.typeno},
-                                          {QStringLiteral(":typename"), row.typename_},
-                                          {QStringLiteral(":zkd"), MyFun::RoundMoney(4, row.zkd)},
-                                          {QStringLiteral(":zktype"), row.zktype},
-                                          {QStringLiteral(":jfrate"), MyFun::RoundMoney(2, row.jfrate)},
-                                          {QStringLiteral(":jftype"), row.jftype}});
+        const QString sql = mode == EditMode::Add ? InsertSql("membertype", columns)
+                                                  : UpdateSql("membertype", columns, "typeno");
+        const int n = SqlQuery::run(sql, RecordValues(row, columns));
         if (n == 0)
             throw DbError(QStringLiteral("编码不存在"));
     } catch (const DbError &e) {

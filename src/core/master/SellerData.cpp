@@ -3,20 +3,17 @@
 #include "DBFun.h"
 #include "MasterSql.h"
 #include "Pinyin.h"
+#include "RecordColumns.h"
 #include "Sql.h"
 
 namespace SellerData {
 
-// The text columns in the order of SellerRow, and a pointer to each member.
-static const struct {
-    const char *column;
-    QString SellerRow::*member;
-} columns[] = {{"sellerno", &SellerRow::sellerno}, {"sellername", &SellerRow::sellername},
-               {"hlpcode", &SellerRow::hlpcode},   {"typeno", &SellerRow::typeno},
-               {"addr", &SellerRow::addr},         {"phone", &SellerRow::phone},
-               {"psn", &SellerRow::psn},           {"postno", &SellerRow::postno},
-               {"bank", &SellerRow::bank},         {"accno", &SellerRow::accno},
-               {"taxno", &SellerRow::taxno},       {"mm", &SellerRow::mm}};
+// The columns in the order of SellerRow, and the member that holds each.
+static const QList<RecordColumn<SellerRow>> columns = {
+    {"sellerno", &SellerRow::sellerno}, {"sellername", &SellerRow::sellername}, {"hlpcode", &SellerRow::hlpcode},
+    {"typeno", &SellerRow::typeno},     {"addr", &SellerRow::addr},             {"phone", &SellerRow::phone},
+    {"psn", &SellerRow::psn},           {"postno", &SellerRow::postno},         {"bank", &SellerRow::bank},
+    {"accno", &SellerRow::accno},       {"taxno", &SellerRow::taxno},           {"mm", &SellerRow::mm}};
 
 CheckResult CanAdd(const QString &categoryCode)
 {
@@ -27,20 +24,10 @@ CheckResult CanAdd(const QString &categoryCode)
 
 static void write(const SellerRow &row, EditMode mode)
 {
-    QStringList names, params, sets;
-    QVariantMap values;
-    for (const auto &c : columns) {
-        const QString col = QString::fromLatin1(c.column);
-        names << col;
-        params << QLatin1Char(':') + col;
-        if (col != QLatin1String("sellerno"))
-            sets << col + QStringLiteral("=:") + col;
-        values.insert(QLatin1Char(':') + col, TextValue(row.*(c.member)));
-    }
     const QString sql = mode == EditMode::Add
-        ? QStringLiteral("insert into seller(%1,qcje) values(%2,0)").arg(names.join(u','), params.join(u','))
-        : QStringLiteral("update seller set %1 where sellerno=:sellerno").arg(sets.join(u','));
-    if (SqlQuery::run(sql, values) == 0)
+        ? InsertSql("seller", columns, QStringLiteral("qcje"), QStringLiteral("0"))
+        : UpdateSql("seller", columns, "sellerno");
+    if (SqlQuery::run(sql, RecordValues(row, columns)) == 0)
         throw DbError(QStringLiteral("厂商不存在"));
 }
 
@@ -88,9 +75,13 @@ std::optional<SellerRow> Load(const QString &sellerno)
     if (!q.next())
         return std::nullopt;
     SellerRow r;
-    for (const auto &c : columns)
-        r.*(c.member) = q.toString(QString::fromLatin1(c.column));
+    ReadRecord(q, r, columns);
     return r;
+}
+
+QSqlQuery ListRow(const QString &sellerno)
+{
+    return OpenList(SelectSql() + QStringLiteral(" where s.sellerno=:no"), {{QStringLiteral(":no"), sellerno}});
 }
 
 QSqlQuery ListByCategory(const QString &code)

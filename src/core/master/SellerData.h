@@ -27,6 +27,8 @@ std::optional<SellerRow> Load(const QString &sellerno);
 // order. Columns: sellerno, sellername, hlpcode, typeno, typename, addr, phone, psn, postno,
 // bank, accno, taxno, mm, qcje.
 QSqlQuery ListByCategory(const QString &code);
+// The row of vendor `sellerno` with the columns above (none when it is gone).
+QSqlQuery ListRow(const QString &sellerno);
 // The select list above over "seller s left join sellertype t".
 QString SelectSql();
 

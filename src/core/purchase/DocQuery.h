@@ -21,7 +21,7 @@ struct BoundSql {
 namespace DocQuery {
 
 struct Filter {
-    QString djtype;           // "101" or "302"
+    QString djtype;           // DocTypes::Purchase or DocTypes::Stocktake
     QDate sdt, edt;           // from 00:00:00 of sdt to 23:59:59 of edt
     QString sellerno;         // empty: every vendor
     QString djnoFrom, djnoTo; // compared as text; empty: no bound

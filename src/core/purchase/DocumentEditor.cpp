@@ -2,10 +2,10 @@
 
 #include "DBFun.h"
 #include "MyFun.h"
-#include "Session.h"
 #include "Sql.h"
 
 #include <cmath>
+#include <utility>
 
 const QString DocumentEditor::AskSaveChanges = QStringLiteral("数据已修改，是否保存？");
 const QString DocumentEditor::AskVoid = QStringLiteral("确认要作废吗？");
@@ -13,27 +13,33 @@ const QString DocumentEditor::AskReverse = QStringLiteral("确认要红冲吗？
 const QString DocumentEditor::AskDeleteLine = QStringLiteral("要删除当前行吗？");
 const QString DocumentEditor::TooLarge = QStringLiteral("数量或单价超出范围");
 
-DocumentEditor::DocumentEditor(const QString &djtype) : m_djtype(djtype)
+DocumentEditor::DocumentEditor(const QString &djtype, const Session &who) : m_djtype(djtype), m_who(who)
 {
     clearDocument();
 }
 
-void DocumentEditor::setPrompts(Notify notify, Ask ask)
+void DocumentEditor::notify(MsgKind kind, const QString &text)
 {
-    m_notify = std::move(notify);
-    m_ask = std::move(ask);
+    const CheckResult message = kind == MsgKind::Info ? CheckResult::Tell(text) : CheckResult::Refuse(text, kind);
+    if (m_holdMessages)
+        m_heldMessages.append(message);
+    else if (m_prompt)
+        m_prompt(message);
 }
 
-void DocumentEditor::notify(NoticeKind kind, const QString &text)
-{
-    if (m_notify)
-        m_notify(kind, text);
-}
-
-bool DocumentEditor::ask(const QString &text)
+bool DocumentEditor::ask(Question question, const QString &text)
 {
     // Without a screen to answer, nothing that needs a Yes is done.
-    return m_ask ? m_ask(text) : false;
+    return m_prompt ? m_prompt(CheckResult::Ask(question, text)) : false;
+}
+
+void DocumentEditor::flushHeldMessages()
+{
+    m_holdMessages = false;
+    const QList<CheckResult> held = std::exchange(m_heldMessages, {});
+    for (const CheckResult &m : held)
+        if (m_prompt)
+            m_prompt(m);
 }
 
 DocumentEditor::Buttons DocumentEditor::buttons() const
@@ -158,7 +164,7 @@ void DocumentEditor::append()
     m_header.pid = pid;
     m_header.djno = djno;
     m_header.djdate = QDate::currentDate();
-    m_header.psn_dj = CurOperName;
+    m_header.psn_dj = m_who.operName;
     m_hasDoc = true;
     m_state = Adding;
 }
@@ -184,18 +190,18 @@ bool DocumentEditor::voidDocument()
 {
     if (m_state != Browsing || !m_hasDoc || m_voided)
         return false;
-    if (m_header.psn_dj != CurOperName) {
-        notify(NoticeKind::Error, QStringLiteral("不能作废别人做的单子"));
+    if (m_header.psn_dj != m_who.operName) {
+        notify(MsgKind::Error, QStringLiteral("不能作废别人做的单子"));
         return false;
     }
-    if (!ask(AskVoid))
+    if (!ask(Question::VoidDocument, AskVoid))
         return false;
     if (!DBFun::VoidDocument(m_header.pid, &m_lastError)) {
-        notify(NoticeKind::Refuse, QStringLiteral("作废失败"));
+        notify(MsgKind::Refuse, QStringLiteral("作废失败"));
         return false;
     }
     showLatestDocument();
-    notify(NoticeKind::Info, QStringLiteral("作废成功"));
+    notify(MsgKind::Info, QStringLiteral("作废成功"));
     return true;
 }
 
@@ -203,25 +209,18 @@ bool DocumentEditor::reverseDocument()
 {
     if (m_state != Browsing || !m_hasDoc || m_voided)
         return false;
-    if (m_header.psn_dj != CurOperName) {
-        notify(NoticeKind::Error, QStringLiteral("不能红冲别人做的单子"));
+    if (m_header.psn_dj != m_who.operName) {
+        notify(MsgKind::Error, QStringLiteral("不能红冲别人做的单子"));
         return false;
     }
-    if (!ask(AskReverse))
+    if (!ask(Question::ReverseDocument, AskReverse))
         return false;
-    bool ok = false;
-    try {
-        const QString djno = DBFun::NextDocNo(m_djtype);
-        ok = DBFun::ReverseDocument(m_header.pid, DBFun::NextPid(), djno, m_djtype, &m_lastError);
-    } catch (const DbError &e) {
-        m_lastError = e.message();
-    }
-    if (!ok) {
-        notify(NoticeKind::Refuse, QStringLiteral("红冲失败"));
+    if (!DBFun::ReverseDocument(m_header.pid, &m_lastError)) {
+        notify(MsgKind::Refuse, QStringLiteral("红冲失败"));
         return false;
     }
     showLatestDocument();
-    notify(NoticeKind::Info, QStringLiteral("红冲成功"));
+    notify(MsgKind::Info, QStringLiteral("红冲成功"));
     return true;
 }
 
@@ -229,7 +228,7 @@ bool DocumentEditor::canClose()
 {
     if (!m_dirty)
         return true;
-    if (!ask(AskSaveChanges))
+    if (!ask(Question::SaveChanges, AskSaveChanges))
         return true;
     // A save that did not go through keeps the page open, so nothing typed is lost.
     return save() == SaveResult::Saved;
@@ -264,7 +263,7 @@ bool DocumentEditor::setSeller(const QString &sellerno)
         SqlQuery q(QStringLiteral("select sellerno, sellername from seller where sellerno=:no"));
         q.bind(QStringLiteral(":no"), sellerno).exec();
         if (!q.next()) {
-            notify(NoticeKind::Error, QStringLiteral("编号不存在"));
+            notify(MsgKind::Error, QStringLiteral("编号不存在"));
             return false;
         }
         name = q.toString(1);
@@ -341,7 +340,7 @@ bool DocumentEditor::deleteLine(int row)
 {
     if (row < 0 || row >= m_lines.size() || !editable())
         return false;
-    if (!ask(AskDeleteLine))
+    if (!ask(Question::DeleteLine, AskDeleteLine))
         return false;
     // The line goes with whatever was half-typed in it.
     if (m_lines[row].stored)
@@ -401,7 +400,7 @@ bool DocumentEditor::setLineQuantity(int row, double sl)
         return false;
     DocLine &l = m_lines[row];
     if (!valuesFit(sl, l.price)) {
-        notify(NoticeKind::Refuse, TooLarge);
+        notify(MsgKind::Refuse, TooLarge);
         return false;
     }
     l.sl = sl;
@@ -415,7 +414,7 @@ bool DocumentEditor::setLinePrice(int row, double price)
         return false;
     DocLine &l = m_lines[row];
     if (!valuesFit(l.sl, price)) {
-        notify(NoticeKind::Refuse, TooLarge);
+        notify(MsgKind::Refuse, TooLarge);
         return false;
     }
     l.price = price;
@@ -423,14 +422,14 @@ bool DocumentEditor::setLinePrice(int row, double price)
     return true;
 }
 
-QString DocumentEditor::checkLine(const DocLine &line, NoticeKind &kind) const
+QString DocumentEditor::checkLine(const DocLine &line, MsgKind &kind) const
 {
     if (line.spno.isEmpty()) {
-        kind = NoticeKind::Error;
+        kind = MsgKind::Error;
         return QStringLiteral("请选择商品");
     }
     if (!DBFun::RecordExists(QStringLiteral("goods"), QStringLiteral("spno"), line.spno)) {
-        kind = NoticeKind::Refuse;
+        kind = MsgKind::Refuse;
         return QStringLiteral("商品不存在");
     }
     return QString();
@@ -448,7 +447,7 @@ bool DocumentEditor::postLine(int row)
         m_nextXh = nextXhAfter(m_lines);
         return true;
     }
-    NoticeKind kind;
+    MsgKind kind;
     const QString why = checkLine(l, kind);
     if (!why.isEmpty()) {
         notify(kind, why);

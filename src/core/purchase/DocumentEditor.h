@@ -1,22 +1,20 @@
 #pragma once
 // The document editor behind the purchase receipt and stocktake screens: one header and its
 // cached lines, the editing state, the buttons' rules, and the save, void and reversal.
-// Nothing here shows a window: messages and Yes/No questions go through the prompts the
-// screen installs (notify / ask), in the order the user must see them.
+// Nothing here shows a window: messages and Yes/No questions go through the Prompt the
+// screen installs, in the order the user must see them; none is shown while the save's
+// transaction is open (they wait until it has ended).
+
+#include "CheckResult.h"
+#include "Session.h"
+
+#include "DocTypes.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
 
-namespace DocTypes {
-inline const QString Purchase = QStringLiteral("101");  // 进货单
-inline const QString Stocktake = QStringLiteral("302"); // 盘点单
-} // namespace DocTypes
-
-// How a message is shown: Info "提示" with the information icon; Refuse "提示" with the
-// error icon; Error "错误" with the error icon.
-enum class NoticeKind { Info, Refuse, Error };
 
 struct DocHeader {
     qint64 pid = 0;
@@ -64,12 +62,11 @@ public:
         bool editable; // header boxes and grid editing
     };
 
-    using Notify = std::function<void(NoticeKind, const QString &)>;
-    using Ask = std::function<bool(const QString &)>; // true = Yes
+    // `who` is the operator at work: the maker of new documents, checked before a change.
+    DocumentEditor(const QString &djtype, const Session &who);
 
-    explicit DocumentEditor(const QString &djtype);
-
-    void setPrompts(Notify notify, Ask ask);
+    // Without a prompt nothing is shown and every question is answered No.
+    void setPrompt(Prompt prompt) { m_prompt = std::move(prompt); }
 
     const QString &djtype() const { return m_djtype; }
     bool isStocktake() const { return m_djtype == DocTypes::Stocktake; }
@@ -122,16 +119,17 @@ public:
         double sl;
         double price;
     };
-    static qint64 SaveNew(const QString &djtype, const QString &sellerno, const QList<LineInput> &lines,
-                          QString *error = nullptr);
+    static qint64 SaveNew(const Session &who, const QString &djtype, const QString &sellerno,
+                          const QList<LineInput> &lines, QString *error = nullptr);
 
     // The questions put to the user through Ask.
     static const QString AskSaveChanges, AskVoid, AskReverse, AskDeleteLine;
     static const QString TooLarge;
 
 private:
-    void notify(NoticeKind kind, const QString &text);
-    bool ask(const QString &text);
+    void notify(MsgKind kind, const QString &text);
+    bool ask(Question question, const QString &text);
+    void flushHeldMessages();
     bool editable() const { return m_state == Adding || m_state == Modifying; }
     bool beginLineEdit(int row); // false when the row cannot be edited now
     void clearDocument();
@@ -140,7 +138,7 @@ private:
     void lineChanged(DocLine &line); // amount, flags and total after a line edit
     bool postPendingLines();
     bool isBlank(const DocLine &line) const { return !line.stored && !line.touched && line.spno.isEmpty(); }
-    QString checkLine(const DocLine &line, NoticeKind &kind) const;
+    QString checkLine(const DocLine &line, MsgKind &kind) const;
     void writeDocument(DocHeader &h); // the body of the save transaction
     void checkStocktakeStock();
 
@@ -154,6 +152,8 @@ private:
     QList<int> m_deletedXh; // stored lines removed in the cache
     int m_nextXh = 1;
     QString m_lastError;
-    Notify m_notify;
-    Ask m_ask;
+    Session m_who;
+    Prompt m_prompt;
+    bool m_holdMessages = false;       // a write transaction is open: messages wait
+    QList<CheckResult> m_heldMessages; // in the order they arose
 };

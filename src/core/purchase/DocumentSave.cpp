@@ -7,7 +7,6 @@
 
 #include "DBFun.h"
 #include "MyFun.h"
-#include "Session.h"
 #include "Sql.h"
 
 #include <QHash>
@@ -36,7 +35,7 @@ DocumentEditor::SaveResult DocumentEditor::save()
     if (!postPendingLines())
         return SaveResult::Refused;
     if (m_lines.isEmpty()) {
-        notify(NoticeKind::Refuse, QStringLiteral("请输入分录"));
+        notify(MsgKind::Refuse, QStringLiteral("请输入分录"));
         return SaveResult::Refused;
     }
     if (m_state == Modifying && !m_dirty) { // nothing was changed
@@ -45,6 +44,9 @@ DocumentEditor::SaveResult DocumentEditor::save()
     }
 
     DocHeader h = m_header; // the editor's own copy stays as typed until the commit
+    // Checks inside the transaction only collect their messages: a box held open under the
+    // write lock would stop every other till. They are shown once the transaction has ended.
+    m_holdMessages = true;
     try {
         Transaction t;
         writeDocument(h);
@@ -54,9 +56,11 @@ DocumentEditor::SaveResult DocumentEditor::save()
         // arrives as a conversion error.
         const auto *db = dynamic_cast<const DbError *>(&e);
         m_lastError = db ? db->message() : QString::fromUtf8(e.what());
-        notify(NoticeKind::Refuse, QStringLiteral("单据保存失败(") + m_lastError + QStringLiteral(")"));
+        flushHeldMessages();
+        notify(MsgKind::Refuse, QStringLiteral("单据保存失败(") + m_lastError + QStringLiteral(")"));
         return SaveResult::Failed;
     }
+    flushHeldMessages();
     loadDocument(h.pid);
     return SaveResult::Saved;
 }
@@ -74,14 +78,14 @@ void DocumentEditor::writeDocument(DocHeader &h)
 
     // Header checks, in the order the user meets them.
     auto refuse = [this](const QString &why) {
-        notify(NoticeKind::Error, why);
+        notify(MsgKind::Error, why);
         stop(why);
     };
     if (!h.djdate.isValid())
         refuse(QStringLiteral("请填写单据日期"));
     if (!isStocktake() && h.sellerno.trimmed().isEmpty())
         refuse(QStringLiteral("请选择厂商"));
-    if (h.psn_dj != CurOperName && CurOperName.compare(QLatin1String("admin"), Qt::CaseInsensitive) != 0)
+    if (h.psn_dj != m_who.operName && m_who.operName.compare(QLatin1String("admin"), Qt::CaseInsensitive) != 0)
         refuse(QStringLiteral("不能修改别人的单据"));
 
     const QVariantMap head{{QStringLiteral(":pid"), h.pid},
@@ -156,18 +160,22 @@ void DocumentEditor::checkStocktakeStock()
         if (r.sl - r.kc <= 0.00001)
             continue;
         const QString why = QStringLiteral("商品") + r.spno + QStringLiteral("库存不足");
-        notify(NoticeKind::Refuse, why);
+        notify(MsgKind::Refuse, why);
         if (mode == 2)
             stop(why);
     }
 }
 
-qint64 DocumentEditor::SaveNew(const QString &djtype, const QString &sellerno, const QList<LineInput> &lines,
-                               QString *error)
+qint64 DocumentEditor::SaveNew(const Session &who, const QString &djtype, const QString &sellerno,
+                               const QList<LineInput> &lines, QString *error)
 {
-    DocumentEditor ed(djtype);
+    DocumentEditor ed(djtype, who);
     QString last;
-    ed.setPrompts([&last](NoticeKind, const QString &text) { last = text; }, [](const QString &) { return false; });
+    ed.setPrompt([&last](const CheckResult &m) {
+        if (!m.asking())
+            last = m.message;
+        return false;
+    });
     ed.append();
     if (!sellerno.isEmpty())
         ed.setSeller(sellerno);

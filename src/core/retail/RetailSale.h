@@ -6,16 +6,13 @@
 
 #include "CheckResult.h"
 #include "Checkout.h"
+#include "DocTypes.h"
 #include "Session.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
-
-namespace DocTypes {
-inline const QString Retail = QStringLiteral("203"); // 零售单
-} // namespace DocTypes
 
 namespace LineType {
 inline const QString Sale = QStringLiteral("销售");

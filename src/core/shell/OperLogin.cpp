@@ -32,10 +32,4 @@ bool CheckPassword(const OperatorRow &op, const QString &typed)
     return false;
 }
 
-void SetCurrentOperator(const OperatorRow &op)
-{
-    CurOperNo = op.operno;
-    CurOperName = op.opername;
-}
-
 } // namespace OperLogin

@@ -19,7 +19,4 @@ std::optional<OperatorRow> FindOperator(const QString &code);
 // as plain text is replaced by its hash on success.
 bool CheckPassword(const OperatorRow &op, const QString &typed);
 
-// Records the operator for the whole run (CurOperNo, CurOperName).
-void SetCurrentOperator(const OperatorRow &op);
-
 } // namespace OperLogin

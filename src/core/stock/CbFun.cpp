@@ -1,26 +1,33 @@
 #include "CbFun.h"
 
 #include "DBFun.h"
+#include "DocTypes.h"
 #include "Sql.h"
+
+#include <QStringList>
 
 namespace CbFun {
 
 void RecountBala()
 {
-    SqlQuery::run(QStringLiteral("update bala set grsl=0, fgsl=0, pdsl=0, xssl=0, fxsl=0, lssl=0"));
+    DBFun::RequireTransaction(QStringLiteral("RecountBala"));
     // One pass over the document lines: the sum per goods and stock column. Documents drive
     // the join, so the lines are read in the order they were written.
-    SqlQuery::run(QStringLiteral(
-        "with s as (select d.spno as spno,"
-        " sum(case when m.djtype='101' then coalesce(d.sl,0) else 0 end) as grsl,"
-        " sum(case when m.djtype='102' then coalesce(d.sl,0) else 0 end) as fgsl,"
-        " sum(case when m.djtype='302' then coalesce(d.sl,0) else 0 end) as pdsl,"
-        " sum(case when m.djtype='201' then coalesce(d.sl,0) else 0 end) as xssl,"
-        " sum(case when m.djtype='202' then coalesce(d.sl,0) else 0 end) as fxsl,"
-        " sum(case when m.djtype='203' then coalesce(d.sl,0) else 0 end) as lssl"
-        " from djm m cross join djd d on m.pid=d.pid group by d.spno)"
-        " update bala set grsl=s.grsl, fgsl=s.fgsl, pdsl=s.pdsl, xssl=s.xssl, fxsl=s.fxsl, lssl=s.lssl"
-        " from s where bala.spno=s.spno"));
+    QStringList zero, sums, set;
+    QVariantMap types;
+    for (const DocTypes::StockColumn &c : DocTypes::StockColumns()) {
+        const QString type = QStringLiteral(":t_") + c.column;
+        types.insert(type, c.djtype);
+        zero << QStringLiteral("%1=0").arg(c.column);
+        sums << QStringLiteral(" sum(case when m.djtype=%1 then coalesce(d.sl,0) else 0 end) as %2")
+                    .arg(type, c.column);
+        set << QStringLiteral("%1=s.%1").arg(c.column);
+    }
+    SqlQuery::run(QStringLiteral("update bala set ") + zero.join(QStringLiteral(", ")));
+    SqlQuery::run(QStringLiteral("with s as (select d.spno as spno,%1 from djm m cross join djd d on m.pid=d.pid"
+                                 " group by d.spno) update bala set %2 from s where bala.spno=s.spno")
+                      .arg(sums.join(QLatin1Char(',')), set.join(QStringLiteral(", "))),
+                  types);
 }
 
 int ReorganiseStock()

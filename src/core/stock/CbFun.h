@@ -3,7 +3,8 @@
 
 namespace CbFun {
 // Sets the six document columns of every bala row from the live documents (djm/djd).
-// Opening quantities and amounts stay. Runs inside the caller's transaction.
+// Opening quantities and amounts stay. Runs inside the caller's transaction (raises when
+// none is open).
 void RecountBala();
 // The stock reorganisation: every goods used on a live document gets a bala row, then the
 // columns are recounted; one transaction of its own. Returns how many rows were added.

@@ -1,5 +1,6 @@
 #include "Params.h"
 
+#include "CoreCall.h"
 #include "KeyPreview.h"
 #include "Messages.h"
 #include "ScreenRegistry.h"
@@ -55,13 +56,13 @@ TfrmParams::TfrmParams(QWidget *parent) : TfrmModalBase(parent)
 
     // FormCreate
     pages->setCurrentIndex(0);
-    edtDw->setText(ShopName::Load());
+    CoreCall(this, [&] { edtDw->setText(ShopName::Load()); });
 }
 
 void TfrmParams::btnSaveClick()
 {
-    ShopName::Save(edtDw->text());
-    Msg::Info(QStringLiteral("参数已保存"), this);
+    if (CoreCall(this, [&] { ShopName::Save(edtDw->text()); }, QStringLiteral("保存失败")))
+        Msg::Info(QStringLiteral("参数已保存"), this);
 }
 
 void TfrmParams::btnCloseClick()

@@ -6,7 +6,6 @@
 
 BusyProgress::BusyProgress(const QString &text, int maximum, QWidget *parent)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_dialog = new QProgressDialog(text, QString(), 0, maximum, parent);
     m_dialog->setObjectName(QStringLiteral("frmProgress"));
     m_dialog->setWindowTitle(QStringLiteral("请稍候"));
@@ -22,7 +21,6 @@ BusyProgress::BusyProgress(const QString &text, int maximum, QWidget *parent)
 
 BusyProgress::BusyProgress(QProgressBar *bar, int maximum) : m_bar(bar)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_bar->setRange(0, maximum);
     m_bar->setValue(0);
     repaint();
@@ -31,7 +29,6 @@ BusyProgress::BusyProgress(QProgressBar *bar, int maximum) : m_bar(bar)
 BusyProgress::~BusyProgress()
 {
     delete m_dialog;
-    QApplication::restoreOverrideCursor();
 }
 
 void BusyProgress::setMaximum(int maximum)

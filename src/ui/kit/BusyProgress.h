@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include "WaitCursor.h"
+
 class QProgressBar;
 class QProgressDialog;
 class QWidget;
@@ -30,6 +32,7 @@ public:
 
 private:
     void repaint();
+    WaitCursor m_wait;
     QProgressDialog *m_dialog = nullptr;
     QProgressBar *m_bar = nullptr;
     int m_value = 0;

@@ -8,9 +8,30 @@
 #include "RecordTable.h"
 
 #include <QScrollBar>
+#include <cmath>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
+// About how many characters `v` takes when shown with `fewest` to `decimals` decimals (-1: as
+// the value is): its whole digits, sign and the decimals it needs. Only compared between rows.
+int GuessNumberLength(double v, int fewest, int decimals)
+{
+    const double a = std::fabs(v);
+    const int whole = a < 1 ? 1 : int(std::floor(std::log10(a))) + 1;
+    const int most = decimals < 0 ? qMax(0, 15 - whole) : decimals;
+    int needed = 0;
+    double scaled = a;
+    for (int d = 1; d <= most; ++d) {
+        if (std::fabs(scaled - std::round(scaled)) < 1e-9 * qMax(1.0, scaled))
+            break;
+        scaled *= 10;
+        needed = d;
+    }
+    needed = qMax(needed, fewest);
+    return (v < 0 ? 1 : 0) + whole + whole / 3 + (needed > 0 ? needed + 1 : 0);
+}
+
 // Numbers are edited in a NumberEdit with the decimals of the column's format.
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -74,12 +95,27 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
             [this](const QModelIndex &i) { emit rowDoubleClicked(i.row()); });
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::rowsReloaded);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::invalidateFooter);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::invalidateFooter);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::cellsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                invalidateFooter();
+                fitNumberColumns(first, last);
+            });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::invalidateFooter);
 }
 
 DataGrid::~DataGrid() = default;
+
+bool DataGrid::closeCellEditor(bool commit)
+{
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return false;
+    if (commit)
+        commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
@@ -96,6 +132,7 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     }
     m_header->setBands(bands);
     updateGeometries();
+    fitNumberColumns();
 }
 
 int DataGrid::columnOf(const QString &field) const
@@ -111,6 +148,7 @@ void DataGrid::setTable(RecordTable *table)
     m_table = table;
     m_fieldsDirty = true;
     m_model->setTable(table);
+    fitNumberColumns();
 }
 
 void DataGrid::setColumnVisible(int col, bool visible)
@@ -293,6 +331,7 @@ void DataGrid::headerClicked(int section)
 void DataGrid::rowsReloaded()
 {
     invalidateFooter();
+    fitNumberColumns();
     // A list that is (re)loaded starts on its first row, as a data set does when opened.
     QSignalBlocker block(selectionModel());
     if (m_model->rowCount() > 0)
@@ -306,6 +345,56 @@ void DataGrid::invalidateFooter()
 {
     m_footerDirty = true;
     m_footer->update();
+}
+
+void DataGrid::cellsChanged(const QModelIndex &from, const QModelIndex &to)
+{
+    invalidateFooter();
+    if (from.isValid() && to.isValid())
+        fitNumberColumns(from.row(), to.row());
+}
+
+int DataGrid::cellTextWidth(const QString &text) const
+{
+    // The item's text margins on both sides and the grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+}
+
+void DataGrid::fitNumberColumns(int firstRow, int lastRow)
+{
+    if (!m_table || !m_table->isOpen())
+        return;
+    const int rows = m_model->rowCount();
+    if (lastRow < 0 || lastRow >= rows)
+        lastRow = rows - 1;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!isNumeric(c))
+            continue;
+        // Formatting every number of a long list would be slow: a cheap guess at each length
+        // finds the row with the longest text, and only that one is formatted and measured.
+        const int f = fieldOf(c);
+        const QString &fmt = m_columns[c].format;
+        const int decimals = fmt.isEmpty() ? -1 : DisplayFormat::MaxDecimals(fmt);
+        const int fewest = fmt.isEmpty() ? 0 : DisplayFormat::MinDecimals(fmt);
+        int widest = -1;
+        int widestLength = -1;
+        for (int r = qMax(0, firstRow); r <= lastRow; ++r) {
+            const QVariant v = m_table->value(r, f);
+            if (v.isNull())
+                continue;
+            const int length = GuessNumberLength(v.toDouble(), fewest, decimals);
+            if (length > widestLength) {
+                widestLength = length;
+                widest = r;
+            }
+        }
+        int need = widest < 0 ? 0 : cellTextWidth(cellText(widest, c));
+        if (m_columns[c].footer == GridColumn::Sum || m_columns[c].footer == GridColumn::Count)
+            need = qMax(need, m_footer->textWidth(footerText(c)));
+        if (columnWidth(c) < need)
+            setColumnWidth(c, need);
+    }
 }
 
 void DataGrid::updateGeometries()

@@ -8,13 +8,14 @@
 //   grid->setTable(&qryM);  // rows of qryM show at once; grid->currentRow() is a row of qryM
 
 #include "GridColumn.h"
+#include "RecordTable.h"
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 
-class RecordTable;
 class DataGridModel;
 class GridFooter;
 class BandHeader;
@@ -48,6 +49,11 @@ public:
     // The current row is a row of the table; -1 when there is none.
     int currentRow() const;
     void setCurrentRow(int row);
+    // Ends an open cell edit: what is being typed reaches its row (commit) or is dropped. Every
+    // store, close or move that must see the typed value calls this first. False when no cell
+    // editor was open.
+    bool closeCellEditor(bool commit = true);
+
     // Moves the current row by delta (clamped); false when there are no rows.
     bool moveCurrentRow(int delta);
     // Up and Down move the current row; other keys are left alone (returns false). For
@@ -80,11 +86,15 @@ private:
     void headerClicked(int section);
     void rowsReloaded();
     void invalidateFooter();
+    void cellsChanged(const QModelIndex &from, const QModelIndex &to);
+    // Number columns (and footers) widen to the widest text they show; rows -1: every row.
+    void fitNumberColumns(int firstRow = 0, int lastRow = -1);
+    int cellTextWidth(const QString &text) const;
     int fieldOf(int col) const;
     QColor rowColor(int row) const;
 
     QList<GridColumn> m_columns;
-    RecordTable *m_table = nullptr;
+    QPointer<RecordTable> m_table; // the screen owns it; it may go before the grid
     DataGridModel *m_model = nullptr;
     GridFooter *m_footer = nullptr;
     BandHeader *m_header = nullptr;

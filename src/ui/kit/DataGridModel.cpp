@@ -3,6 +3,8 @@
 #include "DataGrid.h"
 #include "RecordTable.h"
 
+#include <QSignalBlocker>
+
 DataGridModel::DataGridModel(DataGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
 void DataGridModel::setTable(RecordTable *table)
@@ -32,8 +34,10 @@ void DataGridModel::setTable(RecordTable *table)
         connect(m_table, &QAbstractItemModel::layoutAboutToBeChanged, this,
                 &DataGridModel::sourceLayoutAboutToChange);
         connect(m_table, &QAbstractItemModel::layoutChanged, this, &DataGridModel::sourceLayoutChanged);
+        // The screen's table may go before its grid: the grid lets go of it quietly, so no
+        // screen slot follows a row change while the screen is being taken apart.
         connect(m_table, &QObject::destroyed, this, [this] {
-            m_table = nullptr;
+            const QSignalBlocker quiet(m_grid);
             m_grid->setTable(nullptr);
         });
     }

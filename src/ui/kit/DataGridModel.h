@@ -4,9 +4,11 @@
 
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
+#include <QPointer>
+
+#include "RecordTable.h"
 
 class DataGrid;
-class RecordTable;
 
 class DataGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -28,7 +30,7 @@ private:
     void sourceLayoutChanged();
 
     DataGrid *m_grid;
-    RecordTable *m_table = nullptr;
+    QPointer<RecordTable> m_table; // owned by the screen; it may go before the grid
     QList<QPersistentModelIndex> m_layoutProxy;
     QList<QPersistentModelIndex> m_layoutSource;
 };

@@ -8,7 +8,13 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <xlsxwriter.h>
 
 namespace {
@@ -62,6 +68,41 @@ private:
     QByteArray m_path;
     lxw_workbook *m_book = nullptr;
     QHash<QString, lxw_format *> m_formats;
+};
+
+// The file list of the save dialog as a Chinese clerk reads it: Qt's model writes sizes and
+// dates in the machine's language and calls a folder "Folder"; here they follow the program.
+class ChineseFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files || role != Qt::DisplayRole || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex at = mapToSource(index);
+        const QLocale zh;
+        switch (index.column()) {
+        case 1: return files->isDir(at) ? QString() : zh.formattedDataSize(files->size(at));
+        case 2:
+            if (files->isDir(at))
+                return QStringLiteral("文件夹");
+            break;
+        case 3: return zh.toString(files->lastModified(at), QLocale::ShortFormat);
+        default: break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QStringList titles{QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"),
+                                        QStringLiteral("修改日期")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titles.size())
+            return titles.at(section);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
 };
 
 void writeText(lxw_worksheet *ws, int row, int col, const QString &text, lxw_format *f)
@@ -168,14 +209,58 @@ void SetSaveNameAsker(SaveNameAsker asker)
     s_asker = std::move(asker);
 }
 
+QString ProposedXlsxName(const QString &title, const QDate &day)
+{
+    QString name = title.trimmed();
+    static const QRegularExpression notInNames(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
+    name.replace(notInNames, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("导出");
+    return name + QLatin1Char('_') + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xlsx");
+}
+
+QString ListTitle(const QWidget *grid)
+{
+    for (const QWidget *w = grid; w; w = w->parentWidget()) {
+        const QString caption = w->property("caption").toString(); // a page of the main window
+        if (!caption.isEmpty())
+            return caption;
+        if (w->isWindow())
+            return w->windowTitle();
+    }
+    return QString();
+}
+
+QString AskXlsxSaveName(QWidget *parent, const QString &proposed)
+{
+    // Qt's own dialog rather than the desktop's: it follows the program's language, not the
+    // machine's, and its list shows dates, sizes and types in the Chinese way.
+    QFileDialog d(parent, QStringLiteral("导出到 Excel"), QString(), QStringLiteral("Excel 文件 (*.xlsx)"));
+    d.setObjectName(QStringLiteral("dlgSaveXlsx"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setLocale(QLocale());
+    d.setProxyModel(new ChineseFileList(&d));
+    const QFileInfo at(proposed);
+    d.setDirectory(at.absolutePath());
+    d.selectFile(at.fileName());
+    // Room for the places on the left and for whole dates.
+    d.resize(qMax(d.width(), 760), qMax(d.height(), 460));
+    if (auto *details = d.findChild<QTreeView *>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return QString();
+    return d.selectedFiles().constFirst();
+}
+
 void ExportGridToExcel(DataGrid *grid, QWidget *parent)
 {
     if (!grid || !grid->table() || !grid->table()->isOpen())
         return;
-    const QString dir = MyFun::ProgramDir();
-    const QString chosen = s_asker ? s_asker(parent, dir)
-                                   : QFileDialog::getSaveFileName(parent, QStringLiteral("导出到 Excel"), dir,
-                                                                  QStringLiteral("Excel 文件 (*.xlsx)"));
+    const QString proposed = MyFun::ProgramDir() + QLatin1Char('/')
+                             + ProposedXlsxName(ListTitle(grid), QDate::currentDate());
+    const QString chosen = s_asker ? s_asker(parent, proposed) : AskXlsxSaveName(parent, proposed);
     if (chosen.isEmpty())
         return;
     const QString path = XlsxFileName(chosen);

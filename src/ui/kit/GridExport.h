@@ -6,6 +6,7 @@
 //   ExportGridToExcel(grid, this);                      // "导出到 Excel": asks for the file
 //   QString why; WriteGridToXlsx(grid, path, &why);     // writes a given file
 
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -18,10 +19,22 @@ bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *err
 // The chosen name with ".xlsx" added when it does not already end so.
 QString XlsxFileName(const QString &chosen);
 
-// Asks where to save (the save dialog, starting in the program folder), writes the file and
-// reports the result. Does nothing when the list's query has not run or the user cancels.
+// The file name proposed for a list: its title and the day, "进货汇总_20261213.xlsx" (characters
+// that no file name may hold become "_"; no title: "导出").
+QString ProposedXlsxName(const QString &title, const QDate &day);
+
+// The title of the list a grid belongs to: the caption of its page, else its window's title.
+QString ListTitle(const QWidget *grid);
+
+// Asks where to save (the save dialog in the program folder, proposing the list's title and
+// today's date as the name), writes the file and reports the result. Does nothing when the
+// list's query has not run or the user cancels.
 void ExportGridToExcel(DataGrid *grid, QWidget *parent = nullptr);
 
+// The save dialog of an export: Qt's own dialog, in Chinese with Chinese dates, opened on
+// `proposed` (a folder and file name). The chosen name, empty when cancelled.
+QString AskXlsxSaveName(QWidget *parent, const QString &proposed);
+
 // Replaces the save dialog (tests). Returns the chosen name, empty when cancelled.
-using SaveNameAsker = std::function<QString(QWidget *parent, const QString &startDir)>;
+using SaveNameAsker = std::function<QString(QWidget *parent, const QString &proposed)>;
 void SetSaveNameAsker(SaveNameAsker asker); // an empty function: the save dialog again

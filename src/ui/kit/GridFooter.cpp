@@ -5,6 +5,10 @@
 #include <QHeaderView>
 #include <QPainter>
 
+namespace {
+constexpr int TextMargin = 4; // between a footer text and its cell's sides
+}
+
 GridFooter::GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("footer"));
@@ -16,6 +20,11 @@ GridFooter::GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid)
 int GridFooter::rowHeight() const
 {
     return fontMetrics().height() + 8;
+}
+
+int GridFooter::textWidth(const QString &text) const
+{
+    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 2 * TextMargin + 1;
 }
 
 void GridFooter::paintEvent(QPaintEvent *)
@@ -40,6 +49,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         if (text.isEmpty())
             continue;
         p.setPen(palette().color(QPalette::ToolTipText));
-        p.drawText(cell.adjusted(4, 0, -4, 0), int(m_grid->footerAlignment(col) | Qt::AlignVCenter), text);
+        p.drawText(cell.adjusted(TextMargin, 0, -TextMargin, 0), int(m_grid->footerAlignment(col) | Qt::AlignVCenter),
+                   text);
     }
 }

@@ -11,6 +11,8 @@ class GridFooter : public QWidget {
 public:
     explicit GridFooter(DataGrid *grid);
     int rowHeight() const;
+    // The width a footer cell needs to show `text` whole.
+    int textWidth(const QString &text) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

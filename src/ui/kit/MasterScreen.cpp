@@ -22,16 +22,8 @@
 
 #include <QWidget>
 
-void ShowRefusal(QWidget *parent, const CheckResult &r)
+void RefreshListRow(RecordTable *table, int row, QSqlQuery q)
 {
-    if (r.status != CheckResult::Refused)
-        return;
-    Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info ? MsgIcon::Information : MsgIcon::Error, parent);
-}
-
-void RefreshListRow(RecordTable *table, int row, const QString &sql, const QVariantMap &params)
-{
-    QSqlQuery q = OpenList(sql, params);
     if (!q.next())
         return;
     const QSqlRecord rec = q.record();

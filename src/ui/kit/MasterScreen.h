@@ -3,10 +3,11 @@
 // into a list, opening an editor by class name, the field grid of the dialogs, toolbar
 // buttons, the tree-and-list body, and number boxes that keep stored values.
 
-#include "CheckResult.h"
+#include "CheckedRun.h"
 
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,14 +20,10 @@ class QGridLayout;
 class QWidget;
 class RecordTable;
 
-// Shows a refused result (caption "提示" or "错误", information or error icon); nothing for
-// other results. Saves and deletes go through CheckedRun, which also asks the questions.
-void ShowRefusal(QWidget *parent, const CheckResult &r);
-
-// Reads one stored row again with `sql` (a list's select narrowed to the row's key) and
-// writes its columns into the fields of the same names of row `row` of a list, so that a
-// saved row shows in the list at once with its looked-up names. Raises DbError.
-void RefreshListRow(RecordTable *table, int row, const QString &sql, const QVariantMap &params);
+// Writes the columns of the stored row that `q` reads (the core's list query narrowed to the
+// row's key, e.g. SellerData::ListRow) into the fields of the same names of row `row` of a
+// list, so that a saved row shows in the list at once with its looked-up names.
+void RefreshListRow(RecordTable *table, int row, QSqlQuery q);
 
 // Opens a registered dialog screen (the category and type editors) modally and destroys it.
 void ExecScreenDialog(const QString &className, QWidget *parent);

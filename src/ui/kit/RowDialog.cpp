@@ -1,9 +1,10 @@
 #include "RowDialog.h"
 
 #include "CheckedRun.h"
+#include "CoreCall.h"
 #include "KeyPreview.h"
 #include "MasterScreen.h"
-#include "Messages.h"
+#include "PickerEdit.h"
 #include "RecordTable.h"
 
 #include <QComboBox>
@@ -47,6 +48,7 @@ QHBoxLayout *TfrmRowDialog::buttonBar(QWidget *lastField)
 
 void TfrmRowDialog::watch(QWidget *field)
 {
+    m_watched << field;
     if (auto *e = qobject_cast<QLineEdit *>(field))
         connect(e, &QLineEdit::textChanged, this, &TfrmRowDialog::markEdited);
     else if (auto *c = qobject_cast<QComboBox *>(field))
@@ -59,8 +61,9 @@ void TfrmRowDialog::setTarget(RecordTable *table, int row)
 {
     m_table = table;
     m_row = row;
+    m_edit.Cancel();
     showCurrent();
-    setState(State::Browse);
+    stateChanged();
 }
 
 void TfrmRowDialog::setModifyOnly()
@@ -77,25 +80,47 @@ void TfrmRowDialog::showCurrent()
     else
         clearFields();
     m_loading = false;
+    m_shown = values();
+}
+
+QVariantList TfrmRowDialog::values() const
+{
+    QVariantList v;
+    for (QWidget *w : m_watched) {
+        if (auto *p = qobject_cast<PickerEdit *>(w))
+            v << QVariant(QStringList{p->text(), p->code()});
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            v << e->text();
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            v << c->currentText();
+        else if (auto *d = qobject_cast<QDateEdit *>(w))
+            v << d->date();
+        else
+            v << QVariant();
+    }
+    return v;
 }
 
 void TfrmRowDialog::markEdited()
 {
-    if (m_loading || m_state != State::Browse)
+    if (m_loading || m_edit.editing())
         return;
-    setState(m_row < 0 ? State::Insert : State::Edit);
+    if (m_row < 0)
+        m_edit.Insert();
+    else
+        m_edit.Edit(m_shown);
+    stateChanged();
 }
 
-void TfrmRowDialog::setState(State s)
+void TfrmRowDialog::stateChanged()
 {
-    m_state = s;
     updateButtons();
     updateFields();
 }
 
 void TfrmRowDialog::updateButtons()
 {
-    const bool editing = m_state != State::Browse;
+    const bool editing = m_edit.editing();
     btnAdd->setEnabled(!editing);
     btnSave->setEnabled(editing);
     btnCancel->setEnabled(editing);
@@ -106,33 +131,44 @@ void TfrmRowDialog::Append()
     m_loading = true;
     clearFields();
     m_loading = false;
-    setState(State::Insert);
+    m_shown = values();
+    m_edit.Cancel(); // 添加 drops a pending change
+    m_edit.Insert();
+    stateChanged();
     if (m_firstField)
         m_firstField->setFocus();
 }
 
 bool TfrmRowDialog::Post()
 {
-    if (m_state == State::Browse)
+    if (!m_edit.editing())
         return true;
-    const EditMode mode = m_state == State::Insert ? EditMode::Add : EditMode::Modify;
-    const CheckResult r = CheckedRun(this, [&](const Answers &yes) { return saveFields(mode, yes); }, m_fieldOf);
-    if (!r.ok())
+    const EditMode mode = m_edit.mode();
+    CheckResult r = CheckResult::Refuse(QString());
+    if (!CoreCall(this, [&] {
+            r = m_edit.Store([&](EditMode m, const Answers &yes) { return saveFields(m, yes); }, ScreenPrompt(this));
+        }, QStringLiteral("保存失败")))
         return false;
+    if (!r.ok()) {
+        ShowRefused(this, r, m_fieldOf);
+        return false;
+    }
     if (m_table) {
         if (mode == EditMode::Add)
             m_row = m_table->appendRow();
-        refreshRow(m_table, m_row);
+        // Stored already: a failure to read the row back is shown and the list keeps the fields.
+        CoreCall(this, [&] { refreshRow(m_table, m_row); });
         showCurrent(); // as stored: the help code filled in, numbers rounded
     }
-    setState(State::Browse);
+    stateChanged();
     return true;
 }
 
 void TfrmRowDialog::Cancel()
 {
+    m_edit.Cancel();
     showCurrent();
-    setState(State::Browse);
+    stateChanged();
 }
 
 void TfrmRowDialog::btnSaveClick()
@@ -144,12 +180,10 @@ void TfrmRowDialog::btnSaveClick()
 
 void TfrmRowDialog::reject()
 {
-    if (m_state != State::Browse) {
-        if (Msg::Ask(QStringLiteral("数据已修改，是否保存？"), this)) {
-            if (!Post())
-                return;
-        } else
-            Cancel();
-    }
-    TfrmModalBase::reject();
+    if (m_edit.MayClose(values(), ScreenPrompt(this), [this] { return Post(); },
+                        [this] {
+                            if (m_edit.editing())
+                                Cancel();
+                        }))
+        TfrmModalBase::reject();
 }

@@ -2,13 +2,15 @@
 // Base of the vendor and member dialogs, which edit one row of their opener's list: the
 // buttons "添加(&A)", "保存(&S)", "取消(&C)" and "关闭(&E)" follow the row's state (browsing,
 // editing, inserting); typing in a field puts the row into editing; closing with unsaved
-// changes asks "数据已修改，是否保存？". A saved row is written into the list at once.
+// changes asks "数据已修改，是否保存？". A saved row is written into the list at once. The state
+// and its rules are RecordEdit's (core); the watched fields are the record's values.
 //
 // A dialog derived from it builds its fields, passes each to watch(), puts buttonBar() under
 // them and implements the five hooks below.
 
 #include "CheckResult.h"
 #include "ModalBase.h"
+#include "RecordEdit.h"
 
 #include <QHash>
 
@@ -19,7 +21,7 @@ class RecordTable;
 class TfrmRowDialog : public TfrmModalBase {
     Q_OBJECT
 public:
-    enum class State { Browse, Edit, Insert };
+    using State = RecordEdit::State;
 
     explicit TfrmRowDialog(QWidget *parent = nullptr);
 
@@ -27,7 +29,7 @@ public:
     void setTarget(RecordTable *table, int row);
     RecordTable *table() const { return m_table; }
     int currentRow() const { return m_row; }
-    State state() const { return m_state; }
+    State state() const { return m_edit.state(); }
     // Modifying one row: "添加(&A)" hidden, and a successful save closes the dialog.
     void setModifyOnly();
     bool modifyOnly() const { return m_modifyOnly; }
@@ -59,10 +61,10 @@ protected:
     // Enables the fields for the state (the code field only while inserting, ...).
     virtual void updateFields() = 0;
 
-    // A change of the field puts the row into editing.
+    // A change of the field puts the row into editing; its value is part of the record.
     void watch(QWidget *field);
-    // Sets the state and refreshes buttons and fields.
-    void setState(State s);
+    // Refreshes buttons and fields after a change of state.
+    void stateChanged();
     // The four buttons in a row, right-aligned, after `lastField` in tab order.
     QHBoxLayout *buttonBar(QWidget *lastField);
     // Puts the row into editing (inserting when the list has no current row).
@@ -74,10 +76,14 @@ protected:
 private:
     void showCurrent();
     void updateButtons();
+    // The values of the watched fields, in the order they were watched.
+    QVariantList values() const;
 
     RecordTable *m_table = nullptr;
     int m_row = -1;
-    State m_state = State::Browse;
+    RecordEdit m_edit;
+    QList<QWidget *> m_watched;
+    QVariantList m_shown; // the values as the row (or the empty form) was shown
     bool m_modifyOnly = false;
     bool m_loading = false;
 };

@@ -1,9 +1,9 @@
 #include "RowEditor.h"
 
 #include "CheckedRun.h"
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "MasterScreen.h"
-#include "Messages.h"
 #include "RecordTable.h"
 
 #include <QAbstractButton>
@@ -24,15 +24,14 @@ void RowEditor::setButtons(QAbstractButton *append, QAbstractButton *modify, QAb
     m_modify = modify;
     m_save = save;
     m_cancel = cancel;
-    setState(m_state);
+    showState();
 }
 
-void RowEditor::setState(State s)
+void RowEditor::showState()
 {
-    m_state = s;
-    if (s == State::Browse)
+    if (!m_edit.editing())
         m_row = -1;
-    const bool browsing = s == State::Browse;
+    const bool browsing = !m_edit.editing();
     for (QAbstractButton *b : {m_append.data(), m_modify.data()})
         if (b)
             b->setEnabled(browsing);
@@ -42,16 +41,17 @@ void RowEditor::setState(State s)
     emit stateChanged();
 }
 
+QVariantList RowEditor::values(int row) const
+{
+    QVariantList v;
+    for (int f = 0; f < m_table->fieldCount(); ++f)
+        v << (m_table->isCalculated(f) ? QVariant() : m_table->value(row, f));
+    return v;
+}
+
 bool RowEditor::isModified() const
 {
-    if (m_state == State::Insert)
-        return true;
-    if (m_state != State::Edit || m_row < 0)
-        return false;
-    for (int f = 0; f < m_table->fieldCount() && f < m_saved.size(); ++f)
-        if (!m_table->isCalculated(f) && m_table->value(m_row, f) != m_saved.at(f))
-            return true;
-    return false;
+    return m_row >= 0 && m_edit.IsModified(values(m_row));
 }
 
 bool RowEditor::Edit()
@@ -59,13 +59,10 @@ bool RowEditor::Edit()
     if (editing())
         return true;
     const int row = m_grid->currentRow();
-    if (row < 0 || m_table->rows() == 0)
+    if (row < 0 || m_table->rows() == 0 || !m_edit.Edit(values(row)))
         return false;
     m_row = row;
-    m_saved.clear();
-    for (int f = 0; f < m_table->fieldCount(); ++f)
-        m_saved << m_table->value(row, f);
-    setState(State::Edit);
+    showState();
     return true;
 }
 
@@ -77,45 +74,65 @@ void RowEditor::Append()
     const int row = m_table->appendRow();
     if (initRow)
         initRow(row);
-    m_row = row;
-    m_saved.clear();
     m_grid->setCurrentRow(row);
     m_moving = false;
-    setState(State::Insert);
+    m_edit.Insert();
     m_row = row;
+    showState();
 }
 
 bool RowEditor::Post()
 {
+    commitTyped();
     if (!editing())
         return true;
     const int row = m_row;
-    const QString original = m_state == State::Insert ? QString() : m_saved.value(m_table->fieldIndex(m_key)).toString();
-    const CheckResult r = CheckedRun(m_form, [&](const Answers &) { return store(row, original); }, focusFields);
-    if (!r.ok())
+    const QString original = m_edit.stored().value(m_table->fieldIndex(m_key)).toString();
+    CheckResult r = CheckResult::Refuse(QString());
+    if (!CoreCall(m_form, [&] { r = m_edit.Store([&](EditMode, const Answers &) { return store(row, original); },
+                                                  ScreenPrompt(m_form)); }, QStringLiteral("保存失败")))
         return false;
+    if (!r.ok()) {
+        focusRefused(r);
+        return false;
+    }
     const QString key = m_table->text(row, m_key);
-    setState(State::Browse);
+    showState();
     Refresh(key);
     return true;
 }
 
+void RowEditor::focusRefused(const CheckResult &r)
+{
+    if (ShowRefused(m_form, r, focusFields) || !m_grid || r.status != CheckResult::Refused)
+        return;
+    const int column = m_grid->columnOf(r.focusField);
+    if (column < 0 || m_row < 0)
+        return;
+    m_moving = true;
+    m_grid->setCurrentIndex(m_grid->model()->index(m_row, column));
+    m_moving = false;
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
 void RowEditor::Cancel()
 {
-    if (m_state == State::Insert) {
-        const int row = m_row;
-        setState(State::Browse);
+    const State was = m_edit.state();
+    const int row = m_row;
+    const QVariantList stored = m_edit.Cancel();
+    if (was == State::Insert) {
+        showState();
         m_moving = true;
         m_table->removeRow(row);
         m_moving = false;
         m_grid->setCurrentRow(qMin(row, m_table->rows() - 1));
         return;
     }
-    if (m_state == State::Edit) {
-        for (int f = 0; f < m_table->fieldCount() && f < m_saved.size(); ++f)
+    if (was == State::Edit) {
+        for (int f = 0; f < m_table->fieldCount() && f < stored.size(); ++f)
             if (!m_table->isCalculated(f))
-                m_table->setValue(m_row, f, m_saved.at(f));
-        setState(State::Browse);
+                m_table->setValue(row, f, stored.at(f));
+        showState();
     }
 }
 
@@ -123,7 +140,7 @@ void RowEditor::Refresh(const QString &key)
 {
     m_moving = true;
     if (reload)
-        reload();
+        CoreCall(m_form, reload);
     int at = 0;
     for (int r = 0; r < m_table->rows(); ++r)
         if (m_table->text(r, m_key) == key) {
@@ -133,20 +150,23 @@ void RowEditor::Refresh(const QString &key)
     if (m_table->rows() > 0)
         m_grid->setCurrentRow(at);
     m_moving = false;
-    setState(State::Browse);
+    m_edit.Cancel(); // the rows were read again: nothing is being edited
+    showState();
 }
 
 bool RowEditor::MayClose()
 {
-    if (!isModified()) {
-        Cancel();
-        return true;
-    }
-    if (!Msg::Ask(QStringLiteral("数据已修改，是否保存？"), m_form)) {
-        Cancel();
-        return true;
-    }
-    return Post();
+    commitTyped();
+    return m_edit.MayClose(m_row < 0 ? QVariantList() : values(m_row), ScreenPrompt(m_form), [this] { return Post(); },
+                           [this] { Cancel(); });
+}
+
+void RowEditor::commitTyped()
+{
+    // A value still in a cell editor reaches its row (starting the edit) before the row is
+    // stored or the page asks about changes.
+    if (m_grid)
+        m_grid->closeCellEditor(true);
 }
 
 void RowEditor::currentRowChanged(int row)
@@ -164,7 +184,7 @@ void RowEditor::currentRowChanged(int row)
 
 void RowEditor::DeleteCurrent(const std::function<CheckResult(const QString &key, const Answers &yes)> &remove)
 {
-    if (m_state == State::Insert) {
+    if (state() == State::Insert) {
         Cancel(); // the new row was never stored
         return;
     }
@@ -173,7 +193,9 @@ void RowEditor::DeleteCurrent(const std::function<CheckResult(const QString &key
     if (m_table->rows() == 0 || row < 0)
         return;
     const QString key = m_table->text(row, m_key);
-    if (!CheckedRun(m_form, [&](const Answers &yes) { return remove(key, yes); }).ok())
+    bool removed = false;
+    CoreCall(m_form, [&] { removed = CheckedRun(m_form, [&](const Answers &yes) { return remove(key, yes); }).ok(); });
+    if (!removed)
         return;
     Refresh(QString());
     if (m_table->rows() > 0)

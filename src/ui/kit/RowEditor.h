@@ -2,7 +2,9 @@
 // The editing of one row at a time in a list held in a RecordTable, as the in-place editors
 // (brands, member types, opening balances) do it: browsing, editing a stored row or
 // inserting a new one; 保存 runs the screen's store (its checks in order), 取消 discards,
-// moving to another row stores first, and closing asks "数据已修改，是否保存？".
+// moving to another row stores first, and closing asks "数据已修改，是否保存？". The state and
+// its rules are RecordEdit's (core); this class ties them to the table, the grid and the
+// buttons, shows the messages and puts the focus where a refusal says.
 //
 //   RowEditor *rows = new RowEditor(&qry, grid, this);
 //   rows->setButtons(btnAppend, btnMdy, btnSave, btnCancel);
@@ -10,6 +12,7 @@
 //   rows->reload = [this] { qry.load(BrandData::List()); };
 
 #include "CheckResult.h"
+#include "RecordEdit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +29,7 @@ class QWidget;
 class RowEditor : public QObject {
     Q_OBJECT
 public:
-    enum class State { Browse, Edit, Insert };
+    using State = RecordEdit::State;
 
     // `key` is the field that names a row (its code); `form` shows the messages.
     RowEditor(RecordTable *table, DataGrid *grid, const QString &key, QWidget *form);
@@ -38,11 +41,12 @@ public:
     std::function<void()> reload;
     // Values of a new row besides empty ones.
     std::function<void(int row)> initRow;
-    // Focus fields by column name after a refusal.
+    // Focus fields by column name after a refusal; a column of the grid not listed here gets
+    // the focus in its cell of the edited row.
     QHash<QString, QWidget *> focusFields;
 
-    State state() const { return m_state; }
-    bool editing() const { return m_state != State::Browse; }
+    State state() const { return m_edit.state(); }
+    bool editing() const { return m_edit.editing(); }
     int editedRow() const { return m_row; }
     // The row being edited or inserted has values that differ from the stored ones.
     bool isModified() const;
@@ -58,7 +62,8 @@ public:
     // starts changing a browsed row.
     bool Edit();
     void Append();
-    // Stores the edited row; true when stored (or nothing to store).
+    // Stores the edited row (a value still being typed in a cell first); true when stored (or nothing to store). A refusal is shown and
+    // the focus goes to the field it names: its widget in focusFields, else its grid cell.
     bool Post();
     void Cancel();
     // Reloads and shows the row of `key` (the first row when it is gone).
@@ -66,24 +71,29 @@ public:
     // "删除": a new row is only dropped; otherwise `remove` runs on the current row's key
     // (its checks and question through CheckedRun) and the rows are read again.
     void DeleteCurrent(const std::function<CheckResult(const QString &key, const Answers &yes)> &remove);
-    // "数据已修改，是否保存？" when the row was changed; Yes stores it. False when the
-    // store was refused (the window stays open). No discards the change.
+    // "数据已修改，是否保存？" when the row was changed (a value still being typed counts); Yes
+    // stores it. False when the store was refused (the window stays open). No discards the change.
     bool MayClose();
 
 signals:
     void stateChanged();
 
 private:
-    void setState(State s);
+    // Buttons after a change of state (the edited row forgotten when browsing).
+    void showState();
+    void commitTyped();
     void currentRowChanged(int row);
+    // The row's values for the edit state; calculated fields count as empty (never "changed").
+    QVariantList values(int row) const;
+    // After a refusal: the field it names, or the cell of that column in the edited row.
+    void focusRefused(const CheckResult &r);
 
     QPointer<RecordTable> m_table; // both may go before this editor when the form is destroyed
     QPointer<DataGrid> m_grid;
     QString m_key;
     QWidget *m_form;
-    State m_state = State::Browse;
+    RecordEdit m_edit;
     int m_row = -1;
-    QList<QVariant> m_saved; // the row's values before the edit
     bool m_moving = false;
     QPointer<QAbstractButton> m_append, m_modify, m_save, m_cancel;
 };

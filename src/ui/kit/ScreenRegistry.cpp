@@ -15,6 +15,12 @@ QHash<QString, Entry> &entries()
     return map;
 }
 
+ScreenRegistry::PageOpener &pageOpener()
+{
+    static ScreenRegistry::PageOpener opener;
+    return opener;
+}
+
 QString keyOf(const QString &className)
 {
     return className.trimmed().toLower();
@@ -74,4 +80,14 @@ ScreenRegistry::Override::~Override()
         add(m_name, m_kind, std::move(m_factory));
     else
         remove(m_name);
+}
+
+void ScreenRegistry::setPageOpener(PageOpener opener)
+{
+    pageOpener() = std::move(opener);
+}
+
+QWidget *ScreenRegistry::openPage(const QString &className)
+{
+    return pageOpener() ? pageOpener()(className) : nullptr;
 }

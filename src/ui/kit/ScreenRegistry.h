@@ -27,6 +27,13 @@ public:
     // A new screen, or nullptr when the name is not registered.
     static QWidget *create(const QString &className, QWidget *parent);
 
+    // Pages are opened by the main window, which the screens cannot see: it installs here how it
+    // opens (or brings forward) the page of its navigation entry for a class. openPage returns
+    // the screen on that page; nullptr when there is no main window or no entry of that class.
+    using PageOpener = std::function<QWidget *(const QString &className)>;
+    static void setPageOpener(PageOpener opener);
+    static QWidget *openPage(const QString &className);
+
     // Puts another class under a registered name while it lives (tests stand in for screens).
     class Override {
     public:

@@ -2,6 +2,7 @@
 
 #include "CategoryTree.h"
 #include "CheckedRun.h"
+#include "CoreCall.h"
 #include "MasterScreen.h"
 #include "RowEditor.h"
 
@@ -64,7 +65,7 @@ CategoryEditor::CategoryEditor(CategoryKind kind, bool withExit, QWidget *parent
     if (btnExit)
         connect(btnExit, &QPushButton::clicked, this, &CategoryEditor::exitRequested);
     connect(tv, &QTreeWidget::currentItemChanged, this, &CategoryEditor::tvChange);
-    setState(State::Browse);
+    showState();
     FillTree();
 }
 
@@ -77,28 +78,31 @@ void CategoryEditor::FillTree(const QString &code)
     tvChange();
 }
 
-void CategoryEditor::setState(State s)
+void CategoryEditor::showState()
 {
-    m_state = s;
+    const State s = m_edit.state();
     const bool browsing = s == State::Browse;
     btnAppend->setEnabled(browsing);
     btnMdy->setEnabled(browsing);
     btnSave->setEnabled(!browsing);
     btnCancel->setEnabled(!browsing);
-    edtNo->setEnabled(s == State::Add);
+    edtNo->setEnabled(s == State::Insert);
     edtName->setEnabled(!browsing);
 }
 
 void CategoryEditor::tvChange()
 {
-    setState(State::Browse);
+    m_edit.Cancel();
+    showState();
     edtNo->setText(tv->currentCode());
     edtName->setText(tv->currentName());
 }
 
 void CategoryEditor::btnAppendClick()
 {
-    setState(State::Add);
+    m_edit.Cancel();
+    m_edit.Insert();
+    showState();
     edtName->clear();
     edtNo->setText(tv->currentCode()); // a child's code goes on after its parent's
     edtNo->setFocus();
@@ -107,10 +111,13 @@ void CategoryEditor::btnAppendClick()
 
 void CategoryEditor::btnMdyClick()
 {
-    const CheckResult r = CheckedRun(this, [&](const Answers &) { return CategoryData::CanModify(edtNo->text()); });
-    if (!r.ok())
+    bool may = false;
+    CoreCall(this, [&] {
+        may = CheckedRun(this, [&](const Answers &) { return CategoryData::CanModify(edtNo->text()); }).ok();
+    });
+    if (!may || !m_edit.Edit({edtNo->text(), edtName->text()}))
         return;
-    setState(State::Modify);
+    showState();
     edtName->setFocus();
     edtName->end(false);
 }
@@ -123,19 +130,28 @@ void CategoryEditor::btnCancelClick()
 void CategoryEditor::btnSaveClick()
 {
     const QString code = edtNo->text();
-    const EditMode mode = m_state == State::Add ? EditMode::Add : EditMode::Modify;
-    const CheckResult r = CheckedRun(
-        this, [&](const Answers &) { return CategoryData::Save(m_kind, m_rule, mode, code, edtName->text()); },
-        {{QStringLiteral("typeno"), edtNo}, {QStringLiteral("typename"), edtName}});
-    if (r.ok())
-        FillTree(code); // back to browsing with the saved node shown
+    bool stored = false;
+    CoreCall(this, [&] {
+        const CheckResult r = m_edit.Store(
+            [&](EditMode mode, const Answers &) {
+                return CategoryData::Save(m_kind, m_rule, mode, code, edtName->text());
+            },
+            ScreenPrompt(this));
+        ShowRefused(this, r, {{QStringLiteral("typeno"), edtNo}, {QStringLiteral("typename"), edtName}});
+        stored = r.ok();
+        if (stored)
+            FillTree(code); // back to browsing with the saved node shown
+    });
 }
 
 void CategoryEditor::btnDelClick()
 {
     const QString code = edtNo->text();
-    const CheckResult r =
-        CheckedRun(this, [&](const Answers &yes) { return CategoryData::Delete(m_kind, m_rule, code, yes); });
-    if (r.ok())
+    bool removed = false;
+    CoreCall(this, [&] {
+        removed = CheckedRun(this, [&](const Answers &yes) { return CategoryData::Delete(m_kind, m_rule, code, yes); })
+                      .ok();
+    });
+    if (removed)
         FillTree(MyFun::ParentCode(code, m_rule));
 }

@@ -3,6 +3,7 @@
 // name fields. Codes are typed after their parent's code; saved codes never change.
 
 #include "CategoryData.h"
+#include "RecordEdit.h"
 
 #include <QWidget>
 
@@ -14,14 +15,14 @@ class QPushButton;
 class CategoryEditor : public QWidget {
     Q_OBJECT
 public:
-    enum class State { Add = 1, Modify = 2, Browse = 3 };
+    using State = RecordEdit::State; // Browse, Edit (modify the name), Insert (a new category)
 
     // `withExit` adds "退出", which emits exitRequested.
     CategoryEditor(CategoryKind kind, bool withExit, QWidget *parent = nullptr);
 
     // Fills the tree again and selects the root (or `code` when it is found).
     void FillTree(const QString &code = QString());
-    State state() const { return m_state; }
+    State state() const { return m_edit.state(); }
 
     void btnAppendClick();
     void btnMdyClick();
@@ -39,9 +40,10 @@ signals:
 
 private:
     void tvChange();
-    void setState(State s);
+    // Buttons and fields after a change of state.
+    void showState();
 
     CategoryKind m_kind;
     MyFun::CodeRule m_rule;
-    State m_state = State::Browse;
+    RecordEdit m_edit;
 };

@@ -2,6 +2,7 @@
 
 #include "CategoryTree.h"
 #include "CheckedRun.h"
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "GoodsData.h"
 #include "GoodsFind.h"
@@ -10,9 +11,9 @@
 #include "RecordTable.h"
 #include "MasterScreen.h"
 #include "ScreenRegistry.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QSplitter>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,10 +98,11 @@ void TfrmGoods::FormShow()
 void TfrmGoods::openList(const QString &text)
 {
     // All goods of a big shop take a moment to read.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    QSqlQuery q = GoodsFind::List(tv->currentCode(), text);
-    qryGoods->load(q);
+    CoreCall(this, [&] {
+        WaitCursor wait; // gone before a failure is shown
+        QSqlQuery q = GoodsFind::List(tv->currentCode(), text);
+        qryGoods->load(q);
+    });
 }
 
 void TfrmGoods::tvChange()

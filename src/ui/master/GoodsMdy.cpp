@@ -1,6 +1,7 @@
 #include "GoodsMdy.h"
 
 #include "CheckedRun.h"
+#include "CoreCall.h"
 #include "KeyPreview.h"
 #include "NumberEdit.h"
 #include "PickerEdit.h"
@@ -200,17 +201,23 @@ void TfrmGoodsMdy::btnSaveClick()
 {
     btnSave->setFocus(); // a value being typed reaches its field
     GoodsRow g = fields();
-    const CheckResult r = CheckedRun(this, [&](const Answers &yes) { return GoodsData::Save(g, m_mode, yes); }, m_fieldOf);
-    if (!r.ok())
+    bool stored = false;
+    CoreCall(this, [&] {
+        const CheckResult r =
+            CheckedRun(this, [&](const Answers &yes) { return GoodsData::Save(g, m_mode, yes); }, m_fieldOf);
+        if (!r.ok())
+            return;
+        stored = true;
+        // The list shows the row as stored (prices rounded, the help code filled in).
+        if (m_table) {
+            if (m_mode == EditMode::Add)
+                m_row = m_table->appendRow();
+            if (m_row >= 0)
+                RefreshListRow(m_table, m_row, GoodsData::ListRow(g.spno));
+        }
+    });
+    if (!stored)
         return;
-    // The list shows the row as stored (prices rounded, the help code filled in).
-    if (m_table) {
-        if (m_mode == EditMode::Add)
-            m_row = m_table->appendRow();
-        if (m_row >= 0)
-            RefreshListRow(m_table, m_row, GoodsData::SelectSql() + QStringLiteral(" where g.spno=:spno"),
-                           {{QStringLiteral(":spno"), g.spno}});
-    }
     if (m_mode == EditMode::Modify) {
         accept();
         return;

@@ -1,5 +1,7 @@
 #include "Member.h"
 
+#include "AppSession.h"
+
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "CheckedRun.h"
@@ -285,7 +287,7 @@ void TfrmMember::btnAdjClick()
     dlg.setCurrentPoints(qryMember->number(row, QStringLiteral("score")));
     if (dlg.exec() != QDialog::Accepted)
         return;
-    ShowRefusal(this, MemberData::AdjustPoints(code, dlg.value(), dlg.remark()));
+    ShowRefusal(this, MemberData::AdjustPoints(CurrentSession(), code, dlg.value(), dlg.remark()));
     reopenAt(code);
 }
 

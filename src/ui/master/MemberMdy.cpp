@@ -153,8 +153,7 @@ CheckResult TfrmMemberMdy::saveFields(EditMode mode, const Answers &yes)
 
 void TfrmMemberMdy::refreshRow(RecordTable *t, int row)
 {
-    RefreshListRow(t, row, MemberData::SelectSql() + QStringLiteral(" where m.membercode=:code"),
-                   {{QStringLiteral(":code"), m_saved}});
+    RefreshListRow(t, row, MemberData::ListRow(m_saved));
 }
 
 void TfrmMemberMdy::updateFields()

@@ -145,12 +145,6 @@ TfrmMemberType::TfrmMemberType(QWidget *parent) : TfrmModalBase(parent)
     showRow();
 }
 
-TfrmMemberType::~TfrmMemberType()
-{
-    // The list goes before the grid: the fields must not follow its last row change.
-    disconnect(grid, nullptr, this, nullptr);
-}
-
 void TfrmMemberType::showRow()
 {
     const int row = rows->editing() ? rows->editedRow() : grid->currentRow();

@@ -16,7 +16,6 @@ class TfrmMemberType : public TfrmModalBase {
     Q_OBJECT
 public:
     explicit TfrmMemberType(QWidget *parent = nullptr);
-    ~TfrmMemberType() override;
 
     void btnDelClick();
     // Closing (退出, Esc, the title bar) asks to save a changed row first.

@@ -1,8 +1,10 @@
 #include "SelListBase.h"
 
 #include "CategoryTree.h"
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
+#include "WaitCursor.h"
 #include "RecordTable.h"
 
 #include <QApplication>
@@ -123,21 +125,17 @@ void TfrmSelListBase::edtChange()
 void TfrmSelListBase::runSearch()
 {
     m_typing->stop();
-    load(searchQuery(edt->text()), searchCap());
+    CoreCall(this, [&] { load(searchQuery(edt->text()), searchCap()); });
 }
 
 void TfrmSelListBase::nodeChanged(int page)
 {
     m_typing->stop();
     // A category high up may list many goods: show that the picker is busy.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    CoreCall(this, [&] {
+        WaitCursor wait; // gone before a failure is shown
         load(nodeQuery(page, m_trees.at(page)->currentCode()), 0);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    });
 }
 
 void TfrmSelListBase::load(QSqlQuery q, int cap)

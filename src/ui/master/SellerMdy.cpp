@@ -113,8 +113,7 @@ CheckResult TfrmSellerMdy::saveFields(EditMode mode, const Answers &yes)
 
 void TfrmSellerMdy::refreshRow(RecordTable *t, int row)
 {
-    RefreshListRow(t, row, SellerData::SelectSql() + QStringLiteral(" where s.sellerno=:no"),
-                   {{QStringLiteral(":no"), m_saved}});
+    RefreshListRow(t, row, SellerData::ListRow(m_saved));
 }
 
 void TfrmSellerMdy::updateFields()

@@ -1,5 +1,6 @@
 #include "CgSpSum.h"
 
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "GridPrinter.h"
@@ -78,15 +79,13 @@ TfrmCgSpSum::TfrmCgSpSum(QWidget *parent) : TfrmInBase(parent)
     keyPreview()->setEnterMovesOn(true);
 }
 
-TfrmCgSpSum::~TfrmCgSpSum()
-{
-    delete m_grid; // before the rows it shows
-}
-
 void TfrmCgSpSum::btnQueryClick()
 {
-    QSqlQuery q = PurchaseSummary::SummarySql(m_range->startDate(), m_range->endDate(), m_edtSeller->code()).open();
-    m_query.load(q);
+    CoreCall(this, [&] {
+        QSqlQuery q =
+            PurchaseSummary::SummarySql(m_range->startDate(), m_range->endDate(), m_edtSeller->code()).open();
+        m_query.load(q);
+    });
 }
 
 void TfrmCgSpSum::preparePrint()
@@ -98,8 +97,8 @@ void TfrmCgSpSum::preparePrint()
 
 void TfrmCgSpSum::btnPrintClick()
 {
-    preparePrint();
-    m_prt->preview(this);
+    if (CoreCall(this, [&] { preparePrint(); }))
+        m_prt->preview(this);
 }
 
 JXC_REGISTER_SCREEN(TfrmCgSpSum);

@@ -15,7 +15,6 @@ class TfrmCgSpSum : public TfrmInBase {
     Q_OBJECT
 public:
     explicit TfrmCgSpSum(QWidget *parent = nullptr);
-    ~TfrmCgSpSum() override;
 
     DataGrid *grid() const { return m_grid; }
     GridPrinter *printer() const { return m_prt; }

@@ -3,6 +3,6 @@
 #include "DocumentEditor.h"
 #include "ScreenRegistry.h"
 
-TfrmDjCgQry::TfrmDjCgQry(QWidget *parent) : TfrmDjQuery(DocTypes::Purchase, parent) {}
+TfrmDjCgQry::TfrmDjCgQry(QWidget *parent) : TfrmDjQuery(DocTypes::Purchase, QStringLiteral("TfrmDjCg"), parent) {}
 
 JXC_REGISTER_SCREEN(TfrmDjCgQry);

@@ -3,6 +3,9 @@
 
 #include "DjEditor.h"
 
+#include "AppSession.h"
+#include "CheckedRun.h"
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
 #include "Messages.h"
@@ -89,18 +92,9 @@ QLineEdit *readOnlyBox(const char *name, int width, QWidget *parent)
 } // namespace
 
 TfrmDjEditor::TfrmDjEditor(const QString &djtype, const QString &title, QWidget *parent)
-    : TfrmInBase(parent), m_ed(std::make_unique<DocumentEditor>(djtype))
+    : TfrmInBase(parent), m_ed(std::make_unique<DocumentEditor>(djtype, CurrentSession()))
 {
-    m_ed->setPrompts(
-        [this](NoticeKind k, const QString &t) {
-            if (k == NoticeKind::Info)
-                Msg::Info(t, this);
-            else if (k == NoticeKind::Refuse)
-                Msg::Refuse(t, this);
-            else
-                Msg::Error(t, this);
-        },
-        [this](const QString &q) { return Msg::Ask(q, this); });
+    m_ed->setPrompt(ScreenPrompt(this));
 
     m_lines.setFields({{QStringLiteral("spno"), FieldType::Text},
                        {QStringLiteral("_spname"), FieldType::Text},
@@ -112,17 +106,16 @@ TfrmDjEditor::TfrmDjEditor(const QString &djtype, const QString &title, QWidget 
                        {QStringLiteral("_kc"), FieldType::Float}});
     for (const int f : EditableCols)
         m_lines.setEditable(f, true);
-    m_lines.setEditHook([this](int row, int field, QVariant &v) { return lineEdited(row, field, v); });
+    m_lines.setEditHook([this](int row, int field, QVariant &v) {
+        bool stored = false;
+        CoreCall(this, [&] { stored = lineEdited(row, field, v); });
+        return stored;
+    });
     m_lines.setOpen(true);
 
     buildScreen(title);
     keyPreview()->setEnterMovesOn(true);
     showAll();
-}
-
-TfrmDjEditor::~TfrmDjEditor()
-{
-    delete m_grid; // before the lines it shows
 }
 
 QPushButton *TfrmDjEditor::addButton(const char *name, const QString &text)
@@ -158,15 +151,18 @@ void TfrmDjEditor::buildScreen(const QString &title)
     bar->addWidget(m_btnDDel);
     bar->addStretch();
     root->addLayout(bar);
-    connect(m_btnList, &QPushButton::clicked, this, &TfrmDjEditor::btnListClick);
-    connect(m_btnAppend, &QPushButton::clicked, this, &TfrmDjEditor::btnAppendClick);
-    connect(m_btnMdy, &QPushButton::clicked, this, &TfrmDjEditor::btnMdyClick);
-    connect(m_btnSave, &QPushButton::clicked, this, &TfrmDjEditor::btnSaveClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmDjEditor::btnCancelClick);
-    connect(m_btnZf, &QPushButton::clicked, this, &TfrmDjEditor::btnZfClick);
-    connect(m_btnHc, &QPushButton::clicked, this, &TfrmDjEditor::btnHcClick);
-    connect(m_btnDAdd, &QPushButton::clicked, this, &TfrmDjEditor::btnDAddClick);
-    connect(m_btnDDel, &QPushButton::clicked, this, &TfrmDjEditor::btnDDelClick);
+    const auto onClick = [this](QPushButton *b, void (TfrmDjEditor::*click)()) {
+        connect(b, &QPushButton::clicked, this, [this, click] { CoreCall(this, [this, click] { (this->*click)(); }); });
+    };
+    onClick(m_btnList, &TfrmDjEditor::btnListClick);
+    onClick(m_btnAppend, &TfrmDjEditor::btnAppendClick);
+    onClick(m_btnMdy, &TfrmDjEditor::btnMdyClick);
+    onClick(m_btnSave, &TfrmDjEditor::btnSaveClick);
+    onClick(m_btnCancel, &TfrmDjEditor::btnCancelClick);
+    onClick(m_btnZf, &TfrmDjEditor::btnZfClick);
+    onClick(m_btnHc, &TfrmDjEditor::btnHcClick);
+    onClick(m_btnDAdd, &TfrmDjEditor::btnDAddClick);
+    onClick(m_btnDDel, &TfrmDjEditor::btnDDelClick);
 
     // Title bar: the caption in the middle, the number on the right.
     auto *pnlTitle = new QFrame(this);
@@ -210,7 +206,8 @@ void TfrmDjEditor::buildScreen(const QString &title)
         m_sellerButton = m_edtSeller->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                                 QLineEdit::TrailingPosition);
         m_sellerButton->setObjectName(QStringLiteral("btnSeller"));
-        connect(m_sellerButton, &QAction::triggered, this, [this] { pickSeller(QString()); });
+        connect(m_sellerButton, &QAction::triggered, this,
+                [this] { CoreCall(this, [this] { pickSeller(QString()); }); });
         head->addSpacing(12);
         head->addWidget(new QLabel(QStringLiteral("厂  商"), this));
         head->addWidget(m_edtSeller);
@@ -240,11 +237,16 @@ void TfrmDjEditor::buildScreen(const QString &title)
     m_grid->setTable(&m_lines);
     m_grid->setDefaultRowHeight(25);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setItemDelegateForColumn(ColSpno, new GoodsCellDelegate(m_grid, [this] { goodsButtonClick(); }));
+    m_grid->setItemDelegateForColumn(ColSpno, new GoodsCellDelegate(m_grid, [this] {
+        CoreCall(this, [this] { goodsButtonClick(); });
+    }));
     m_grid->setItemDelegateForColumn(ColKc, new GreyDelegate(m_grid));
     for (const int c : {ColSl, ColPrice})
         m_grid->setItemDelegateForColumn(c, new NumberCellDelegate(m_grid));
-    connect(m_grid, &DataGrid::currentRowChanged, this, &TfrmDjEditor::gridRowChanged);
+    connect(m_grid, &DataGrid::currentRowChanged, this,
+            [this](int row) { CoreCall(this, [this, row] { gridRowChanged(row); }); });
+    // However the clerk reaches the grid, a line waits there.
+    m_grid->installEventFilter(this);
     root->addWidget(m_grid, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -314,7 +316,8 @@ void TfrmDjEditor::showLines()
     const QList<DocLine> &lines = m_ed->lines();
     const int keepRow = m_curRow;
     const QModelIndex cur = m_grid->currentIndex();
-    const int keepCol = cur.isValid() ? cur.column() : ColSpno;
+    // The same document keeps its column; another one starts in the goods code.
+    const int keepCol = cur.isValid() && keepRow >= 0 ? cur.column() : ColSpno;
     m_filling = true;
     if (m_lines.rows() != lines.size()) {
         m_lines.clearRows();

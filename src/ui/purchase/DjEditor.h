@@ -21,16 +21,19 @@ class TfrmDjEditor : public TfrmInBase {
 public:
     // title: the large caption over the header ("进 货 单").
     TfrmDjEditor(const QString &djtype, const QString &title, QWidget *parent = nullptr);
-    ~TfrmDjEditor() override;
 
     bool CanClosePage() override;
     void StartNewDocument() override; // as "增加"
+    // Shows a saved document chosen elsewhere (the document list opened from the navigation);
+    // unsaved changes are asked about first. False when the page keeps what it shows.
+    bool OpenDocument(qint64 pid);
 
     DocumentEditor &editor() { return *m_ed; }
     DataGrid *grid() const { return m_grid; }
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The document list of the type ("查询单据"); the chosen document's id, 0 for none.
     virtual qint64 chooseDocument() = 0;
 
@@ -66,6 +69,8 @@ private:
     // Input.
     bool commitInput(); // what is still being typed reaches the editor; false: refused
     bool closeCellEditor(bool commit);
+    bool keyDown(QKeyEvent *e); // FormKeyDown's work
+    void ensureLine();
     bool lineEdited(int row, int field, QVariant &value);
     void gridRowChanged(int row);
     void goodsEntered(int row, const QString &text);
@@ -75,7 +80,7 @@ private:
     void moveToNextCell();
     // Enter in the vendor box; true when the focus should stay.
     bool sellerEntered();
-    void pickSeller(const QString &text);
+    bool pickSeller(const QString &text); // true when a vendor was picked (the focus moved on)
     QDate typedDate() const;
 
     std::unique_ptr<DocumentEditor> m_ed;

@@ -3,6 +3,7 @@
 
 #include "DjEditor.h"
 
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "SelGoods.h"
 #include "SelSeller.h"
@@ -28,7 +29,7 @@ void TfrmDjEditor::btnAppendClick()
     m_ed->append();
     // One empty line waits in the grid (dropped again if it stays untouched).
     m_ed->addLine();
-    m_curRow = 0;
+    m_curRow = -1; // another document: from the goods code of its first line
     showAll();
     if (m_edtSeller)
         m_edtSeller->setFocus();
@@ -48,8 +49,35 @@ void TfrmDjEditor::btnSaveClick()
         return;
     const auto result = m_ed->save();
     showAll();
-    if (result != DocumentEditor::SaveResult::Saved && m_curRow >= 0)
+    if (result == DocumentEditor::SaveResult::Saved)
+        return;
+    // The refused save dropped the untouched lines: one waits again for the keyboard.
+    ensureLine();
+    if (m_curRow >= 0)
         m_grid->setFocus();
+}
+
+// A document being edited always has a line for the keyboard to reach.
+void TfrmDjEditor::ensureLine()
+{
+    if (m_ed->buttons().addLine && m_ed->lines().isEmpty())
+        btnDAddClick();
+}
+
+bool TfrmDjEditor::OpenDocument(qint64 pid)
+{
+    if (pid == 0 || (m_ed->buttons().editable && !CanClosePage()))
+        return false;
+    m_ed->loadDocument(pid);
+    showDocument();
+    return true;
+}
+
+bool TfrmDjEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::FocusIn && !m_filling)
+        CoreCall(this, [this] { ensureLine(); });
+    return TfrmInBase::eventFilter(watched, event);
 }
 
 void TfrmDjEditor::btnCancelClick()
@@ -165,14 +193,8 @@ bool TfrmDjEditor::commitInput()
 // Ends an open cell edit, storing what was typed (commit) or dropping it.
 bool TfrmDjEditor::closeCellEditor(bool commit)
 {
-    QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
-    if (!editor)
-        return true;
-    if (commit)
-        QMetaObject::invokeMethod(m_grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_grid, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-    runPendingPick();
+    if (m_grid->closeCellEditor(commit))
+        runPendingPick();
     return true;
 }
 
@@ -291,10 +313,10 @@ bool TfrmDjEditor::sellerEntered()
         return false; // the box still shows the vendor held
     bool stay = false;
     switch (m_ed->enterSellerText(text)) {
-    case DocumentEditor::Entry::OpenPicker: pickSeller(QString()); break;
+    case DocumentEditor::Entry::OpenPicker: stay = pickSeller(QString()); break;
     case DocumentEditor::Entry::PickWithText:
         m_edtSeller->clear();
-        pickSeller(text.trimmed());
+        stay = pickSeller(text.trimmed());
         break;
     case DocumentEditor::Entry::NoMatch: stay = true; break;
     default: break;
@@ -303,17 +325,28 @@ bool TfrmDjEditor::sellerEntered()
     return stay;
 }
 
-void TfrmDjEditor::pickSeller(const QString &text)
+bool TfrmDjEditor::pickSeller(const QString &text)
 {
     if (!m_ed->buttons().editable)
-        return;
+        return false;
     QString code, name;
-    if (TfrmSelSeller::Pick(this, text, &code, &name))
-        m_ed->setSeller(code);
+    const bool picked = TfrmSelSeller::Pick(this, text, &code, &name) && m_ed->setSeller(code);
     showHeader();
+    // After a pick the clerk goes on with the memo (the window may get its focus back from the
+    // desktop only later: it then returns to the memo too).
+    if (picked)
+        m_edtMm->setFocus(Qt::OtherFocusReason);
+    return picked;
 }
 
 bool TfrmDjEditor::FormKeyDown(QKeyEvent *e)
+{
+    bool used = false;
+    CoreCall(this, [&] { used = keyDown(e); });
+    return used;
+}
+
+bool TfrmDjEditor::keyDown(QKeyEvent *e)
 {
     QWidget *focus = QApplication::focusWidget();
     const bool inGrid = focus && (focus == m_grid || m_grid->isAncestorOf(focus));
@@ -322,6 +355,8 @@ bool TfrmDjEditor::FormKeyDown(QKeyEvent *e)
         return sellerEntered(); // else Enter moves on
     if (!inGrid)
         return false;
+    // Any key in an empty grid finds a line there (and goes on to it).
+    ensureLine();
     const QModelIndex cur = m_grid->currentIndex();
     if (e->key() == Qt::Key_F2 && e->modifiers() == Qt::NoModifier) {
         goodsButtonClick();

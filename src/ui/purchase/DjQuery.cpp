@@ -1,11 +1,15 @@
 #include "DjQuery.h"
 
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "DateRange.h"
+#include "DjEditor.h"
 #include "DocQuery.h"
 #include "DocumentEditor.h"
 #include "KeyPreview.h"
+#include "Messages.h"
 #include "PickerEdit.h"
+#include "ScreenRegistry.h"
 #include "SelSeller.h"
 
 #include <QComboBox>
@@ -35,7 +39,8 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 }
 } // namespace
 
-TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase(parent), m_djtype(djtype)
+TfrmDjQuery::TfrmDjQuery(const QString &djtype, const QString &editorClass, QWidget *parent)
+    : TfrmModalBase(parent), m_djtype(djtype), m_editorClass(editorClass)
 {
     const bool purchase = djtype == DocTypes::Purchase;
     setWindowTitle(QStringLiteral("查询单据"));
@@ -81,7 +86,7 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase
     for (QPushButton *b : {btnQuery, btnBrowse, btnClose})
         buttons->addWidget(b);
     fl->addLayout(buttons, 2, 2, 1, 4);
-    connect(btnQuery, &QPushButton::clicked, this, &TfrmDjQuery::btnQueryClick);
+    connect(btnQuery, &QPushButton::clicked, this, [this] { CoreCall(this, [this] { btnQueryClick(); }); });
     connect(btnBrowse, &QPushButton::clicked, this, &TfrmDjQuery::btnBrowseClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     root->addWidget(filter);
@@ -125,7 +130,7 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase
     m_grid->setColumns(cols);
     m_grid->setTable(&m_qryM);
     (new QVBoxLayout(headBox))->addWidget(m_grid);
-    connect(m_grid, &DataGrid::currentRowChanged, this, &TfrmDjQuery::showLines);
+    connect(m_grid, &DataGrid::currentRowChanged, this, [this] { CoreCall(this, [this] { showLines(); }); });
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &TfrmDjQuery::btnBrowseClick);
 
     auto *lineBox = new QGroupBox(QStringLiteral("商品列表"), split);
@@ -150,14 +155,7 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, QWidget *parent) : TfrmModalBase
     keyPreview()->setEnterMovesOn(true);
     keyPreview()->setEscCloses(true);
     m_range->setToday();
-    btnQueryClick();
-}
-
-TfrmDjQuery::~TfrmDjQuery()
-{
-    // The grids go before the rows they show.
-    delete m_grid;
-    delete m_gridD;
+    CoreCall(this, [this] { btnQueryClick(); });
 }
 
 bool TfrmDjQuery::voidedChosen() const
@@ -177,8 +175,10 @@ void TfrmDjQuery::btnQueryClick()
     f.voided = voidedChosen();
     f.oper = m_edtOper->text();
     m_shownVoided = f.voided;
-    QSqlQuery q = DocQuery::HeadersSql(f).open();
-    m_qryM.load(q);
+    CoreCall(this, [&] {
+        QSqlQuery q = DocQuery::HeadersSql(f).open();
+        m_qryM.load(q);
+    });
     if (m_qryM.rows() == 0)
         showLines();
 }
@@ -190,8 +190,10 @@ void TfrmDjQuery::showLines()
         m_qryD.close();
         return;
     }
-    QSqlQuery q = DocQuery::LinesSql(m_qryM.value(row, 0).toLongLong(), m_shownVoided).open();
-    m_qryD.load(q);
+    CoreCall(this, [&] {
+        QSqlQuery q = DocQuery::LinesSql(m_qryM.value(row, 0).toLongLong(), m_shownVoided).open();
+        m_qryD.load(q);
+    });
 }
 
 void TfrmDjQuery::btnBrowseClick()
@@ -201,6 +203,19 @@ void TfrmDjQuery::btnBrowseClick()
         return;
     m_chosen = m_qryM.value(row, 0).toLongLong();
     accept();
+    if (!m_returnsChoice)
+        openOnEditorPage(m_chosen);
+}
+
+void TfrmDjQuery::openOnEditorPage(qint64 pid)
+{
+    QWidget *owner = parentWidget();
+    CoreCall(owner, [&] {
+        if (auto *editor = qobject_cast<TfrmDjEditor *>(ScreenRegistry::openPage(m_editorClass)))
+            editor->OpenDocument(pid);
+        else
+            Msg::Refuse(QStringLiteral("没有打开单据的权限"), owner);
+    });
 }
 
 bool TfrmDjQuery::FormKeyDown(QKeyEvent *e)
@@ -209,7 +224,7 @@ bool TfrmDjQuery::FormKeyDown(QKeyEvent *e)
         return false;
     switch (e->key()) {
     case Qt::Key_F1: m_range->startEdit()->setFocus(); return true;
-    case Qt::Key_F2: btnQueryClick(); return true;
+    case Qt::Key_F2: CoreCall(this, [this] { btnQueryClick(); }); return true;
     case Qt::Key_F3: btnBrowseClick(); return true;
     case Qt::Key_F4: m_grid->setFocus(); return true;
     default: return false;

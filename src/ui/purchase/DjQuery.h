@@ -1,8 +1,9 @@
 #pragma once
 // The document list ("查询单据") shared by the purchase receipts and the stocktakes: a filter
 // (date range, vendor, number range, state, operator), the headers found, newest first, and
-// the lines of the current header. "查看" closes it with the chosen document.
-// TfrmDjCgQry and TfrmDjPdQry only name their type.
+// the lines of the current header. "查看" closes it with the chosen document: opened from the
+// editor (Choose) the editor takes it; opened on its own (from the navigation) the document
+// opens on the editor's page. TfrmDjCgQry and TfrmDjPdQry only name their type and editor.
 
 #include "ModalBase.h"
 #include "RecordTable.h"
@@ -17,8 +18,8 @@ class QPushButton;
 class TfrmDjQuery : public TfrmModalBase {
     Q_OBJECT
 public:
-    TfrmDjQuery(const QString &djtype, QWidget *parent = nullptr);
-    ~TfrmDjQuery() override;
+    // editorClass: the editor page that shows a document chosen here ("TfrmDjCg").
+    TfrmDjQuery(const QString &djtype, const QString &editorClass, QWidget *parent = nullptr);
 
     qint64 chosenPid() const { return m_chosen; } // after Accepted
 
@@ -26,6 +27,7 @@ public:
     template <class Dialog> static qint64 Choose(QWidget *parent)
     {
         Dialog d(parent);
+        d.m_returnsChoice = true;
         return d.exec() == QDialog::Accepted ? d.chosenPid() : 0;
     }
 
@@ -38,8 +40,11 @@ protected:
 private:
     void showLines();
     bool voidedChosen() const;
+    void openOnEditorPage(qint64 pid);
 
     QString m_djtype;
+    QString m_editorClass;
+    bool m_returnsChoice = false;
     RecordTable m_qryM;
     RecordTable m_qryD;
     DateRange *m_range;

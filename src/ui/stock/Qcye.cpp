@@ -1,9 +1,9 @@
 #include "Qcye.h"
 
+#include "CoreCall.h"
 #include "DBFun.h"
 #include "DataGrid.h"
 #include "GoodsData.h"
-#include "KeyPreview.h"
 #include "QcyeData.h"
 #include "RecordTable.h"
 #include "RowEditor.h"
@@ -87,9 +87,11 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     });
 
     connect(btnAppend, &QPushButton::clicked, this, [this] {
-        rows->Append();
-        grid->setCurrentIndex(grid->model()->index(grid->currentRow(), 0));
-        grid->setFocus();
+        CoreCall(this, [this] {
+            rows->Append();
+            grid->setCurrentIndex(grid->model()->index(grid->currentRow(), 0));
+            grid->setFocus();
+        }, QStringLiteral("保存失败"));
     });
     connect(btnMdy, &QPushButton::clicked, this, [this] {
         if (rows->Edit())
@@ -97,19 +99,13 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     });
     connect(btnDel, &QPushButton::clicked, this, &TfrmQcye::btnDelClick);
     connect(btnSave, &QPushButton::clicked, this, [this] {
-        // A value still in the cell editor is stored first.
-        KeyPreview::FocusNext(this, grid);
         grid->setFocus();
-        rows->Post();
+        // A value still in the cell editor is stored first.
+        CoreCall(this, [this] { rows->Post(); }, QStringLiteral("保存失败"));
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { rows->Cancel(); });
 
-    rows->Refresh(QString());
-}
-
-TfrmQcye::~TfrmQcye()
-{
-    disconnect(grid, nullptr, this, nullptr);
+    CoreCall(this, [this] { rows->Refresh(QString()); });
 }
 
 void TfrmQcye::setGoods(int row, const QString &spno)
@@ -132,13 +128,16 @@ bool TfrmQcye::spnoEdited(int row, QVariant &value)
         if (!TfrmSelGoods::Pick(this, QString(), &code))
             return false;
     } else {
-        const int found = DBFun::FindGoods(text, code);
-        if (found == 0)
+        const std::optional<int> found = CoreValue<int>(this, [&] { return DBFun::FindGoods(text, code); });
+        if (!found)
+            return false;
+        if (*found == 0)
             code.clear(); // nothing matches: the code is emptied
-        else if (found > 1 && !TfrmSelGoods::Pick(this, text, &code))
+        else if (*found > 1 && !TfrmSelGoods::Pick(this, text, &code))
             return false;
     }
-    setGoods(row, code);
+    if (!CoreCall(this, [&] { setGoods(row, code); }))
+        return false;
     value = code;
     return true;
 }
@@ -148,12 +147,14 @@ void TfrmQcye::PickGoods()
     QString code;
     if (qry->rows() == 0 || !rows->Edit() || !TfrmSelGoods::Pick(this, QString(), &code))
         return;
-    setGoods(rows->editedRow(), code);
+    CoreCall(this, [&] { setGoods(rows->editedRow(), code); });
 }
 
 void TfrmQcye::btnDelClick()
 {
-    rows->DeleteCurrent([](const QString &key, const Answers &yes) { return QcyeData::Delete(key, yes); });
+    CoreCall(this, [this] {
+        rows->DeleteCurrent([](const QString &key, const Answers &yes) { return QcyeData::Delete(key, yes); });
+    }, QStringLiteral("删除失败"));
 }
 
 bool TfrmQcye::CanClosePage()

@@ -14,7 +14,6 @@ class TfrmQcye : public TfrmInBase {
     Q_OBJECT
 public:
     explicit TfrmQcye(QWidget *parent = nullptr);
-    ~TfrmQcye() override;
 
     bool CanClosePage() override;
     void btnDelClick();

@@ -1,11 +1,13 @@
 // The main window: navigation by rights, pages by caption, closing pages and the program,
 // the remembered group and the stock reorganisation entry.
 #include "HomePage.h"
+#include "AppSession.h"
 #include "InBase.h"
 #include "IniFile.h"
 #include "MainFrm.h"
 #include "Messages.h"
 #include "ModalBase.h"
+#include "ModalHelper.h"
 #include "NavBar.h"
 #include "ScreenRegistry.h"
 #include "Session.h"
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -44,14 +45,10 @@ public:
 };
 JXC_REGISTER_SCREEN(TfrmTestPage);
 
-// A dialog that closes itself as soon as it is shown.
+// A dialog that counts its living copies.
 class TfrmTestDialog : public TfrmModalBase {
 public:
-    explicit TfrmTestDialog(QWidget *parent) : TfrmModalBase(parent)
-    {
-        ++PageLog::alive;
-        QTimer::singleShot(0, this, &QDialog::reject);
-    }
+    explicit TfrmTestDialog(QWidget *parent) : TfrmModalBase(parent) { ++PageLog::alive; }
     ~TfrmTestDialog() override { --PageLog::alive; }
 };
 JXC_REGISTER_SCREEN(TfrmTestDialog);
@@ -131,8 +128,7 @@ void TestMainWindow::init()
 {
     m_db = std::make_unique<TestDb>();
     m_standIns = std::make_unique<StandIns>();
-    CurOperNo = QStringLiteral("001");
-    CurOperName = QStringLiteral("admin");
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
     PageLog::answer = PageLog::Yes;
     PageLog::asked = PageLog::started = 0;
 }
@@ -162,7 +158,7 @@ void TestMainWindow::restrictedOperatorSeesGrantedEntriesOnly()
     for (int menuid : {1102, 1103, 1107})
         TestDb::exec(QStringLiteral("insert into rolelist(operno, menuid) values ('007', :m)"),
                      {{QStringLiteral(":m"), menuid}});
-    CurOperNo = QStringLiteral("007");
+    SetCurrentSession({QStringLiteral("007"), QString()});
     TfrmMain w;
     QCOMPARE(visibleGroups(w), (QStringList{"日常业务", "系统帮助"}));
     QVERIFY(navPosition(w, QStringLiteral("前台零售")) >= 0);
@@ -212,7 +208,8 @@ void TestMainWindow::dialogsAreDestroyedWhenClosed()
 {
     TfrmMain w;
     const int before = PageLog::alive;
-    w.NavItemClick(navPosition(w, QStringLiteral("参数设置")));
+    OnNextModal<QDialog>([&] { w.NavItemClick(navPosition(w, QStringLiteral("参数设置"))); },
+                         [](QDialog *d) { d->reject(); });
     QCOMPARE(PageLog::alive, before);
     QCOMPARE(w.pager()->count(), 1);
 }
@@ -383,4 +380,4 @@ void TestMainWindow::navigationPanelCollapsesAndRestores()
 }
 
 QTEST_MAIN(TestMainWindow)
-#include "test_mainwindow.moc"
+#include "tst_MainWindow.moc"

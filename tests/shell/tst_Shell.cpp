@@ -30,10 +30,6 @@ void TestShellCore::findOperatorIgnoresCaseAndKeepsStoredCode()
     QCOMPARE(op->opername, QStringLiteral("张三"));
     QVERIFY(!OperLogin::FindOperator(QStringLiteral("zz9")));
     QVERIFY(!OperLogin::FindOperator(QString()));
-
-    OperLogin::SetCurrentOperator(*op);
-    QCOMPARE(CurOperNo, QStringLiteral("Ab1"));
-    QCOMPARE(CurOperName, QStringLiteral("张三"));
 }
 
 void TestShellCore::findOperatorBindsTheCode()
@@ -155,4 +151,4 @@ void TestShellCore::hasMenuRight()
 }
 
 QTEST_GUILESS_MAIN(TestShellCore)
-#include "test_shell_core.moc"
+#include "tst_Shell.moc"

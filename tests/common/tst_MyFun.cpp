@@ -204,4 +204,4 @@ void TestMyFun::dateTexts()
 }
 
 QTEST_GUILESS_MAIN(TestMyFun)
-#include "tst_myfun.moc"
+#include "tst_MyFun.moc"

@@ -3,6 +3,16 @@
 #include "Messages.h"
 #include "RecordTable.h"
 #include "TestDb.h"
+#include "ModalHelper.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLocale>
 
 #include <QFile>
 #include <QtTest>
@@ -19,6 +29,9 @@ private slots:
     void fileName();
     void exportAsksAndReports();
     void unwritableFileGivesMessage();
+    void proposedName_data();
+    void proposedName();
+    void saveDialogSpeaksChinese();
 
 private:
     RecordTable m_table;
@@ -130,11 +143,11 @@ void TestGridExport::exportAsksAndReports()
     TestDb db;
     ScriptedMessages msgs;
     int asked = 0;
-    QString startDir;
+    QString proposed;
     QString answer;
-    SetSaveNameAsker([&](QWidget *, const QString &dir) {
+    SetSaveNameAsker([&](QWidget *, const QString &name) {
         ++asked;
-        startDir = dir;
+        proposed = name;
         return answer;
     });
     // A list whose query has not run: nothing happens.
@@ -144,10 +157,17 @@ void TestGridExport::exportAsksAndReports()
     g.setTable(&closed);
     ExportGridToExcel(&g);
     QCOMPARE(asked, 0);
-    // Cancelled: nothing written, nothing said.
+    // Cancelled: nothing written, nothing said. The name proposed is the list's title and the
+    // day, in the program folder.
+    QWidget page;
+    page.setProperty("caption", QStringLiteral("商品进货汇总表"));
+    m_grid->setParent(&page);
     ExportGridToExcel(m_grid);
+    m_grid->setParent(nullptr);
     QCOMPARE(asked, 1);
-    QCOMPARE(startDir, db.dir());
+    QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(db.dir()).absoluteFilePath());
+    QCOMPARE(QFileInfo(proposed).fileName(),
+             QStringLiteral("商品进货汇总表_%1.xlsx").arg(QDate::currentDate().toString("yyyyMMdd")));
     QVERIFY(msgs.shown.isEmpty());
     // A name without extension gets ".xlsx".
     answer = db.dir() + "/进货汇总";
@@ -175,6 +195,74 @@ void TestGridExport::unwritableFileGivesMessage()
     QCOMPARE(msgs.shown.size(), 1);
     QCOMPARE(msgs.shown.last().caption, QString("错误"));
     QVERIFY2(msgs.lastText().startsWith("导出失败(无法写入文件"), qPrintable(msgs.lastText()));
+}
+
+void TestGridExport::proposedName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("report") << "进货汇总" << "进货汇总_20261213.xlsx";
+    QTest::newRow("no title") << "" << "导出_20261213.xlsx";
+    QTest::newRow("signs no file may hold") << " 查询/单据: A*B " << "查询_单据_A_B_20261213.xlsx";
+}
+
+void TestGridExport::proposedName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(ProposedXlsxName(title, QDate(2026, 12, 13)), name);
+}
+
+// The real dialog: Qt's own, in Chinese, with the proposed name typed in and Chinese dates.
+void TestGridExport::saveDialogSpeaksChinese()
+{
+    TestDb db;
+    QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
+    QFile old(db.dir() + "/旧表.xlsx");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QDir(db.dir()).mkdir("备份");
+    const QString proposed = db.dir() + "/进货汇总_20261213.xlsx";
+    bool seen = false;
+    QString chosen;
+    OnNextModal<QDialog>([&] { chosen = AskXlsxSaveName(nullptr, proposed); }, [&](QDialog *modal) {
+        auto *d = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(d);
+        seen = true;
+        QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(d->windowTitle(), QStringLiteral("导出到 Excel"));
+        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("进货汇总_20261213.xlsx"));
+        QCOMPARE(QFileInfo(d->directory().absolutePath()).canonicalFilePath(), QFileInfo(db.dir()).canonicalFilePath());
+        // Qt's own words come translated.
+        auto *label = d->findChild<QLabel *>("fileNameLabel");
+        QVERIFY(label);
+        QVERIFY2(!label->text().contains("name", Qt::CaseInsensitive), qPrintable(label->text()));
+        auto *box = d->findChild<QDialogButtonBox *>("buttonBox");
+        QVERIFY(box);
+        for (QAbstractButton *b : box->buttons())
+            QVERIFY2(!b->text().contains("Save") && !b->text().contains("Cancel"), qPrintable(b->text()));
+        // The list: Chinese titles, "文件夹", dates as a Chinese clerk writes them.
+        QAbstractItemModel *list = d->proxyModel();
+        QVERIFY(list);
+        QCOMPARE(list->headerData(3, Qt::Horizontal).toString(), QStringLiteral("修改日期"));
+        const QModelIndex root = d->proxyModel()->mapFromSource(
+            static_cast<QFileSystemModel *>(d->proxyModel()->sourceModel())->index(db.dir()));
+        QTRY_VERIFY(list->rowCount(root) >= 2);
+        QStringList types, dates;
+        for (int r = 0; r < list->rowCount(root); ++r) {
+            types << list->index(r, 2, root).data().toString();
+            dates << list->index(r, 3, root).data().toString();
+        }
+        QVERIFY2(types.contains(QStringLiteral("文件夹")), qPrintable(types.join(',')));
+        const QString day = QLocale(QLocale::Chinese, QLocale::China)
+                                .toString(QFileInfo(old).lastModified(), QLocale::ShortFormat);
+        QVERIFY2(dates.contains(day), qPrintable(dates.join(',') + " / " + day));
+        QTest::keyClick(name, Qt::Key_Return); // 保存
+    });
+    QCOMPARE(chosen, proposed);
+    QVERIFY(seen);
 }
 
 QTEST_MAIN(TestGridExport)

@@ -93,4 +93,4 @@ void TestAdminCli::failures()
 }
 
 QTEST_GUILESS_MAIN(TestAdminCli)
-#include "tst_admincli.moc"
+#include "tst_AdminCli.moc"

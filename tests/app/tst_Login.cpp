@@ -1,9 +1,11 @@
 // The log-in dialog as an operator uses it: typing, Tab / Enter, the mouse, Esc.
 #include "Login.h"
+#include "AppSession.h"
 #include "Messages.h"
 #include "Password.h"
 #include "Session.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,9 +32,7 @@ private:
 // The dialog shown and active, so that focus moves as it does for a user.
 static void showActive(TfrmLogin &dlg)
 {
-    dlg.show();
-    dlg.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(ShowActive(dlg));
     dlg.edtCode->setFocus();
 }
 
@@ -44,8 +44,7 @@ void TestLogin::cleanup()
 void TestLogin::init()
 {
     m_db = std::make_unique<TestDb>();
-    CurOperNo.clear();
-    CurOperName.clear();
+    SetCurrentSession({});
     TestDb::exec(QStringLiteral("insert into operator(operno, opername, pwd) values ('Ab1', '张三', :pwd)"),
                  {{QStringLiteral(":pwd"), Password::Hash(QStringLiteral("Pw 9"))}});
     TestDb::exec(QStringLiteral("insert into operator(operno, opername, pwd) values ('002', '李四', 'old')"));
@@ -84,9 +83,9 @@ void TestLogin::login()
 
     QCOMPARE(msgs.shown.isEmpty() ? QString() : msgs.shown.first().text, message);
     QCOMPARE(dlg.result() == QDialog::Accepted, message.isEmpty());
-    QCOMPARE(CurOperNo, operNo);
+    QCOMPARE(CurrentSession().operNo, operNo);
     if (message.isEmpty()) {
-        QCOMPARE(CurOperName, dlg.edtName->text());
+        QCOMPARE(CurrentSession().operName, dlg.edtName->text());
         // A password kept in plain text is stored hashed from now on.
         const QString stored = TestDb::value(QStringLiteral("select pwd from operator where operno=:o"),
                                              {{QStringLiteral(":o"), operNo}})
@@ -113,7 +112,7 @@ void TestLogin::enterMovesThroughTheControls()
     QVERIFY(dlg.isVisible());
     QTest::keyClick(dlg.btnOk, Qt::Key_Return);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(CurOperNo, QStringLiteral("001"));
+    QCOMPARE(CurrentSession().operNo, QStringLiteral("001"));
     QVERIFY(msgs.shown.isEmpty());
 }
 
@@ -132,7 +131,7 @@ void TestLogin::codeChangedToUnknownForgetsTheOperator()
     QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("编码不存在！"), QStringLiteral("请输入操作员编码")}));
     QVERIFY(dlg.operNo().isEmpty());
     QVERIFY(dlg.isVisible());
-    QVERIFY(CurOperNo.isEmpty());
+    QVERIFY(CurrentSession().operNo.isEmpty());
 }
 
 void TestLogin::emptiedCodeLogsInNobody()
@@ -145,7 +144,7 @@ void TestLogin::emptiedCodeLogsInNobody()
     dlg.edtCode->clear();
     QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("请输入操作员编码")});
-    QVERIFY(CurOperNo.isEmpty());
+    QVERIFY(CurrentSession().operNo.isEmpty());
 }
 
 void TestLogin::cancelEndsTheDialog_data()
@@ -167,8 +166,8 @@ void TestLogin::cancelEndsTheDialog()
         QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QVERIFY(!dlg.isVisible());
-    QVERIFY(CurOperNo.isEmpty());
+    QVERIFY(CurrentSession().operNo.isEmpty());
 }
 
 QTEST_MAIN(TestLogin)
-#include "test_login.moc"
+#include "tst_Login.moc"

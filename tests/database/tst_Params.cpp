@@ -120,4 +120,4 @@ void TestParams::writeBackRefusesNumberWithoutSequence()
 }
 
 QTEST_GUILESS_MAIN(TestParams)
-#include "tst_params.moc"
+#include "tst_Params.moc"

@@ -22,6 +22,8 @@ private slots:
     void bandTitlesDoubleTheHeader();
     void readOnlyUnlessAsked();
     void bigListFillsFast();
+    void screenTableGoingFirstIsLetGoQuietly();
+    void numbersShowWhole();
 };
 
 void TestDataGrid::cellText_data()
@@ -257,5 +259,75 @@ void TestDataGrid::bigListFillsFast()
     QVERIFY2(ms < 1000, qPrintable(QString("100000 rows took %1 ms").arg(ms)));
 }
 
+// A ten-digit amount, however it arrives (rows read, a cell typed, a row added), shows whole in
+// its cell and in the footer; columns never become narrower than they were made.
+void TestDataGrid::numbersShowWhole()
+{
+    TestDb db;
+    RecordTable *t = linesTable(this);
+    DataGrid g;
+    g.setColumns({GridColumn("djno", "单据编号", 60), GridColumn("sl", "数量", 40).sumFooter(),
+                  GridColumn("je", "金额", 60, "0.00").editing().sumFooter()});
+    g.setTable(t);
+    g.resize(400, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    const QWidget *footer = g.findChild<QWidget *>("footer");
+    QVERIFY(footer);
+    const auto shownWhole = [&](int col) {
+        for (int r = 0; r < t->rows(); ++r) {
+            const QString text = g.cellText(r, col);
+            const QRect cell = g.visualRect(g.model()->index(r, col));
+            if (g.fontMetrics().horizontalAdvance(text) + 6 > cell.width()) {
+                qWarning() << "cell" << r << col << text << cell.width();
+                return false;
+            }
+        }
+        const QString sum = g.footerText(col);
+        if (footer->fontMetrics().horizontalAdvance(sum) + 8 > g.columnWidth(col)) {
+            qWarning() << "footer" << col << sum << g.columnWidth(col);
+            return false;
+        }
+        return true;
+    };
+    QCOMPARE(g.columnWidth(1), 40); // short numbers: as made
+    QCOMPARE(g.columnWidth(2), 60);
+    // Typed into a cell.
+    g.setReadOnly(false);
+    QVERIFY(g.model()->setData(g.model()->index(0, 2), 9999999000.0));
+    QVERIFY(shownWhole(2));
+    // A row added, then the rows read again.
+    const int row = t->appendRow();
+    t->setValue(row, 1, 1234567890.125);
+    QVERIFY(shownWhole(1));
+    QVERIFY(shownWhole(2));
+    SqlQuery q("select 'B1' as djno, 9999999999.5 as sl, -9999999000.99 as je");
+    q.exec();
+    t->load(q);
+    QVERIFY(shownWhole(1));
+    QVERIFY(shownWhole(2));
+    QCOMPARE(g.cellText(0, 2), QString("-9999999000.99"));
+}
+
 QTEST_MAIN(TestDataGrid)
+void TestDataGrid::screenTableGoingFirstIsLetGoQuietly()
+{
+    // A screen creates its table before its grid, so the table goes first when the screen is
+    // destroyed: the grid forgets it without telling the screen of a row change.
+    QWidget screen;
+    auto *t = new RecordTable(&screen);
+    t->setFields({{"spno", FieldType::Text}});
+    t->setValue(t->appendRow(), 0, QStringLiteral("A1"));
+    auto *g = new DataGrid(&screen);
+    g->setColumns({GridColumn("spno", "编码")});
+    g->setTable(t);
+    g->setCurrentRow(0);
+    QSignalSpy rowChanges(g, &DataGrid::currentRowChanged);
+    delete t;
+    QVERIFY(!g->table());
+    QCOMPARE(rowChanges.count(), 0);
+    QCOMPARE(g->model()->rowCount(), 0);
+    QCOMPARE(g->cellText(0, 0), QString());
+}
+
 #include "tst_DataGrid.moc"

@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 #include "GridPrinter.h"
+#include "ModalHelper.h"
 #include "RecordTable.h"
 
 #include <QApplication>
@@ -166,13 +167,10 @@ void TestGridPrinter::previewPaintsThePages()
     GridPrinter prt(&g);
     prt.setTitle("商品零售汇总表");
     QString title;
-    QTimer::singleShot(0, this, [&] {
-        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            title = dlg->windowTitle();
-            dlg->reject();
-        }
+    OnNextModal<QDialog>([&] { prt.preview(); }, [&title](QDialog *dlg) {
+        title = dlg->windowTitle();
+        dlg->reject();
     });
-    prt.preview();
     QCOMPARE(title, QString("打印预览"));
     QCOMPARE(prt.pageCount(), 1); // the preview asked for the pages
 }

@@ -22,6 +22,7 @@ private slots:
     void connectFailures();
     void readOnlyFileIsRefused();
     void lockedDatabaseRollsBackWhole();
+    void transactionGuardOutlivesTheConnection();
 };
 
 void TestSchema::newShopHasItsFirstRows()
@@ -203,5 +204,26 @@ void TestSchema::lockedDatabaseRollsBackWhole()
     QCOMPARE(TestDb::value("select group_concat(brandno) from brand").toString(), QStringLiteral("B2"));
 }
 
+void TestSchema::transactionGuardOutlivesTheConnection()
+{
+    TestDb db;
+    // The connection goes away while a write transaction is open (a restore closes it, a
+    // server is lost): the guard's rollback must neither raise nor end the program, and the
+    // unfinished write is not in the file.
+    {
+        Transaction t;
+        TestDb::exec("insert into brand values('B1','x')");
+        db.dm().Disconnect();
+    }
+    QVERIFY(db.dm().ConnectDatabase());
+    QCOMPARE(TestDb::value("select count(*) from brand").toInt(), 0);
+    {
+        Transaction t; // and the reopened connection writes as before
+        TestDb::exec("insert into brand values('B2','y')");
+        t.commit();
+    }
+    QCOMPARE(TestDb::value("select group_concat(brandno) from brand").toString(), QStringLiteral("B2"));
+}
+
 QTEST_GUILESS_MAIN(TestSchema)
-#include "tst_schema.moc"
+#include "tst_Schema.moc"

@@ -84,4 +84,4 @@ void TestSettings::passwords()
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
-#include "tst_settings.moc"
+#include "tst_Settings.moc"

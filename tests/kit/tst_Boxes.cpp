@@ -145,9 +145,11 @@ void TestBoxes::busyProgress()
         auto *dlg = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         QVERIFY(dlg && dlg->isVisible());
         QCOMPARE(dlg->labelText(), QString("正在计算，请稍候..."));
-        QTest::qWait(120);
-        busy.setValue(5);
-        QCOMPARE(dlg->value(), 5);
+        // Repaints are spaced out: the value reaches the window once the pause has passed.
+        QVERIFY(QTest::qWaitFor([&] {
+            busy.setValue(5);
+            return dlg->value() == 5;
+        }));
     }
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!QApplication::activeModalWidget());
@@ -155,9 +157,10 @@ void TestBoxes::busyProgress()
     {
         BusyProgress busy(&bar, 100);
         QCOMPARE(bar.maximum(), 100);
-        QTest::qWait(120);
-        busy.setValue(40);
-        QCOMPARE(bar.value(), 40);
+        QVERIFY(QTest::qWaitFor([&] {
+            busy.setValue(40);
+            return bar.value() == 40;
+        }));
     }
     QVERIFY(!QApplication::overrideCursor());
 }

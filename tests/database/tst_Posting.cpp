@@ -54,6 +54,9 @@ private slots:
     void reverseReceipt();
     void reverseWithPrefixAndTwice();
     void reverseThatFailsChangesNothing();
+    void documentNumberUniquePerType();
+    void postingNeedsCallersTransaction();
+    void newStockRowsStartAtZero();
     void recountRestoresBalances();
     void stockAndGoodsValues();
     void heldDocuments();
@@ -169,10 +172,9 @@ void TestPosting::reverseReceipt()
     TestDb::exec("update djparams set maxno=1 where djtype='101'");
     post(1, PostDirection::Add);
 
-    const qint64 pid = NextPid();
-    const QString no = NextDocNo("101");
-    QCOMPARE(no, QStringLiteral("000002"));
-    QVERIFY(ReverseDocument(1, pid, no, "101"));
+    qint64 pid = 0;
+    QVERIFY(ReverseDocument(1, nullptr, &pid));
+    QCOMPARE(pid, qint64(2));
 
     QCOMPARE(TestDb::value("select djtype||'|'||djno||'|'||djdate||'|'||hjje||'|'||skje||'|'||sellerno||'|'||mm||'|'||psn_dj"
                            " from djm where pid=:p",
@@ -196,12 +198,12 @@ void TestPosting::reverseWithPrefixAndTwice()
     TestDb::addDocument(1, "302", {{"A", -2, 0}}, "PD0001");
     TestDb::exec("update djparams set maxno=1 where djtype='302'");
     post(1, PostDirection::Add);
-    QVERIFY(ReverseDocument(1, NextPid(), NextDocNo("302"), "302"));
+    QVERIFY(ReverseDocument(1));
     QCOMPARE(TestDb::value("select maxno from djparams where djtype='302'").toInt(), 2);
     QCOMPARE(GetStock("A"), 0.0);
     // A document may be reversed again, and a reversal reversed.
-    QVERIFY(ReverseDocument(1, NextPid(), NextDocNo("302"), "302"));
-    QVERIFY(ReverseDocument(2, NextPid(), NextDocNo("302"), "302"));
+    QVERIFY(ReverseDocument(1));
+    QVERIFY(ReverseDocument(2));
     QCOMPARE(GetStock("A"), 0.0);
     QCOMPARE(TestDb::value("select group_concat(djno) from (select djno from djm order by pid)").toString(),
              QStringLiteral("PD0001,PD0002,PD0003,PD0004"));
@@ -213,17 +215,83 @@ void TestPosting::reverseThatFailsChangesNothing()
     TestDb::addGoods("A");
     TestDb::addDocument(1, "101", {{"A", 10, 3}});
     post(1, PostDirection::Add);
+    TestDb::exec("update djparams set maxno=1 where djtype='101'");
     TestDb::exec("create trigger no_lines before insert on djd when new.pid<>1 begin select raise(abort, 'copy failed'); end");
     const QString before = snapshot();
     QString why;
-    QVERIFY(!ReverseDocument(1, 2, "000002", "101", &why));
+    qint64 pid = -1;
+    QVERIFY(!ReverseDocument(1, &why, &pid));
     QCOMPARE(why, QStringLiteral("copy failed"));
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(pid, qint64(-1));
+    QCOMPARE(snapshot(), before); // the id and number drawn inside went back with the rest
 
     // A source that does not exist is refused, not copied as an empty document.
     TestDb::exec("drop trigger no_lines");
-    QVERIFY(!ReverseDocument(77, 2, "000002", "101", &why));
+    QVERIFY(!ReverseDocument(77, &why));
     QCOMPARE(snapshot(), before);
+
+    // Once nothing stands in the way, the reversal takes the very id and number it had drawn.
+    QVERIFY(ReverseDocument(1, &why, &pid));
+    QCOMPARE(pid, qint64(2));
+    QCOMPARE(TestDb::value("select djno from djm where pid=2").toString(), QStringLiteral("000002"));
+}
+
+void TestPosting::documentNumberUniquePerType()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addDocument(1, "101", {{"A", 10, 3}}, "P0001");
+    // The same number under another type is another document; under the same type it is refused,
+    // whatever the letter case.
+    TestDb::addDocument(2, "302", {}, "P0001");
+    QVERIFY_THROWS_EXCEPTION(DbError, TestDb::addDocument(3, "101", {}, "P0001"));
+    QVERIFY_THROWS_EXCEPTION(DbError, TestDb::addDocument(3, "101", {}, "p0001"));
+    QVERIFY_THROWS_EXCEPTION(DbError, TestDb::exec("update djm set djtype='101' where pid=2"));
+
+    // A counter that lags behind the stored numbers makes a reversal clash: it is refused whole.
+    TestDb::exec("update djparams set prefix='P', len=4, maxno=0 where djtype='101'");
+    post(1, PostDirection::Add);
+    const QString before = snapshot();
+    QString why;
+    QVERIFY(!ReverseDocument(1, &why));
+    QVERIFY(why.contains("UNIQUE"));
+    QCOMPARE(snapshot(), before);
+}
+
+void TestPosting::postingNeedsCallersTransaction()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::addDocument(1, "101", {{"A", 10, 3}});
+    const QString before = snapshot();
+    QVERIFY_THROWS_EXCEPTION(DbError, PostDocument(1, PostDirection::Add));
+    QVERIFY_THROWS_EXCEPTION(DbError, EnsureBalaRows());
+    QVERIFY_THROWS_EXCEPTION(DbError, CbFun::RecountBala());
+    QCOMPARE(snapshot(), before);
+    // A transaction begun by a plain statement counts as well as the guard's.
+    TestDb::exec("begin");
+    PostDocument(1, PostDirection::Add);
+    TestDb::exec("commit");
+    QCOMPARE(GetStock("A"), 10.0);
+}
+
+void TestPosting::newStockRowsStartAtZero()
+{
+    TestDb db;
+    for (const char *g : {"A", "B", "C"})
+        TestDb::addGoods(g);
+    TestDb::addDocument(1, "203", {{"A", 1, 3}});
+    TestDb::addDocument(2, "101", {{"B", 2, 3}});
+    post(1, PostDirection::Add);          // made by posting
+    QCOMPARE(CbFun::ReorganiseStock(), 1); // made by the rebuild
+    TestDb::exec("insert into bala(spno) values('C')");
+    QCOMPARE(TestDb::value("select count(*) from bala").toInt(), 3);
+    QCOMPARE(TestDb::value("select count(*) from bala where qcsl is null or qcje is null or grsl is null"
+                           " or fgsl is null or pdsl is null or xssl is null or fxsl is null or lssl is null")
+                 .toInt(),
+             0);
+    QCOMPARE(GetStock("A"), -1.0);
+    QCOMPARE(GetStock("B"), 2.0);
 }
 
 void TestPosting::recountRestoresBalances()
@@ -239,7 +307,8 @@ void TestPosting::recountRestoresBalances()
     for (int pid = 1; pid <= 4; ++pid)
         post(pid, PostDirection::Add);
     QVERIFY(VoidDocument(4));
-    QVERIFY(ReverseDocument(1, 5, "000005", "101"));
+    TestDb::exec("update djparams set maxno=4 where djtype='101'");
+    QVERIFY(ReverseDocument(1));
     const QString posted = balances();
     const QString documents = TestDb::dump({"djm", "djd", "djm2", "djd2"});
 
@@ -265,7 +334,8 @@ void TestPosting::stockAndGoodsValues()
 {
     TestDb db;
     QCOMPARE(GetStock("none"), 0.0);
-    TestDb::exec("insert into bala(spno) values('E')");
+    TestDb::exec("insert into bala(spno, qcsl, qcje, grsl, fgsl, pdsl, xssl, fxsl, lssl)"
+                 " values('E', null, null, null, null, null, null, null, null)");
     QCOMPARE(GetStock("E"), 0.0);
     TestDb::exec("insert into bala values('F', 1, 0, 2, 3, 4, 0.5, 0.25, 0.125, '')");
     QCOMPARE(GetStock("f"), 1 + 2 + 3 + 4 - 0.5 - 0.25 - 0.125);
@@ -293,4 +363,4 @@ void TestPosting::heldDocuments()
 }
 
 QTEST_GUILESS_MAIN(TestPosting)
-#include "tst_posting.moc"
+#include "tst_Posting.moc"

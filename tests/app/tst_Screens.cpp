@@ -1,5 +1,6 @@
 // The screen bases, the key preview, the parameter dialog and the default error box.
 #include "InBase.h"
+#include "AppSession.h"
 #include "JxcApplication.h"
 #include "KeyPreview.h"
 #include "MainFrm.h"
@@ -10,6 +11,7 @@
 #include "Session.h"
 #include "Sql.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -69,15 +71,9 @@ private slots:
     void pagesAndDialogsAreTold();
     void params_data();
     void params();
+    void coreFailureInASlotIsShownAndChangesNothing();
     void uncaughtErrorsAreShown();
 };
-
-static void showActive(QWidget &w)
-{
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
 
 void TestScreens::enterMovesOnAndWraps_data()
 {
@@ -91,7 +87,7 @@ void TestScreens::enterMovesOnAndWraps()
     QFETCH(bool, swallow);
     TfrmKeys dlg;
     dlg.keyPreview()->setEnterMovesOn(true, swallow);
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.a->setFocus();
     QTest::keyClick(dlg.a, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), dlg.b);
@@ -111,7 +107,7 @@ void TestScreens::escPressesTheCancelButton()
     int cancels = 0;
     QObject::connect(dlg.cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
     dlg.keyPreview()->setCancelButton(dlg.cancel);
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.b->setFocus();
     QTest::keyClick(dlg.b, Qt::Key_Escape);
     QCOMPARE(cancels, 1);
@@ -122,7 +118,7 @@ void TestScreens::ownKeysComeFirst()
 {
     TfrmKeys dlg;
     QLineEdit outside; // another window's keys are not the dialog's
-    showActive(dlg);
+    QVERIFY(ShowActive(dlg));
     dlg.a->setFocus();
     QTest::keyClick(dlg.a, Qt::Key_F2);
     QTest::keyClick(&outside, Qt::Key_F2);
@@ -167,9 +163,33 @@ void TestScreens::params()
     QCOMPARE(TestDb::value(QStringLiteral("select pvalue from params where pcode='DW'")).toString(), name);
 
     // The status bar shows the name at the next start.
-    CurOperNo = QStringLiteral("001");
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
     TfrmMain w;
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("pnlUnit"))->text(), QStringLiteral("使用单位：") + name);
+}
+
+void TestScreens::coreFailureInASlotIsShownAndChangesNothing()
+{
+    TestDb db;
+    TestDb::exec(QStringLiteral("update params set pvalue='旧名' where pcode='DW'"));
+    // The disk fills up as the name is written.
+    TestDb::exec(QStringLiteral("create trigger full before update on params begin select raise(abort, '磁盘已满'); end"));
+    ScriptedMessages msgs;
+    TfrmParams dlg;
+    dlg.show();
+    dlg.edtDw->setText(QStringLiteral("好邻居"));
+    dlg.btnSave->click(); // clicked() -> the slot -> the core raises
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("保存失败(磁盘已满)")});
+    QCOMPARE(msgs.shown.last().caption, QStringLiteral("错误"));
+    QCOMPARE(TestDb::value(QStringLiteral("select pvalue from params where pcode='DW'")).toString(),
+             QStringLiteral("旧名"));
+    // The dialog lives on and saves once the disk has room again.
+    QVERIFY(dlg.isVisible());
+    TestDb::exec(QStringLiteral("drop trigger full"));
+    dlg.btnSave->click();
+    QCOMPARE(msgs.lastText(), QStringLiteral("参数已保存"));
+    QCOMPARE(TestDb::value(QStringLiteral("select pvalue from params where pcode='DW'")).toString(),
+             QStringLiteral("好邻居"));
 }
 
 void TestScreens::uncaughtErrorsAreShown()
@@ -188,4 +208,4 @@ int main(int argc, char **argv)
     TestScreens t;
     return QTest::qExec(&t, argc, argv);
 }
-#include "test_screens.moc"
+#include "tst_Screens.moc"

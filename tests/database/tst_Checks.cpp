@@ -17,6 +17,7 @@ private slots:
     void findGoodsLeavesCodeWhenNothingMatches();
     void findGoodsIndexFollowsChanges();
     void findGoodsAgreesWithPlainScan();
+    void findGoodsAfterVacuum();
     void findSeller();
     void memberPoints();
     void moduleName();
@@ -201,6 +202,37 @@ void TestChecks::findGoodsAgreesWithPlainScan()
     }
 }
 
+void TestChecks::findGoodsAfterVacuum()
+{
+    TestDb db;
+    for (int i = 1; i <= 9; ++i)
+        TestDb::exec("insert into goods(spno, spname) values(:no, :name)",
+                     {{":no", QStringLiteral("G%1").arg(i)}, {":name", QStringLiteral("商品名称%1号").arg(i)}});
+    // Gaps at the front: a compaction that renumbered rows would shift every later goods.
+    TestDb::exec("delete from goods where spno in ('G1', 'G2', 'G3', 'G5')");
+    TestDb::exec("vacuum");
+    QString code;
+    QCOMPARE(FindGoods("名称7号", code), 1);
+    QCOMPARE(code, QStringLiteral("G7"));
+    QCOMPARE(FindGoods("名称2号", code), 0);
+    QVariantMap params;
+    const QString where = GoodsSearchCondition("商品名称", params);
+    SqlQuery q(QStringLiteral("select group_concat(spno) from (select g.spno from goods g where ") + where
+               + QStringLiteral(" order by g.spno)"));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.toString(0), QStringLiteral("G4,G6,G7,G8,G9"));
+    // The index still agrees with the goods rows it was built from.
+    TestDb::exec("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)");
+    // A goods changed after the compaction is found under its new name only.
+    TestDb::exec("update goods set spname='新的叫法' where spno='G8'");
+    QCOMPARE(FindGoods("新的叫法", code), 1);
+    QCOMPARE(code, QStringLiteral("G8"));
+    QCOMPARE(FindGoods("名称8号", code), 0);
+}
+
 void TestChecks::findSeller()
 {
     TestDb db;
@@ -235,4 +267,4 @@ void TestChecks::moduleName()
 }
 
 QTEST_GUILESS_MAIN(TestChecks)
-#include "tst_checks.moc"
+#include "tst_Checks.moc"

@@ -1,4 +1,0 @@
-#include "Session.h"
-
-QString CurOperNo;
-QString CurOperName;

@@ -1,0 +1,93 @@
+#pragma once
+// The one mapping between a master-data record struct and its table row: a table of columns,
+// each naming the member that holds it (text, number with its stored decimals, or date).
+// Reading a row, binding a row's values and the insert/update statements follow that table,
+// so a column is named once.
+//
+//   static const QList<RecordColumn<BrandRow>> columns = {{"brandno", &BrandRow::brandno}, ...};
+//   ReadRecord(q, row, columns);
+//   SqlQuery::run(UpdateSql("brand", columns, "brandno"), RecordValues(row, columns));
+
+#include "MasterSql.h"
+#include "MyFun.h"
+#include "Sql.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QList>
+
+template <typename Row>
+struct RecordColumn {
+    RecordColumn(const char *n, QString Row::*m) : name(n), text(m) {}
+    // `decimals` < 0: stored as given.
+    RecordColumn(const char *n, double Row::*m, int decimals) : name(n), number(m), decimals(decimals) {}
+    RecordColumn(const char *n, QDate Row::*m) : name(n), date(m) {}
+
+    const char *name;
+    QString Row::*text = nullptr;
+    double Row::*number = nullptr;
+    int decimals = -1;
+    QDate Row::*date = nullptr;
+};
+
+// The statements over the column names: "insert into T(a,b,extra) values(:a,:b,extraValues)"
+// and "update T set b=:b where key=:key" (the key and `keep` left as they are).
+QString InsertSql(const char *table, const QStringList &columns, const QString &extraColumns = QString(),
+                  const QString &extraValues = QString());
+QString UpdateSql(const char *table, const QStringList &columns, const char *key, const QStringList &keep = {});
+// A date bound as its text at 00:00:00; no date as a NULL text.
+QVariant DateValue(const QDate &d);
+
+template <typename Row>
+QStringList ColumnNames(const QList<RecordColumn<Row>> &columns)
+{
+    QStringList names;
+    for (const auto &c : columns)
+        names << QString::fromLatin1(c.name);
+    return names;
+}
+
+template <typename Row>
+void ReadRecord(const SqlQuery &q, Row &row, const QList<RecordColumn<Row>> &columns)
+{
+    for (const auto &c : columns) {
+        const QString name = QString::fromLatin1(c.name);
+        if (c.text)
+            row.*(c.text) = q.toString(name);
+        else if (c.number)
+            row.*(c.number) = q.toDouble(name);
+        else
+            row.*(c.date) = MyFun::TextToDateTime(q.toString(name)).date();
+    }
+}
+
+// ":column" -> value: text never NULL, numbers rounded to their decimals, dates as text.
+template <typename Row>
+QVariantMap RecordValues(const Row &row, const QList<RecordColumn<Row>> &columns)
+{
+    QVariantMap values;
+    for (const auto &c : columns) {
+        const QString param = QLatin1Char(':') + QString::fromLatin1(c.name);
+        if (c.text)
+            values.insert(param, TextValue(row.*(c.text)));
+        else if (c.number)
+            values.insert(param, c.decimals < 0 ? row.*(c.number) : MyFun::RoundMoney(c.decimals, row.*(c.number)));
+        else
+            values.insert(param, DateValue(row.*(c.date)));
+    }
+    return values;
+}
+
+template <typename Row>
+QString InsertSql(const char *table, const QList<RecordColumn<Row>> &columns,
+                  const QString &extraColumns = QString(), const QString &extraValues = QString())
+{
+    return InsertSql(table, ColumnNames(columns), extraColumns, extraValues);
+}
+
+template <typename Row>
+QString UpdateSql(const char *table, const QList<RecordColumn<Row>> &columns, const char *key,
+                  const QStringList &keep = {})
+{
+    return UpdateSql(table, ColumnNames(columns), key, keep);
+}
