@@ -186,9 +186,7 @@ CheckResult RetailSale::HoldSale(const Session &session)
         return CheckResult::Refuse(QStringLiteral("挂单失败(") + errorText(e) + QLatin1Char(')'), MsgKind::Refuse);
     }
     NewDocument(session);
-    CheckResult done = CheckResult::Done();
-    done.message = QStringLiteral("挂单成功");
-    return done;
+    return CheckResult::Tell(QStringLiteral("挂单成功"));
 }
 
 CheckResult RetailSale::RecallSale(qint64 heldPid)
