@@ -4,6 +4,7 @@
 #include "BigShop.h"
 #include "CbFun.h"
 #include "DBFun.h"
+#include "CostBench.h"
 #include "DataBench.h"
 #include "DocTypes.h"
 #include "TillBench.h"
@@ -237,6 +238,7 @@ int main(int argc, char **argv)
 
         RunDataBenches(size.goods, reps);
         RunTillBenches(reps);
+        RunCostBenches(reps);
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
         return 1;

@@ -1,20 +1,33 @@
 // jxc-admin: the administrator's command-line companion, also used by scripts.
 //   jxc-admin init-db PATH       create the database of a new shop (never overwrites)
 //   jxc-admin reorganise PATH    rebuild the stock balances from the documents
+//   jxc-admin backup PATH DIR    back the shop up into DIR (a nightly job); prints the archive
+//   jxc-admin restore PATH FILE  put a backup archive back (checked first; the data stay on failure)
+//   jxc-admin cost-calc PATH     calculate the costs of the shop's next month (a monthly job)
+//   jxc-admin export REPORT --from DATE --to DATE [--format xlsx|csv] [--out FILE] [--db PATH]
+//                                write a report's rows (the screen's, filters left empty)
 //   jxc-admin sell-test PATH --count N [--seed S]
 //                                N random sales through the till's own save; after each commit
 //                                one line "saved PID DJNO HJJE" (for crash tests of the save)
 
+#include "BackupData.h"
 #include "CbFun.h"
 #include "Checkout.h"
+#include "CostCalc.h"
 #include "MainDM.h"
 #include "MyFun.h"
+#include "Report.h"
+#include "RestoreData.h"
 #include "RetailSale.h"
+#include "RetailReports.h"
 #include "Schema.h"
 #include "Sql.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include "XlsxSheet.h"
 #include <QTextStream>
 #include <cstdio>
 
@@ -34,6 +47,12 @@ static int usage()
     err() << "用法 / usage:\n"
              "  jxc-admin init-db PATH      创建新的店铺数据库（不覆盖已有文件）\n"
              "  jxc-admin reorganise PATH   库存整理：按单据重算库存\n"
+             "  jxc-admin backup PATH DIR   数据备份：在 DIR 中生成 jxc_ls_yyyyMMdd_HHmmss.bak\n"
+             "  jxc-admin restore PATH FILE 数据恢复：用备份文件取代当前数据\n"
+             "  jxc-admin cost-calc PATH    计算下一个月的成本\n"
+             "  jxc-admin export REPORT --from yyyy-MM-dd --to yyyy-MM-dd [--format xlsx|csv] [--out FILE]"
+             " [--db PATH]\n"
+             "                              导出报表（jxc-admin export --help 列出报表名）\n"
              "  jxc-admin sell-test PATH --count N [--seed S]\n"
              "                              用前台零售的保存随机保存 N 张零售单\n";
     err().flush();
@@ -65,6 +84,178 @@ static int reorganise(const QString &path)
         return 0;
     } catch (const DbError &e) {
         err() << "整理失败(" << e.message() << ")\n";
+        return 1;
+    }
+}
+
+static int backup(const QString &path, const QString &dir)
+{
+    TdmMain dm(path);
+    if (!dm.ConnectDatabase()) {
+        err() << dm.connectError() << "\n";
+        return 1;
+    }
+    QString archive;
+    const CheckResult r = BackupData::Backup(dir, &archive);
+    if (!r.ok()) {
+        err() << r.message << "\n";
+        return 1;
+    }
+    out() << archive << "\n";
+    return 0;
+}
+
+static int restore(const QString &path, const QString &archive)
+{
+    TdmMain dm(path);
+    if (!dm.ConnectDatabase()) {
+        err() << dm.connectError() << "\n";
+        return 1;
+    }
+    // The command line is the confirmation.
+    const CheckResult r = RestoreData::Restore(archive, {Question::ConfirmRestore});
+    if (!r.ok()) {
+        err() << r.message << "\n";
+        return 1;
+    }
+    out() << "恢复完毕\n";
+    return 0;
+}
+
+// The same run as "计算" on the cost screen: the next month, recorded in kjq on success.
+static int costCalc(const QString &path)
+{
+    TdmMain dm(path);
+    if (!dm.ConnectDatabase()) {
+        err() << dm.connectError() << "\n";
+        return 1;
+    }
+    try {
+        const CbFun::CostPeriod p = CbFun::NextCostPeriod();
+        const QString fmt = QStringLiteral("yyyy-MM-dd");
+        out() << p.sdt.toString(fmt) << " 至 " << p.edt.toString(fmt) << "\n";
+        if (CbFun::CostMethodName().isEmpty())
+            err() << "未设置成本计算方法(CBTYPE)，本月不计算成本，只记录月份\n";
+        const CbFun::CostRunResult r = CbFun::RunCostCalculation(p.sdt, p.edt);
+        if (!r.ok) {
+            err() << r.message << "\n";
+            return 1;
+        }
+        out() << "成本计算成功！\n";
+        return 0;
+    } catch (const DbError &e) {
+        err() << "计算成本失败(" << e.message() << ")\n";
+        return 1;
+    }
+}
+
+static int exportHelp()
+{
+    out() << "jxc-admin export REPORT --from yyyy-MM-dd --to yyyy-MM-dd [--format xlsx|csv] [--out FILE] [--db PATH]\n"
+             "报表 / reports:\n";
+    for (const auto &n : Reports::ExportNames())
+        out() << "  " << n.first.leftJustified(10) << n.second << "\n";
+    out() << "--db 缺省为程序目录下的 data/tesjxc.db；--out 缺省为 REPORT.xlsx 或 REPORT.csv\n";
+    return 0;
+}
+
+static bool writeReport(const Report &r, const QString &format, const QString &path, QString *why)
+{
+    if (format == QLatin1String("csv")) {
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(ReportText::Csv(r)) < 0 || !f.commit()) {
+            *why = QStringLiteral("无法写入文件 %1").arg(path);
+            return false;
+        }
+        return true;
+    }
+    SheetData data;
+    QList<int> cols;
+    for (int c = 0; c < r.columns.size(); ++c) {
+        const ReportColumn &rc = r.columns.at(c);
+        if (!rc.shown)
+            continue;
+        data.columns.append({rc.title, rc.band, rc.width, rc.numeric, rc.format});
+        cols.append(c);
+    }
+    data.rows = int(r.rows.size());
+    data.cell = [&](int row, int k) {
+        return r.columns.at(cols[k]).numeric ? r.rows.at(row).value(cols[k]) : QVariant(r.text(row, cols[k]));
+    };
+    data.footer = r.hasFooter();
+    data.footerValue = [&](int k) -> QVariant {
+        const ReportColumn &rc = r.columns.at(cols[k]);
+        if (rc.footer == ReportColumn::Sum)
+            return r.sum(rc.field);
+        return rc.footer == ReportColumn::Text ? QVariant(rc.footerText) : QVariant();
+    };
+    data.footerFormat = [&](int k) { return r.columns.at(cols[k]).format; };
+    return WriteSheetXlsx(data, path, why);
+}
+
+static int exportReport(const QStringList &args)
+{
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")))
+        return exportHelp();
+    if (args.isEmpty())
+        return usage();
+    const QString name = args.first().toLower();
+    QString from, to, format = QStringLiteral("xlsx"), outPath, db;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (i + 1 >= args.size())
+            return usage();
+        const QString v = args.at(++i);
+        if (a == QLatin1String("--from"))
+            from = v;
+        else if (a == QLatin1String("--to"))
+            to = v;
+        else if (a == QLatin1String("--format"))
+            format = v.toLower();
+        else if (a == QLatin1String("--out"))
+            outPath = v;
+        else if (a == QLatin1String("--db"))
+            db = v;
+        else
+            return usage();
+    }
+    ReportFilter f;
+    f.sdt = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
+    f.edt = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
+    if (!f.sdt.isValid() || !f.edt.isValid()) {
+        err() << "日期格式应为 yyyy-MM-dd（--from 与 --to）\n";
+        return 2;
+    }
+    if (format != QLatin1String("xlsx") && format != QLatin1String("csv")) {
+        err() << "格式只能是 xlsx 或 csv\n";
+        return 2;
+    }
+    bool known = false;
+    for (const auto &n : Reports::ExportNames())
+        known = known || n.first == name;
+    if (!known) {
+        err() << "没有报表 " << name << "（jxc-admin export --help 列出报表名）\n";
+        return 2;
+    }
+    if (outPath.isEmpty())
+        outPath = name + QLatin1Char('.') + format;
+    TdmMain dm(db);
+    if (!dm.ConnectDatabase()) {
+        err() << dm.connectError() << "\n";
+        return 1;
+    }
+    try {
+        Report r;
+        Reports::Run(name, f, &r);
+        QString why;
+        if (!writeReport(r, format, outPath, &why)) {
+            err() << "导出失败(" << why << ")\n";
+            return 1;
+        }
+        out() << "已导出 " << r.rows.size() << " 行到 " << outPath << "\n";
+        return 0;
+    } catch (const DbError &e) {
+        err() << "导出失败(" << e.message() << ")\n";
         return 1;
     }
 }
@@ -181,6 +372,14 @@ int main(int argc, char **argv)
         rc = initDb(args[1]);
     else if (args.size() == 2 && args[0] == QLatin1String("reorganise"))
         rc = reorganise(args[1]);
+    else if (args.size() == 3 && args[0] == QLatin1String("backup"))
+        rc = backup(args[1], args[2]);
+    else if (args.size() == 3 && args[0] == QLatin1String("restore"))
+        rc = restore(args[1], args[2]);
+    else if (!args.isEmpty() && args[0] == QLatin1String("export"))
+        rc = exportReport(args.mid(1));
+    else if (args.size() == 2 && args[0] == QLatin1String("cost-calc"))
+        rc = costCalc(args[1]);
     else if (args.size() >= 2 && args[0] == QLatin1String("sell-test"))
         rc = sellTest(args[1], args.mid(2));
     else

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +13,9 @@ class TestAdminCli : public QObject {
 private slots:
     void initDbCreatesAndNeverOverwrites();
     void reorganiseRebuildsStock();
+    void backupThenRestore();
+    void costCalcRecordsTheNextMonth();
+    void exportWritesTheScreensRows();
     void failures_data();
     void failures();
 
@@ -60,6 +64,89 @@ void TestAdminCli::reorganiseRebuildsStock()
     QCOMPARE(TestDb::value("select qcsl from bala where spno='A'").toDouble(), 1.0);
 }
 
+void TestAdminCli::backupThenRestore()
+{
+    TestDb db;
+    TestDb::addGoods("A", "苹果");
+    QTemporaryDir out;
+    // The program keeps running while the nightly backup runs.
+    Run r = run({"backup", db.dbPath(), out.path()});
+    QCOMPARE(r.code, 0);
+    const QString archive = r.out.trimmed();
+    QVERIFY2(QRegularExpression("/jxc_ls_\\d{8}_\\d{6}\\.bak$").match(archive).hasMatch(), qPrintable(archive));
+    QVERIFY(QFile::exists(archive));
+
+    TestDb::exec("delete from goods");
+    db.dm().Disconnect();
+    r = run({"restore", db.dbPath(), archive});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(QStringLiteral("恢复完毕")));
+    QVERIFY(db.dm().ConnectDatabase());
+    QCOMPARE(TestDb::value("select spname from goods where spno='A'").toString(), QStringLiteral("苹果"));
+}
+
+void TestAdminCli::costCalcRecordsTheNextMonth()
+{
+    TestDb db;
+    TestDb::addGoods("A");
+    TestDb::exec("insert into bala(spno, qcsl, qcje) values('A', 10, 50)");
+    TestDb::addDocument(1, "203", {{"A", 4, 9}});
+    TestDb::exec("update djm set djdate='2014-03-31 23:59:59'");
+    db.dm().Disconnect();
+    Run r = run({"cost-calc", db.dbPath()});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("2014-03-01 至 2014-03-31\n成本计算成功！\n"));
+    QVERIFY(db.dm().ConnectDatabase());
+    QCOMPARE(TestDb::value("select cbje from djd where pid=1").toDouble(), 20.0);
+    QCOMPARE(TestDb::value("select xyear||'-'||xmonth||' '||cbflag from kjq").toString(), QStringLiteral("2014-3 已计算"));
+
+    // A failing month: the message, a non-zero exit and nothing recorded.
+    TestDb::exec("insert into djm(pid, djtype, djno, djdate) values(2, '203', '2', '2014-04-02 10:00:00')");
+    TestDb::exec("insert into djd(pid, xh, spno, sl, je) values(2, 1, 'A', 1, 9)");
+    TestDb::exec("create trigger full before update of cbje on djd when new.pid=2"
+                 " begin select raise(abort, 'disk I/O error'); end");
+    db.dm().Disconnect();
+    r = run({"cost-calc", db.dbPath()});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("计算成本失败(disk I/O error)")));
+    QVERIFY(db.dm().ConnectDatabase());
+    QCOMPARE(TestDb::value("select count(*) from kjq").toInt(), 1);
+}
+
+void TestAdminCli::exportWritesTheScreensRows()
+{
+    TestDb db;
+    TestDb::addGoods("A", QStringLiteral("可乐, 大"));
+    TestDb::addGoods("B", QStringLiteral("雪碧"));
+    TestDb::addDocument(1, "203", {{"A", 2, 3.5}, {"B", 1, 2}});
+    TestDb::addDocument(2, "203", {{"A", 1, 3.5}});
+    TestDb::exec("update djm set djdate='2026-01-06 23:59:59' where pid=2");
+    db.dm().Disconnect();
+    const QString csv = db.dir() + "/ls.csv";
+    Run r = run({"export", "lsspsum", "--from", "2026-01-05", "--to", "2026-01-06", "--format", "csv", "--out", csv,
+                 "--db", db.dbPath()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll().mid(3)),
+             QStringLiteral("商品编码,商品名称,商品型号,商品单位,商品类别,数量,金额\r\n"
+                            "A,\"可乐, 大\",,个,,3,10.50\r\nB,雪碧,,个,,1,2.00\r\n,,,,合计：,4,12.50\r\n"));
+    const QString xlsx = db.dir() + "/kc.xlsx";
+    r = run({"export", "kcsumcb", "--from", "2026-01-01", "--to", "2026-01-31", "--out", xlsx, "--db", db.dbPath()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFile(xlsx).size() > 0);
+
+    r = run({"export", "--help"});
+    QCOMPARE(r.code, 0);
+    for (const char *name : {"kcqry", "kcsumcb", "spmlb", "djlsqry", "lsskqry", "lssksum", "lsspqry", "lsspsum"})
+        QVERIFY2(r.out.contains(QLatin1String(name)), name);
+    r = run({"export", "nosuch", "--from", "2026-01-01", "--to", "2026-01-31", "--db", db.dbPath()});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains(QStringLiteral("没有报表")));
+    r = run({"export", "spmlb", "--from", "2026-13-01", "--to", "2026-01-31", "--db", db.dbPath()});
+    QCOMPARE(r.code, 2);
+}
+
 void TestAdminCli::failures_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -67,10 +154,17 @@ void TestAdminCli::failures_data()
     QTest::newRow("no command") << QStringList() << QStringLiteral("用法");
     QTest::newRow("unknown command") << QStringList{"frobnicate", "x"} << QStringLiteral("用法");
     QTest::newRow("missing file") << QStringList{"reorganise", "/nonexistent/tesjxc.db"} << QStringLiteral("数据库文件不存在");
+    QTest::newRow("cost-calc, missing file") << QStringList{"cost-calc", "/nonexistent/tesjxc.db"}
+                                             << QStringLiteral("数据库文件不存在");
     QTest::newRow("not a database") << QStringList{"reorganise", "@TEXT"} << QStringLiteral("连接数据库库失败(");
     QTest::newRow("sell-test without a count") << QStringList{"sell-test", "@TEXT"} << QStringLiteral("用法");
     QTest::newRow("sell-test, count not a number") << QStringList{"sell-test", "@TEXT", "--count", "x"}
                                                    << QStringLiteral("用法");
+    QTest::newRow("backup into a missing folder")
+        << QStringList{"backup", "@DB", "/nonexistent/dir"} << QStringLiteral("目录不正确");
+    QTest::newRow("restore a text file") << QStringList{"restore", "@DB", "@TEXT"} << QStringLiteral("恢复失败(");
+    QTest::newRow("restore a missing file")
+        << QStringList{"restore", "@DB", "/nonexistent.bak"} << QStringLiteral("文件不存在");
     QTest::newRow("folder cannot be made") << QStringList{"init-db", "/proc/none/tesjxc.db"} << QStringLiteral("创建数据库失败(");
 }
 
@@ -79,7 +173,15 @@ void TestAdminCli::failures()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     QTemporaryDir dir;
+    TestDb db;
+    const QByteArray dbBefore = [&] {
+        db.dm().Disconnect();
+        QFile f(db.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     for (QString &a : args) {
+        if (a == "@DB")
+            a = db.dbPath();
         if (a == "@TEXT") {
             a = dir.path() + "/notes.txt";
             QFile f(a);
@@ -90,6 +192,9 @@ void TestAdminCli::failures()
     const Run r = run(args);
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QFile f(db.dbPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == dbBefore);
 }
 
 QTEST_GUILESS_MAIN(TestAdminCli)

@@ -315,6 +315,12 @@ void TestPosting::recountRestoresBalances()
     // After any sequence of saves, voids and reversals the rebuild leaves bala as it was.
     QCOMPARE(CbFun::ReorganiseStock(), 0);
     QCOMPARE(balances(), posted);
+    // The one change to the documents: receipt lines without a unit cost get their price as one.
+    QCOMPARE(TestDb::value("select count(*) from djd d join djm m on m.pid=d.pid where m.djtype='101'"
+                           " and (d.inprice is null or d.inprice<>d.price)").toInt(), 0);
+    QCOMPARE(TestDb::value("select count(*) from djd d join djm m on m.pid=d.pid where m.djtype<>'101'"
+                           " and d.inprice is not null").toInt(), 0);
+    TestDb::exec("update djd set inprice=null");
     QCOMPARE(TestDb::dump({"djm", "djd", "djm2", "djd2"}), documents);
 
     // Hand-edited columns come back; opening quantity and amount stay; missing rows reappear.

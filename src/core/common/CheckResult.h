@@ -24,6 +24,8 @@ enum class Question {
     VoidDocument,    // "确认要作废吗？"
     ReverseDocument, // "确认要红冲吗？"
     DeleteLine,      // "要删除当前行吗？"
+    ConfirmRestore,  // "确认要把文件 ... 恢复到系统中吗？"
+    ConfirmInit,     // "数据删除后将不可恢复，继续吗？"
     ClearMember,     // the till's sale already has a member
 };
 

@@ -158,6 +158,31 @@ void RecordTable::load(QSqlQuery &query)
     endResetModel();
 }
 
+void RecordTable::loadRows(const QStringList &names, const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    std::vector<int> source(static_cast<size_t>(m_slots), -1);
+    std::vector<int> fieldOfSlot(static_cast<size_t>(m_slots), -1);
+    for (int f = 0; f < fieldCount(); ++f) {
+        const int slot = m_fields[size_t(f)].slot;
+        if (slot < 0)
+            continue;
+        source[size_t(slot)] = int(names.indexOf(m_fields[size_t(f)].def.name));
+        fieldOfSlot[size_t(slot)] = f;
+    }
+    m_cells.clear();
+    m_cells.reserve(size_t(rows.size()) * size_t(m_slots));
+    for (const QVariantList &row : rows)
+        for (int s = 0; s < m_slots; ++s) {
+            const int c = source[size_t(s)];
+            const QVariant v = c < 0 ? QVariant() : row.value(c);
+            m_cells.push_back(v.isNull() ? QVariant() : normalised(fieldOfSlot[size_t(s)], v));
+        }
+    m_rowCount = int(rows.size());
+    m_open = true;
+    endResetModel();
+}
+
 void RecordTable::close()
 {
     beginResetModel();

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // (fields missing from the query stay empty). The table is then open.
     void load(QSqlQuery &query);
     void load(SqlQuery &query);
+    // Rows worked out in memory: each row holds the values of `names`, in that order (declared
+    // fields not named stay empty; names without a field are skipped). The table is then open.
+    void loadRows(const QStringList &names, const QList<QVariantList> &rows);
     // Empties the rows and marks the table closed (a list whose query has not run).
     void close();
     // Empties the rows; the table stays open (new document lines).

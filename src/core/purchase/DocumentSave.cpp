@@ -112,10 +112,14 @@ void DocumentEditor::writeDocument(DocHeader &h)
     for (const int xh : std::as_const(m_deletedXh))
         SqlQuery::run(QStringLiteral("delete from djd where pid=:pid and xh=:xh"),
                       {{QStringLiteral(":pid"), h.pid}, {QStringLiteral(":xh"), xh}});
-    SqlQuery upd(QStringLiteral("update djd set spno=:spno, sl=:sl, price=:price, je=:je where pid=:pid and xh=:xh"));
-    SqlQuery ins(QStringLiteral("insert into djd(pid, xh, spno, sl, price, je) values(:pid, :xh, :spno, :sl, :price, :je)"));
+    // A purchase line keeps what was paid per unit as its cost (inprice), which costing reads.
+    SqlQuery upd(QStringLiteral("update djd set spno=:spno, sl=:sl, price=:price, je=:je, inprice=:inprice"
+                                " where pid=:pid and xh=:xh"));
+    SqlQuery ins(QStringLiteral("insert into djd(pid, xh, spno, sl, price, je, inprice)"
+                                " values(:pid, :xh, :spno, :sl, :price, :je, :inprice)"));
     for (const DocLine &l : std::as_const(m_lines)) {
         SqlQuery &q = (l.stored && m_state == Modifying) ? upd : ins;
+        q.bind(QStringLiteral(":inprice"), isStocktake() ? QVariant() : QVariant(l.price));
         q.bind(QStringLiteral(":pid"), h.pid)
             .bind(QStringLiteral(":xh"), l.xh)
             .bind(QStringLiteral(":spno"), l.spno)

@@ -37,6 +37,11 @@ int ReorganiseStock()
     DBFun::EnsureBalaRows();
     const qint64 after = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
     RecountBala();
+    // Receipts stored before purchase lines carried their unit cost get it now, so that
+    // first-in-first-out costing prices their layers at what was paid.
+    SqlQuery::run(QStringLiteral("update djd set inprice=price where inprice is null"
+                                 " and pid in (select m.pid from djm m where m.djtype=:t)"),
+                  {{QStringLiteral(":t"), DocTypes::Purchase}});
     t.commit();
     return static_cast<int>(after - before);
 }

@@ -7,7 +7,8 @@ namespace CbFun {
 // none is open).
 void RecountBala();
 // The stock reorganisation: every goods used on a live document gets a bala row, then the
-// columns are recounted; one transaction of its own. Returns how many rows were added.
+// columns are recounted, and purchase receipt lines without a unit cost (inprice) get
+// their price as one; one transaction of its own. Returns how many rows were added.
 // Raises DbError after rolling back.
 int ReorganiseStock();
 } // namespace CbFun

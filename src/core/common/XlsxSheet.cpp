@@ -1,0 +1,152 @@
+#include "XlsxSheet.h"
+
+#include "DisplayFormat.h"
+#include "MyFun.h"
+
+#include <QHash>
+#include <xlsxwriter.h>
+
+namespace {
+// The spreadsheet number format of a column format, or empty for "General" (the value is
+// then rounded to the format's decimals instead).
+QString sheetFormat(const QString &fmt)
+{
+    if (fmt.isEmpty() || DisplayFormat::MaxDecimals(fmt) != DisplayFormat::MinDecimals(fmt))
+        return QString();
+    return fmt;
+}
+
+double sheetNumber(double v, const QString &fmt)
+{
+    return fmt.isEmpty() ? v : MyFun::RoundMoney(DisplayFormat::MaxDecimals(fmt), v);
+}
+
+class Sheet {
+public:
+    explicit Sheet(const QString &path) : m_path(path.toUtf8()) { m_book = workbook_new(m_path.constData()); }
+    ~Sheet()
+    {
+        if (m_book)
+            workbook_close(m_book);
+    }
+    bool ok() const { return m_book; }
+    lxw_worksheet *addSheet() { return workbook_add_worksheet(m_book, nullptr); }
+    lxw_format *format(const QString &num, bool bold)
+    {
+        const QString key = num + (bold ? QStringLiteral("|b") : QString());
+        if (lxw_format *f = m_formats.value(key))
+            return f;
+        lxw_format *f = workbook_add_format(m_book);
+        if (!num.isEmpty())
+            format_set_num_format(f, num.toUtf8().constData());
+        if (bold)
+            format_set_bold(f);
+        m_formats.insert(key, f);
+        return f;
+    }
+    lxw_error close()
+    {
+        const lxw_error e = workbook_close(m_book);
+        m_book = nullptr;
+        return e;
+    }
+
+private:
+    QByteArray m_path;
+    lxw_workbook *m_book = nullptr;
+    QHash<QString, lxw_format *> m_formats;
+};
+
+void writeText(lxw_worksheet *ws, int row, int col, const QString &text, lxw_format *f)
+{
+    if (!text.isEmpty())
+        worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.left(32767).toUtf8().constData(), f);
+}
+} // namespace
+
+bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    Sheet book(fileName);
+    if (!book.ok())
+        return fail(QStringLiteral("无法创建文件 %1").arg(fileName));
+    lxw_worksheet *ws = book.addSheet();
+    lxw_format *bold = book.format(QString(), true);
+
+    QList<int> cols;
+    bool bands = false;
+    for (int c = 0; c < data.columns.size(); ++c) {
+        cols.append(c);
+        bands = bands || !data.columns.at(c).band.isEmpty();
+    }
+    auto column = [&data](int c) -> const SheetColumn & { return data.columns.at(c); };
+
+    // Titles: with bands, a band row above the titles; columns without a band span both.
+    const int titleRow = bands ? 1 : 0;
+    for (int k = 0; k < cols.size(); ++k) {
+        const SheetColumn &gc = column(cols[k]);
+        worksheet_set_column(ws, lxw_col_t(k), lxw_col_t(k), qMax(4.0, gc.width / 7.0), nullptr);
+        if (!bands) {
+            writeText(ws, 0, k, gc.title, bold);
+        } else if (gc.band.isEmpty()) {
+            worksheet_merge_range(ws, 0, lxw_col_t(k), 1, lxw_col_t(k), gc.title.toUtf8().constData(), bold);
+        } else {
+            int last = k;
+            while (last + 1 < cols.size() && column(cols[last + 1]).band == gc.band)
+                ++last;
+            if (last > k)
+                worksheet_merge_range(ws, 0, lxw_col_t(k), 0, lxw_col_t(last), gc.band.toUtf8().constData(), bold);
+            else
+                writeText(ws, 0, k, gc.band, bold);
+            for (int j = k; j <= last; ++j)
+                writeText(ws, 1, j, column(cols[j]).title, bold);
+            k = last;
+        }
+    }
+
+    const int rows = data.rows;
+    QList<lxw_format *> cellFormats;
+    for (int c : cols)
+        cellFormats.append(column(c).numeric ? book.format(sheetFormat(column(c).format), false) : nullptr);
+    for (int r = 0; r < rows; ++r) {
+        const int sheetRow = titleRow + 1 + r;
+        for (int k = 0; k < cols.size(); ++k) {
+            const int c = cols[k];
+            const QVariant v = data.cell(r, c);
+            if (column(c).numeric) {
+                if (!v.isNull())
+                    worksheet_write_number(ws, lxw_row_t(sheetRow), lxw_col_t(k),
+                                           sheetNumber(v.toDouble(), column(c).format), cellFormats[k]);
+            } else {
+                writeText(ws, sheetRow, k, v.toString(), nullptr);
+            }
+        }
+    }
+
+    if (data.footer) {
+        const int footRow = titleRow + 1 + rows;
+        for (int k = 0; k < cols.size(); ++k) {
+            const QVariant v = data.footerValue(cols[k]);
+            if (v.typeId() == QMetaType::Double) {
+                const QString fmt = data.footerFormat(cols[k]);
+                worksheet_write_number(ws, lxw_row_t(footRow), lxw_col_t(k), sheetNumber(v.toDouble(), fmt),
+                                       book.format(sheetFormat(fmt), true));
+            } else {
+                writeText(ws, footRow, k, v.toString(), bold);
+            }
+        }
+    }
+
+    const lxw_error e = book.close();
+    if (e == LXW_NO_ERROR)
+        return true;
+    if (e == LXW_ERROR_CREATING_XLSX_FILE || e == LXW_ERROR_CREATING_TMPFILE)
+        return fail(QStringLiteral("无法写入文件 %1，请检查文件夹是否存在、是否可以写入，以及文件是否正被其它程序打开")
+                        .arg(fileName));
+    return fail(QStringLiteral("写入文件 %1 出错：%2").arg(fileName, QString::fromUtf8(lxw_strerror(e))));
+}
+

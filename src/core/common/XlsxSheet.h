@@ -1,0 +1,32 @@
+#pragma once
+// The .xlsx writer behind every spreadsheet export: titles in one or two levels (a band title
+// merged over its columns), the rows and a bold footer row. It knows no widgets, so the
+// command-line program writes reports with it too. Numbers stay numbers with the column's
+// decimals; other cells are written as shown.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+struct SheetColumn {
+    QString title;
+    QString band;  // empty: the title fills both levels
+    int width = 100; // pixels on screen
+    bool numeric = false;
+    QString format; // "0.00" ...
+};
+
+struct SheetData {
+    QList<SheetColumn> columns;
+    int rows = 0;
+    // Numeric columns: the number (or empty); others: the text as shown.
+    std::function<QVariant(int row, int col)> cell;
+    bool footer = false;
+    // A number (double) for sums and counts, text for fixed texts, empty for nothing.
+    std::function<QVariant(int col)> footerValue;
+    std::function<QString(int col)> footerFormat;
+};
+
+// Writes the file; on failure returns false and the reason in the program's words.
+bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *error = nullptr);

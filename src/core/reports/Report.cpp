@@ -1,0 +1,109 @@
+#include "Report.h"
+
+#include "DisplayFormat.h"
+#include "MyFun.h"
+
+#include <functional>
+
+int Report::indexOf(const QString &field) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).field == field)
+            return i;
+    return -1;
+}
+
+QStringList Report::fields() const
+{
+    QStringList f;
+    for (const ReportColumn &c : columns)
+        f << c.field;
+    return f;
+}
+
+QVariant Report::value(int row, const QString &field) const
+{
+    const int i = indexOf(field);
+    return i < 0 ? QVariant() : rows.at(row).value(i);
+}
+
+double Report::number(int row, const QString &field) const
+{
+    return MyFun::VarToFloatDef(value(row, field));
+}
+
+double Report::sum(const QString &field) const
+{
+    const int i = indexOf(field);
+    double s = 0;
+    if (i >= 0)
+        for (const QVariantList &r : rows)
+            s += MyFun::VarToFloatDef(r.value(i));
+    return s;
+}
+
+QString Report::text(int row, int col) const
+{
+    const ReportColumn &c = columns.at(col);
+    return DisplayFormat::Cell(rows.at(row).value(col), c.numeric, c.format);
+}
+
+QString Report::footer(int col) const
+{
+    const ReportColumn &c = columns.at(col);
+    if (c.footer == ReportColumn::Text)
+        return c.footerText;
+    if (c.footer == ReportColumn::Sum)
+        return DisplayFormat::Number(sum(c.field), c.format);
+    return QString();
+}
+
+bool Report::hasFooter() const
+{
+    for (const ReportColumn &c : columns)
+        if (c.footer != ReportColumn::NoFooter)
+            return true;
+    return false;
+}
+
+namespace ReportText {
+
+QString DateLine(const QDate &sdt, const QDate &edt)
+{
+    const QString fmt = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral("日期：") + sdt.toString(fmt) + QStringLiteral(" 至 ") + edt.toString(fmt);
+}
+
+static QString csvCell(const QString &t)
+{
+    if (!t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('"')) && !t.contains(QLatin1Char('\n')))
+        return t;
+    QString q = t;
+    q.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QByteArray Csv(const Report &r)
+{
+    QList<int> shown;
+    for (int c = 0; c < r.columns.size(); ++c)
+        if (r.columns.at(c).shown)
+            shown << c;
+    auto line = [&](const std::function<QString(int)> &cell) {
+        QStringList cells;
+        for (int c : shown)
+            cells << csvCell(cell(c));
+        return cells.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    };
+    QString out = line([&](int c) {
+        const ReportColumn &col = r.columns.at(c);
+        return col.band.isEmpty() ? col.title : col.band + QLatin1Char('-') + col.title;
+    });
+    for (int row = 0; row < r.rows.size(); ++row)
+        out += line([&](int c) { return r.text(row, c); });
+    if (r.hasFooter())
+        out += line([&](int c) { return r.footer(c); });
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+} // namespace ReportText

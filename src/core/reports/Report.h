@@ -1,0 +1,62 @@
+#pragma once
+// The rows of one report screen, worked out in core: its columns (field, title, the band
+// title over it, display format, footer) and its rows, the values in column order. Screens
+// show them in a grid; jxc-admin writes them to a file.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct ReportColumn {
+    enum Footer { NoFooter, Sum, Text };
+    QString field;
+    QString title;
+    int width = 100;
+    QString format;         // "0.00" or empty (the value as it is)
+    bool numeric = false;   // a quantity or amount
+    Footer footer = NoFooter;
+    QString footerText;     // for Text: "合计："
+    QString band;           // the title over this column and its neighbours (two-level titles)
+    bool shown = true;      // carried in the rows but not shown (category code of the stock query)
+};
+
+struct Report {
+    QString section; // the screen's name for its column settings ("KcQry")
+    QString title;   // the printed page header
+    QList<ReportColumn> columns;
+    QList<QVariantList> rows;
+
+    int indexOf(const QString &field) const;
+    QStringList fields() const;
+    QVariant value(int row, const QString &field) const;
+    double number(int row, const QString &field) const; // empty as 0
+    double sum(const QString &field) const;
+    // A cell as the list shows it: numbers in the column's format, empty values empty.
+    QString text(int row, int col) const;
+    QString footer(int col) const;
+    bool hasFooter() const;
+};
+
+// Every filter of the report screens; each report reads the ones it has, and an empty value
+// filters nothing. Dates run from 00:00:00 of sdt to 23:59:59 of edt.
+struct ReportFilter {
+    QDate sdt, edt;
+    QString typeno;     // category code
+    QString brandno;    // brand code
+    QString spno;       // goods code
+    QString membercode; // member card
+    QString skno;       // payment method
+    QString djno;       // document number, exact
+    QString oper;       // operator (psn_dj), exact
+    bool columnsOnly = false; // only the columns (a screen setting up its grid)
+};
+
+namespace ReportText {
+// "日期：" + start + " 至 " + end, the line printed above a list.
+QString DateLine(const QDate &sdt, const QDate &edt);
+// The report as comma-separated text (UTF-8 with a byte-order mark, for spreadsheets): a title
+// row ("期初-数量" under a band), the rows, and the footer row when the report has one.
+QByteArray Csv(const Report &r);
+} // namespace ReportText

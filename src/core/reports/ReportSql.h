@@ -1,0 +1,71 @@
+#pragma once
+// Helpers the report queries share: column definitions, optional filters bound as
+// parameters, the date range, and filling a report from a statement whose select list
+// follows the report's columns.
+
+#include "Report.h"
+
+#include <QVariantMap>
+
+namespace RS {
+
+inline ReportColumn col(const QString &field, const QString &title, int width = 100)
+{
+    ReportColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    return c;
+}
+// A quantity with a sum under it.
+inline ReportColumn qty(const QString &field, const QString &title, int width = 80)
+{
+    ReportColumn c = col(field, title, width);
+    c.numeric = true;
+    c.footer = ReportColumn::Sum;
+    return c;
+}
+// An amount ("0.00") with a sum under it.
+inline ReportColumn money(const QString &field, const QString &title, int width = 90)
+{
+    ReportColumn c = qty(field, title, width);
+    c.format = QStringLiteral("0.00");
+    return c;
+}
+inline ReportColumn noSum(ReportColumn c)
+{
+    c.footer = ReportColumn::NoFooter;
+    return c;
+}
+inline ReportColumn totalText(ReportColumn c)
+{
+    c.footer = ReportColumn::Text;
+    c.footerText = QStringLiteral("合计：");
+    return c;
+}
+inline ReportColumn band(ReportColumn c, const QString &title)
+{
+    c.band = title;
+    return c;
+}
+inline ReportColumn hidden(const QString &field, bool numeric = false)
+{
+    ReportColumn c = col(field, field);
+    c.numeric = numeric;
+    c.shown = false;
+    return c;
+}
+
+// Adds `clause` with its parameter when `value` is not empty (bound as `bound` when given).
+void condition(QString &sql, QVariantMap &params, const QString &value, const QString &clause, const QString &name,
+               const QString &bound = QString());
+
+// False when the range is reversed or incomplete: the report then has no rows.
+bool rangeValid(const ReportFilter &f);
+// ":sdt" at 00:00:00 of the first day, ":edt" at 23:59:59 of the last.
+QVariantMap rangeParams(const ReportFilter &f);
+
+// Runs the statement and appends its rows; column i of the result is report column i.
+void fill(Report &r, const QString &sql, const QVariantMap &params);
+
+} // namespace RS

@@ -1,0 +1,57 @@
+#pragma once
+// The monthly cost calculation: line costs (djd.cbje) of the outbound lines of one calendar
+// month, by the method the parameter CBTYPE names ("0" weighted average, "1" first in first
+// out, "2" by batch code). Months are calculated one after another and recorded in kjq.
+// A month runs from 00:00:00 of its first day to 23:59:59 of its last day.
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <functional>
+
+namespace CbFun {
+
+// A goods code as the tables compare it (ASCII letters without regard to case), for maps.
+QString CodeKey(const QString &spno);
+
+struct CostPeriod {
+    QDate sdt; // first day of the month
+    QDate edt; // last day of the month
+};
+
+// Told how far a calculation has come (done of total); may be empty.
+using CostProgress = std::function<void(int done, int total)>;
+
+// The three methods. They run inside the caller's transaction and raise DbError.
+void CalcCostAverage(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
+void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
+void CalcCostBatch(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
+
+// The month that follows the last recorded one; without a record, the month of the earliest
+// document (today's month when there is none).
+CostPeriod NextCostPeriod(const QDate &today = QDate::currentDate());
+
+// The method in force, as the cost screen names it: "加权平均法", "先进先出法", "按批次计价";
+// empty when CBTYPE is missing or unknown (nothing is then computed).
+QString CostMethodName();
+
+struct CostRunResult {
+    bool ok = false;
+    QString message; // "计算成本失败(" + reason + ")" when not ok
+};
+
+// Calculates the month with the method in force and records it in kjq ("已计算"), all in one
+// transaction: on any failure nothing is changed and nothing recorded.
+CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
+
+// The question the screen asks before a run: "要计算" + first day + "至" + last day + "的成本吗？"
+QString CostQuestion(const CostPeriod &p);
+
+// The recorded months for the cost screen: xyear, xmonth, sdate, edate (the days), cbflag, in
+// the order they were calculated.
+QSqlQuery OpenCostPeriods();
+
+// Removes the latest kjq record; false when there is none. The costs written stay.
+bool DeleteLastCostPeriod();
+
+} // namespace CbFun

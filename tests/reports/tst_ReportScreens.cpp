@@ -1,0 +1,189 @@
+// The report pages: their registration, filters through the pickers, footers, two-level
+// titles, the detail grids of the retail browser, printing and export.
+
+#include "CostFixture.h"
+#include "DataGrid.h"
+#include "DateRange.h"
+#include "DjLsQry.h"
+#include "GridExport.h"
+#include "GridPrinter.h"
+#include "KcQry.h"
+#include "KcSumCb.h"
+#include "LsspSum.h"
+#include "Messages.h"
+#include "PickerEdit.h"
+#include "RecordTable.h"
+#include "ScreenRegistry.h"
+#include "MarginChart.h"
+#include "SpMlb.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QHorizontalBarSeries>
+#include <QLineSeries>
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QDate D5(2026, 1, 5), D6(2026, 1, 6);
+
+void shop()
+{
+    TestDb::exec("insert into goodstype(typeno, typename) values('01', '食品'), ('0101', '饮料'), ('02', '日用')");
+    for (const char *g : {"A", "B", "C"})
+        TestDb::addGoods(g, QString::fromUtf8(g) + QStringLiteral("名"));
+    TestDb::exec("update goods set typeno='01' where spno='A'");
+    TestDb::exec("update goods set typeno='0101' where spno='B'");
+    TestDb::exec("update goods set typeno='02' where spno='C'");
+    AddOpening("A", 10, 50);
+    AddCostDoc({1, "101", "2026-01-04 10:00:00", {{"A", 5, 30}}});
+    AddCostDoc({2, "203", "2026-01-05 00:00:00", {{"A", 2, 24}, {"B", 1, 5}}});
+    AddCostDoc({3, "203", "2026-01-06 23:59:59", {{"C", 3, 33}}});
+    TestDb::exec("update djd set cbje=round(je/2, 2) where pid>1");
+    TestDb::exec("insert into djsk(pid, xh, skno, skname, skje) values(2, 1, 'CASH', '现金', 29),"
+                 " (3, 1, 'BANK', '银行卡', 40), (3, 2, 'CASH', '现金', -7)");
+}
+
+template <class Screen> void query(Screen &w, const QDate &s = D5, const QDate &e = D6)
+{
+    if (w.range())
+        w.range()->setDates(s, e);
+    w.template findChild<QPushButton *>("btnQuery")->click();
+}
+} // namespace
+
+class TestReportScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void registeredUnderTheNavigationNames();
+    void stockMovementPage();
+    void goodsSummaryByCategory();
+    void documentBrowserDetails();
+    void stockQueryAndMargin();
+};
+
+void TestReportScreens::registeredUnderTheNavigationNames()
+{
+    for (const char *name : {"TfrmCbCalc", "TfrmKcQry", "TfrmKcSumCb", "TfrmSpMlb", "TfrmDjLsQry", "TfrmLsskQry",
+                             "TfrmLsskSum", "TfrmLsspQry", "TfrmLsspSum"})
+        QVERIFY2(ScreenRegistry::contains(QLatin1String(name)), name);
+    QCOMPARE(ScreenRegistry::kind("TfrmCbCalc"), ScreenRegistry::Kind::Dialog);
+    QCOMPARE(ScreenRegistry::kind("TfrmLsskSum"), ScreenRegistry::Kind::Page);
+}
+
+void TestReportScreens::stockMovementPage()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TfrmKcSumCb w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("库存成本分析"));
+    QVERIFY(w.grid()->hasBands());
+    query(w);
+    QVERIFY(msgs.shown.isEmpty());
+    QCOMPARE(w.rows().rows(), 3);
+    QCOMPARE(w.progressBar()->value(), w.progressBar()->maximum());
+    const int qmje = w.grid()->columnOf("qmje");
+    double sum = 0;
+    for (int r = 0; r < w.rows().rows(); ++r)
+        sum += w.rows().number(r, "qmje");
+    QCOMPARE(w.grid()->footerValue(qmje).toDouble(), sum);
+    QCOMPARE(w.grid()->footerText(w.grid()->columnOf("typename")), QStringLiteral("合计："));
+    QCOMPARE(w.grid()->columnOf("xssl"), -1); // the sales-side columns are not shown
+
+    QTemporaryDir dir;
+    w.preparePrint();
+    QCOMPARE(w.printer()->substitute("  %[v1]"), QStringLiteral("  日期：2026-01-05 至 2026-01-06"));
+    QCOMPARE(w.printer()->title(), QStringLiteral("库存成本汇总表"));
+    QVERIFY(w.printer()->printToPdf(dir.filePath("kc.pdf")));
+    QString why;
+    QVERIFY2(WriteGridToXlsx(w.grid(), dir.filePath("kc.xlsx"), &why), qPrintable(why));
+    QVERIFY(QFileInfo(dir.filePath("kc.xlsx")).size() > 0);
+
+    query(w, D6, D5); // reversed: empty, no box
+    QCOMPARE(w.rows().rows(), 0);
+    QVERIFY(msgs.shown.isEmpty());
+}
+
+void TestReportScreens::goodsSummaryByCategory()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TfrmLsspSum w;
+    w.findChild<PickerEdit *>("edtType")->setPicked("01", QStringLiteral("食品"));
+    query(w);
+    QCOMPARE(w.rows().rows(), 2); // 01 and 0101
+    QCOMPARE(w.grid()->footerValue(w.grid()->columnOf("je")).toDouble(), 29.0);
+    // Backspace clears the filter; the next query ignores it.
+    auto *type = w.findChild<PickerEdit *>("edtType");
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Backspace);
+    QVERIFY(type->code().isEmpty());
+    query(w);
+    QCOMPARE(w.rows().rows(), 3);
+    QCOMPARE(w.printer()->title(), QStringLiteral("商品零售汇总表"));
+}
+
+void TestReportScreens::documentBrowserDetails()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TfrmDjLsQry w;
+    query(w);
+    QCOMPARE(w.rows().rows(), 2);
+    QCOMPARE(w.linesGrid()->table()->rows(), 2); // the first sale's lines
+    QCOMPARE(w.paymentsGrid()->footerValue(w.paymentsGrid()->columnOf("skje")).toDouble(), 29.0);
+    w.grid()->setCurrentRow(1);
+    QCOMPARE(w.linesGrid()->table()->rows(), 1);
+    QCOMPARE(w.paymentsGrid()->table()->rows(), 2);
+    QCOMPARE(w.paymentsGrid()->footerValue(w.paymentsGrid()->columnOf("skje")).toDouble(), 33.0);
+
+    w.findChild<QLineEdit *>("edtPsn")->setText("nobody'");
+    query(w);
+    QCOMPARE(w.rows().rows(), 0);
+    QVERIFY(!w.linesGrid()->table()->isOpen());
+    QVERIFY(msgs.shown.isEmpty());
+}
+
+void TestReportScreens::stockQueryAndMargin()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TestDb::exec("insert into bala(spno, lssl) values('C', 3)");
+    TestDb::exec("update bala set grsl=5, lssl=2 where spno='A'");
+    TfrmKcQry k;
+    query(k);
+    QCOMPARE(k.rows().rows(), 2);
+    QCOMPARE(k.rows().number(0, "qmsl"), 13.0);
+    QCOMPARE(k.rows().number(1, "qmsl"), -3.0);
+
+    TfrmSpMlb m;
+    query(m);
+    QCOMPARE(m.rows().rows(), 3);
+    // The chart page: one point per day with sales, and the goods by gross profit.
+    auto *sales = qobject_cast<QLineSeries *>(m.chart()->dayChart()->series().value(0));
+    QVERIFY(sales);
+    QCOMPARE(sales->count(), 2);
+    QCOMPARE(sales->at(0).y() + sales->at(1).y(), 62.0);
+    auto *bars = qobject_cast<QHorizontalBarSeries *>(m.chart()->topChart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().at(0)->count(), 3);
+    QCOMPARE(bars->barSets().at(0)->at(2), 16.5); // C at the top
+    QTemporaryDir dir;
+    QVERIFY(m.chart()->printToPdf(dir.filePath("chart.pdf")));
+    QVERIFY(QFileInfo(dir.filePath("chart.pdf")).size() > 1000);
+    QCOMPARE(m.grid()->footerValue(m.grid()->columnOf("mlje")).toDouble(), 31.0);
+    QCOMPARE(m.grid()->cellText(0, m.grid()->columnOf("mlv")), QStringLiteral("50.00"));
+}
+
+QTEST_MAIN(TestReportScreens)
+#include "tst_ReportScreens.moc"
