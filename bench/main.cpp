@@ -7,6 +7,7 @@
 #include "CostBench.h"
 #include "DataBench.h"
 #include "DocTypes.h"
+#include "TillBench.h"
 #include "MainDM.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -236,6 +237,7 @@ int main(int argc, char **argv)
             std::printf("  MISMATCH: %s vs %s\n", qPrintable(afterOurs), qPrintable(afterPlain));
 
         RunDataBenches(size.goods, reps);
+        RunTillBenches(reps);
         RunCostBenches(reps);
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));

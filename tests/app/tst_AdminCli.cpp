@@ -157,6 +157,9 @@ void TestAdminCli::failures_data()
     QTest::newRow("cost-calc, missing file") << QStringList{"cost-calc", "/nonexistent/tesjxc.db"}
                                              << QStringLiteral("数据库文件不存在");
     QTest::newRow("not a database") << QStringList{"reorganise", "@TEXT"} << QStringLiteral("连接数据库库失败(");
+    QTest::newRow("sell-test without a count") << QStringList{"sell-test", "@TEXT"} << QStringLiteral("用法");
+    QTest::newRow("sell-test, count not a number") << QStringList{"sell-test", "@TEXT", "--count", "x"}
+                                                   << QStringLiteral("用法");
     QTest::newRow("backup into a missing folder")
         << QStringList{"backup", "@DB", "/nonexistent/dir"} << QStringLiteral("目录不正确");
     QTest::newRow("restore a text file") << QStringList{"restore", "@DB", "@TEXT"} << QStringLiteral("恢复失败(");

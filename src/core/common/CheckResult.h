@@ -26,6 +26,7 @@ enum class Question {
     DeleteLine,      // "要删除当前行吗？"
     ConfirmRestore,  // "确认要把文件 ... 恢复到系统中吗？"
     ConfirmInit,     // "数据删除后将不可恢复，继续吗？"
+    ClearMember,     // the till's sale already has a member
 };
 
 // The questions answered Yes so far.

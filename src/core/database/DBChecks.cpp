@@ -52,8 +52,9 @@ bool BrandInUse(const QString &brandno)
 
 bool GoodsInUse(const QString &spno)
 {
+    // A held sale counts: it is recalled with its goods.
     return anyRow({"select 1 from djd where spno=:v limit 1", "select 1 from djd2 where spno=:v limit 1",
-                   "select 1 from bala where spno=:v limit 1"},
+                   "select 1 from djd3 where spno=:v limit 1", "select 1 from bala where spno=:v limit 1"},
                   spno);
 }
 

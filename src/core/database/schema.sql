@@ -306,6 +306,7 @@ create table djd3 (
   pccode   text collate nocase,
   primary key (pid, xh)
 );
+create index ix_djd3_spno on djd3(spno);
 
 -- Expense documents: read only by the operator in-use check
 create table djmfee (

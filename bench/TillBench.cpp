@@ -1,0 +1,187 @@
+#include "TillBench.h"
+
+#include "Checkout.h"
+#include "MainDM.h"
+#include "RetailLists.h"
+#include "RetailSale.h"
+#include "Sql.h"
+#include "Timer.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const Session kSession{QStringLiteral("001"), QStringLiteral("admin")};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+template <typename F> double timeMs(F f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+void plainExec(QSqlQuery &q, const QString &sql)
+{
+    if (!q.exec(sql))
+        std::printf("  FAILED: %s\n", qPrintable(sql));
+}
+
+void drain(QSqlQuery &q)
+{
+    const int cols = q.record().count();
+    while (q.next())
+        for (int c = 0; c < cols; ++c)
+            (void)q.value(c);
+}
+
+QStringList randomBarcodes(int n)
+{
+    QStringList codes;
+    SqlQuery q(QStringLiteral("select barcode from goods where coalesce(barcode,'')<>'' order by random() limit :n"));
+    for (q.bind(QStringLiteral(":n"), n).exec(); q.next();)
+        codes << q.toString(0);
+    return codes;
+}
+
+// A sale of `n` scanned goods, paid in cash with change.
+void fillSale(RetailSale &sale, const QStringList &codes, int from, int n)
+{
+    sale.NewDocument(kSession);
+    for (int i = 0; i < n; ++i)
+        sale.EnterGoodsText(codes[(from + i) % codes.size()]);
+}
+
+} // namespace
+
+void RunTillBenches(int reps)
+{
+    const QStringList codes = randomBarcodes(1000);
+    if (codes.isEmpty())
+        return;
+
+    // Enter on a full bar code: the goods found, the line priced and shown with its stock, the totals.
+    std::vector<double> ours, plain;
+    RetailSale sale;
+    sale.NewDocument(kSession);
+    QSqlQuery q(TdmMain::db());
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i % 20 == 0)
+            sale.NewDocument(kSession);
+        ours.push_back(timeMs([&] { sale.EnterGoodsText(codes[i]); }));
+        plain.push_back(timeMs([&] {
+            plainExec(q, QStringLiteral("select * from goods where barcode='%1'").arg(codes[i]));
+            drain(q);
+            plainExec(q, QStringLiteral("select * from bala where spno=(select spno from goods where barcode='%1')")
+                             .arg(codes[i]));
+            drain(q);
+        }));
+    }
+    PrintResult(
+        {QStringLiteral("Till: bar code to line and totals (median)"), percentile(ours, 0.5), percentile(plain, 0.5)});
+    PrintResult({QStringLiteral("Till: bar code to line and totals (99th pct)"), percentile(ours, 0.99),
+                 percentile(plain, 0.99)});
+
+    // A 20-line sale from checkout's OK to committed, against a bare transaction writing the same rows.
+    ours.clear();
+    plain.clear();
+    for (int r = 0; r < reps; ++r) {
+        fillSale(sale, codes, r * 20, 20);
+        Checkout c(sale.header().hjje);
+        c.PayCash(c.cashDefault() + 10);
+        ours.push_back(timeMs([&] {
+            if (!sale.SaveDocument(kSession, c).ok())
+                std::printf("  FAILED: retail save\n");
+        }));
+        const qint64 pid = SqlQuery::scalar(QStringLiteral("select max(pid) from djm")).toLongLong() + 1000000;
+        plain.push_back(timeMs([&] {
+            plainExec(q, QStringLiteral("begin immediate"));
+            plainExec(q, QStringLiteral("insert into djsk(pid, xh, skno, skje) values(%1, 1, 'CASH', 10)").arg(pid));
+            plainExec(q,
+                      QStringLiteral("insert into djm(pid, djtype, djno, hjje) values(%1, '999', 'X%1', 10)").arg(pid));
+            plainExec(q, QStringLiteral("update djparams set maxno=maxno where djtype='203'"));
+            for (int i = 0; i < 20; ++i) {
+                const QString spno = QStringLiteral("(select spno from goods where barcode='%1')")
+                                         .arg(codes[(r * 20 + i) % codes.size()]);
+                plainExec(q, QStringLiteral("insert into djd(pid, xh, spno, sl, price, je) values(%1, %2, %3, 1, 1, 1)")
+                                 .arg(pid)
+                                 .arg(i + 1)
+                                 .arg(spno));
+                plainExec(q, QStringLiteral("update bala set lssl=coalesce(lssl,0) where spno=%1").arg(spno));
+            }
+            plainExec(q, QStringLiteral("commit"));
+        }));
+        plainExec(q, QStringLiteral("delete from djd where pid=%1").arg(pid));
+        plainExec(q, QStringLiteral("delete from djsk where pid=%1").arg(pid));
+        plainExec(q, QStringLiteral("delete from djm where pid=%1").arg(pid));
+    }
+    PrintResult(
+        {QStringLiteral("Till: save a 20-line sale (median, durable)"), percentile(ours, 0.5), percentile(plain, 0.5)});
+    PrintResult(
+        {QStringLiteral("Till: save a 20-line sale (99th pct)"), percentile(ours, 0.99), percentile(plain, 0.99)});
+
+    // Recalling a held sale of 20 lines.
+    ours.clear();
+    plain.clear();
+    for (int r = 0; r < reps; ++r) {
+        fillSale(sale, codes, r * 20 + 7, 20);
+        sale.HoldSale(kSession);
+        const qint64 held = SqlQuery::scalar(QStringLiteral("select max(pid) from djm3")).toLongLong();
+        ours.push_back(timeMs([&] {
+            if (!sale.RecallSale(held).ok())
+                std::printf("  FAILED: recall\n");
+        }));
+        sale.HoldSale(kSession);
+        const qint64 again = SqlQuery::scalar(QStringLiteral("select max(pid) from djm3")).toLongLong();
+        plain.push_back(timeMs([&] {
+            plainExec(q, QStringLiteral("select * from djm3 where pid=%1").arg(again));
+            drain(q);
+            plainExec(q, QStringLiteral("select d.*, g.*, b.* from djd3 d left join goods g on g.spno=d.spno"
+                                        " left join bala b on b.spno=d.spno where d.pid=%1 order by d.xh")
+                             .arg(again));
+            drain(q);
+            plainExec(q, QStringLiteral("begin immediate"));
+            plainExec(q, QStringLiteral("delete from djd3 where pid=%1").arg(again));
+            plainExec(q, QStringLiteral("delete from djm3 where pid=%1").arg(again));
+            plainExec(q, QStringLiteral("commit"));
+        }));
+    }
+    PrintResult(
+        {QStringLiteral("Till: recall a held sale of 20 lines"), percentile(ours, 0.5), percentile(plain, 0.5)});
+
+    // The past-documents list on the busiest day.
+    const QString day = SqlQuery::scalar(QStringLiteral("select substr(djdate,1,10) from djm where djtype='203'"
+                                                        " group by substr(djdate,1,10) order by count(*) desc limit 1"))
+                            .toString();
+    const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    PrintResult({QStringLiteral("Till: past sales of the busiest day"),
+                 MedianMs(
+                     [&] {
+                         QSqlQuery l = RetailLists::PastSales(d, d);
+                         drain(l);
+                     },
+                     reps),
+                 MedianMs(
+                     [&] {
+                         plainExec(
+                             q, QStringLiteral("select * from djm where djtype='203' and djdate between '%1 00:00:00'"
+                                               " and '%1 23:59:59' order by pid desc")
+                                    .arg(day));
+                         drain(q);
+                     },
+                     reps)});
+}

@@ -1,0 +1,48 @@
+#include "RetailLists.h"
+
+#include "DBFun.h"
+#include "MyFun.h"
+#include "RetailSale.h"
+#include "Sql.h"
+
+namespace RetailLists {
+
+static const char *kHeads = "select pid, djdate, djno, hjje, skje, zlje, psn_dj, membercode, score from %1";
+static const char *kLines =
+    "select d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price1, d.zkd, d.price, d.je, d.opertype"
+    " from %1 d left join goods g on d.spno=g.spno where d.pid=:pid order by d.xh";
+
+QSqlQuery HeldSales()
+{
+    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm3")) +
+                        QStringLiteral(" where djtype=:t order by pid desc"),
+                    {{QStringLiteral(":t"), DocTypes::Retail}});
+}
+
+QSqlQuery HeldLines(qint64 pid)
+{
+    return OpenList(QString::fromLatin1(kLines).arg(QLatin1String("djd3")), {{QStringLiteral(":pid"), pid}});
+}
+
+void DeleteHeld(qint64 pid)
+{
+    Transaction t;
+    DBFun::DeleteHeldDocument(pid);
+    t.commit();
+}
+
+QSqlQuery PastSales(const QDate &from, const QDate &to)
+{
+    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm")) +
+                        QStringLiteral(" where djtype=:t and djdate between :sdt and :edt order by pid desc"),
+                    {{QStringLiteral(":t"), DocTypes::Retail},
+                     {QStringLiteral(":sdt"), MyFun::DayStartText(from)},
+                     {QStringLiteral(":edt"), MyFun::DayEndText(to)}});
+}
+
+QSqlQuery PastLines(qint64 pid)
+{
+    return OpenList(QString::fromLatin1(kLines).arg(QLatin1String("djd")), {{QStringLiteral(":pid"), pid}});
+}
+
+} // namespace RetailLists

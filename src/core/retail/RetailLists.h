@@ -1,0 +1,21 @@
+#pragma once
+// The lists behind the held-sales dialog and the past-documents dialog of the till.
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+
+namespace RetailLists {
+
+// Held sales, newest first: pid, djdate, djno, hjje, skje, zlje, psn_dj, membercode, score.
+QSqlQuery HeldSales();
+// Lines of a held sale by line number: spno, spname, spmodal, spdw, sl, price1, zkd, price, je, opertype.
+QSqlQuery HeldLines(qint64 pid);
+// "删除单据[Del]": the held sale goes, lines and header together. Raises DbError.
+void DeleteHeld(qint64 pid);
+// Retail documents of the days from..to (00:00:00 to 23:59:59), newest first; columns as HeldSales.
+QSqlQuery PastSales(const QDate &from, const QDate &to);
+// Lines of a stored document; columns as HeldLines.
+QSqlQuery PastLines(qint64 pid);
+
+} // namespace RetailLists

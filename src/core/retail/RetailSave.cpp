@@ -1,0 +1,253 @@
+// Writing the till's sale: the save with payments and points, holding and recalling a sale,
+// and loading a past sale as a return. Each write is one transaction; the sale in memory is
+// changed only after the commit, so a failure leaves it exactly as the cashier left it.
+
+#include "RetailSale.h"
+
+#include "DBFun.h"
+#include "MyFun.h"
+#include "Sql.h"
+
+#include <cmath>
+
+namespace {
+
+QVariant textOrNull(const QString &s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+QString errorText(const std::exception &e)
+{
+    const auto *db = dynamic_cast<const DbError *>(&e);
+    return db ? db->message() : QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+qint64 RetailSale::RoundPoints(double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    // The default rounding mode sends halves to even; far beyond any shop's points, clamp.
+    return static_cast<qint64>(std::nearbyint(qBound(-1e15, x, 1e15)));
+}
+
+std::optional<qint64> RetailSale::SalePoints(const SaleMember &member, double hjje, double eligible,
+                                             const QList<SaleLine> &lines)
+{
+    if (!member.earnsPoints())
+        return std::nullopt;
+    qint64 points = 0;
+    if (member.jfType == QLatin1String("JE")) {
+        if (hjje < eligible)
+            eligible = hjje;
+        if (member.jfRate != 0)
+            points = RoundPoints(eligible / member.jfRate);
+    } else if (member.jfType == QLatin1String("SP")) {
+        double sum = 0;
+        for (const SaleLine &l : lines)
+            sum += l.zscore;
+        points = RoundPoints(sum);
+    }
+    return points;
+}
+
+CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &checkout)
+{
+    const CheckResult can = CheckCanCheckout();
+    if (!can.ok())
+        return can;
+    // Checkout must have closed on this sale's total: never a sale stored with less paid.
+    if (std::fabs(checkout.due() - m_header.hjje) > 0.005 || !checkout.covered() || checkout.rows().isEmpty())
+        return CheckResult::Refuse(QStringLiteral("收款金额不足，请重新结账"), MsgKind::Refuse);
+
+    SavedSale out;
+    out.hjje = m_header.hjje;
+    out.due = checkout.due();
+    out.received = checkout.received();
+    out.change = checkout.change();
+    out.summaryText = checkout.summaryText();
+    try {
+        Transaction t;
+        out.pid = DBFun::NextPid();
+        out.djno = DBFun::NextDocNo(DocTypes::Retail);
+
+        // Payments, in the order they were taken.
+        SqlQuery pay(QStringLiteral("insert into djsk(pid, xh, skno, skname, skje, skcode, mm)"
+                                    " values(:pid, :xh, :skno, :skname, :skje, :skcode, :mm)"));
+        int xh = 0;
+        for (const Payment &p : checkout.rows())
+            pay.bind(QStringLiteral(":pid"), out.pid)
+                .bind(QStringLiteral(":xh"), ++xh)
+                .bind(QStringLiteral(":skno"), p.skno)
+                .bind(QStringLiteral(":skname"), p.skname)
+                .bind(QStringLiteral(":skje"), p.skje)
+                .bind(QStringLiteral(":skcode"), p.skcode)
+                .bind(QStringLiteral(":mm"), p.mm)
+                .exec();
+
+        // Points and spending of a member whose category earns points.
+        out.points = SalePoints(m_member, m_header.hjje, checkout.pointsEligible(), m_lines);
+        if (out.points)
+            SqlQuery::run(QStringLiteral("update member set hjscore=coalesce(hjscore,0)+:score,"
+                                         " hjje=coalesce(hjje,0)+:je where membercode=:membercode"),
+                          {{QStringLiteral(":score"), *out.points},
+                           {QStringLiteral(":je"), m_header.hjje},
+                           {QStringLiteral(":membercode"), m_member.code}});
+
+        SqlQuery::run(
+            QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje, skje, zlje, membercode, score)"
+                           " values(:pid, :djtype, :djno, :djdate, :psn, :hjje, :skje, :zlje, :membercode, :score)"),
+            {{QStringLiteral(":pid"), out.pid},
+             {QStringLiteral(":djtype"), DocTypes::Retail},
+             {QStringLiteral(":djno"), out.djno},
+             {QStringLiteral(":djdate"), MyFun::DateTimeText(m_header.djdate)},
+             {QStringLiteral(":psn"), session.operName},
+             {QStringLiteral(":hjje"), m_header.hjje},
+             {QStringLiteral(":skje"), out.received},
+             {QStringLiteral(":zlje"), out.change},
+             {QStringLiteral(":membercode"), textOrNull(m_header.membercode)},
+             {QStringLiteral(":score"), out.points ? QVariant(*out.points) : QVariant(QMetaType(QMetaType::Int))}});
+        DBFun::WriteBackDocNo(DocTypes::Retail, out.djno);
+
+        SqlQuery line(QStringLiteral("insert into djd(pid, xh, spno, sl, price1, zkd, price, je, opertype)"
+                                     " values(:pid, :xh, :spno, :sl, :price1, :zkd, :price, :je, :opertype)"));
+        for (const SaleLine &l : std::as_const(m_lines))
+            line.bind(QStringLiteral(":pid"), out.pid)
+                .bind(QStringLiteral(":xh"), l.xh)
+                .bind(QStringLiteral(":spno"), l.spno)
+                .bind(QStringLiteral(":sl"), l.sl)
+                .bind(QStringLiteral(":price1"), l.price1)
+                .bind(QStringLiteral(":zkd"), l.zkd)
+                .bind(QStringLiteral(":price"), l.price)
+                .bind(QStringLiteral(":je"), l.je)
+                .bind(QStringLiteral(":opertype"), l.opertype)
+                .exec();
+
+        DBFun::PostDocument(out.pid, DBFun::PostDirection::Add);
+        t.commit();
+    } catch (const std::exception &e) {
+        return CheckResult::Refuse(QStringLiteral("保存失败(") + errorText(e) + QLatin1Char(')'), MsgKind::Refuse);
+    }
+
+    // The points text compares the member's balance now with the one shown during the sale.
+    const SaleMember member = m_member;
+    m_saved = out;
+    try {
+        if (member.earnsPoints()) {
+            const double now = DBFun::MemberPoints(member.code);
+            m_saved.pointsText = QStringLiteral("本单积分：%1  ").arg(RoundPoints(now - member.balance));
+        }
+        NewDocument(session);
+    } catch (const DbError &) {
+        // The sale is stored; only the bands and the next number preview could not be read.
+        m_lines.clear();
+        m_current = -1;
+        m_nextXh = 1;
+        ClearMember();
+        RefreshTotals();
+    }
+    return CheckResult::Done();
+}
+
+CheckResult RetailSale::HoldSale(const Session &session)
+{
+    const CheckResult can = CheckCanCheckout();
+    if (!can.ok())
+        return can;
+    try {
+        Transaction t;
+        const qint64 pid = DBFun::NextHeldPid();
+        SqlQuery::run(QStringLiteral("insert into djm3(pid, djdate, djtype, psn_dj, hjje, membercode)"
+                                     " values(:pid, :djdate, :djtype, :psn, :hjje, :membercode)"),
+                      {{QStringLiteral(":pid"), pid},
+                       {QStringLiteral(":djdate"), MyFun::DateTimeText(QDateTime::currentDateTime())},
+                       {QStringLiteral(":djtype"), DocTypes::Retail},
+                       {QStringLiteral(":psn"), session.operName},
+                       {QStringLiteral(":hjje"), m_header.hjje},
+                       {QStringLiteral(":membercode"), textOrNull(m_header.membercode)}});
+        SqlQuery line(QStringLiteral("insert into djd3(pid, xh, spno, sl, price1, zkd, price, je, opertype)"
+                                     " values(:pid, :xh, :spno, :sl, :price1, :zkd, :price, :je, :opertype)"));
+        int xh = 0; // held lines are numbered afresh
+        for (const SaleLine &l : std::as_const(m_lines))
+            line.bind(QStringLiteral(":pid"), pid)
+                .bind(QStringLiteral(":xh"), ++xh)
+                .bind(QStringLiteral(":spno"), l.spno)
+                .bind(QStringLiteral(":sl"), l.sl)
+                .bind(QStringLiteral(":price1"), l.price1)
+                .bind(QStringLiteral(":zkd"), l.zkd)
+                .bind(QStringLiteral(":price"), l.price)
+                .bind(QStringLiteral(":je"), l.je)
+                .bind(QStringLiteral(":opertype"), l.opertype)
+                .exec();
+        t.commit();
+    } catch (const std::exception &e) {
+        return CheckResult::Refuse(QStringLiteral("挂单失败(") + errorText(e) + QLatin1Char(')'), MsgKind::Refuse);
+    }
+    NewDocument(session);
+    return CheckResult::Tell(QStringLiteral("挂单成功"));
+}
+
+CheckResult RetailSale::RecallSale(qint64 heldPid)
+{
+    if (!m_lines.isEmpty())
+        return CheckResult::Refuse(QStringLiteral("请先清空商品"));
+    RetailSale next = *this; // becomes this sale only once the held one has left the list
+    try {
+        Transaction t;
+        const QVariantMap byPid{{QStringLiteral(":pid"), heldPid}};
+        SqlQuery head(QStringLiteral("select membercode from djm3 where pid=:pid"));
+        head.bind(QStringLiteral(":pid"), heldPid).exec();
+        if (!head.next())
+            return CheckResult::Refuse(QStringLiteral("挂单不存在"));
+        const QString membercode = head.toString(0);
+
+        SqlQuery q(
+            QStringLiteral("select spno, sl, price1, zkd, price, je, opertype from djd3 where pid=:pid order by xh"));
+        q.bind(QStringLiteral(":pid"), heldPid).exec();
+        while (q.next()) {
+            SaleLine l = next.newLine(q.toString(0));
+            l.sl = q.toDouble(1);
+            l.price1 = q.toDouble(2);
+            l.zkd = q.toDouble(3);
+            l.price = q.toDouble(4);
+            lineChanged(l);
+            l.je = q.toDouble(5); // exactly the held values
+            l.opertype = q.toString(6);
+            next.appendLine(l);
+        }
+        if (!membercode.isEmpty() && !next.ShowMemberInfo(membercode)) {
+            next.m_member.code = membercode; // the card is kept even when the member is gone
+            next.m_header.membercode = membercode;
+        }
+        next.RefreshTotals();
+        DBFun::DeleteHeldDocument(heldPid);
+        t.commit();
+    } catch (const std::exception &e) {
+        return CheckResult::Refuse(QStringLiteral("取单失败(") + errorText(e) + QLatin1Char(')'), MsgKind::Refuse);
+    }
+    *this = next;
+    return CheckResult::Done();
+}
+
+CheckResult RetailSale::ReturnByDocument(qint64 pid)
+{
+    if (!m_lines.isEmpty())
+        return CheckResult::Refuse(QStringLiteral("请先清空商品"));
+    RetailSale next = *this;
+    SqlQuery q(QStringLiteral("select spno, sl, price1, zkd, price, opertype from djd where pid=:pid order by xh"));
+    q.bind(QStringLiteral(":pid"), pid).exec();
+    while (q.next()) {
+        SaleLine l = next.newLine(q.toString(0));
+        l.sl = -q.toDouble(1);
+        l.price1 = q.toDouble(2);
+        l.zkd = q.toDouble(3);
+        l.price = q.toDouble(4);
+        l.opertype = q.toString(5);
+        lineChanged(l);
+        next.appendLine(l);
+    }
+    *this = next;
+    return CheckResult::Done();
+}
