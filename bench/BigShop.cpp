@@ -11,9 +11,10 @@
 
 namespace {
 
-const QStringList kWords = {"可口", "可乐", "百事", "雪碧", "矿泉水", "牛奶", "酸奶", "面包", "饼干", "薯片", "方便面",
-                            "火腿肠", "大米", "食用油", "酱油", "香醋", "洗发水", "沐浴露", "牙膏", "毛巾", "纸巾",
-                            "洗衣液", "电池", "啤酒", "绿茶", "红茶", "咖啡", "巧克力", "糖果", "瓜子", "花生"};
+const QStringList kWords = {"可口",   "可乐",   "百事",   "雪碧",   "矿泉水", "牛奶",   "酸奶", "面包",
+                            "饼干",   "薯片",   "方便面", "火腿肠", "大米",   "食用油", "酱油", "香醋",
+                            "洗发水", "沐浴露", "牙膏",   "毛巾",   "纸巾",   "洗衣液", "电池", "啤酒",
+                            "绿茶",   "红茶",   "咖啡",   "巧克力", "糖果",   "瓜子",   "花生"};
 const QStringList kUnits = {"瓶", "袋", "盒", "包", "个", "箱", "支", "桶"};
 
 class Inserter {
@@ -65,7 +66,8 @@ QString GenerateBigShop(const BigShopSize &size)
         sellertype.row({MyFun::PadNumber(i, 2), QStringLiteral("厂商类%1").arg(i)});
     Inserter seller(QStringLiteral("insert into seller(sellerno, sellername, hlpcode, typeno) values(?, ?, ?, ?)"));
     for (int i = 1; i <= 500; ++i)
-        seller.row({code("S", i, 4), QStringLiteral("供应商%1").arg(i), code("GYS", i, 4), MyFun::PadNumber(1 + i % 5, 2)});
+        seller.row(
+            {code("S", i, 4), QStringLiteral("供应商%1").arg(i), code("GYS", i, 4), MyFun::PadNumber(1 + i % 5, 2)});
     Inserter mtype(QStringLiteral("insert into membertype values(?, ?, ?, ?, ?, ?)"));
     mtype.row({"01", "普通会员", 1.0, "ZK", 1.0, "JE"});
     mtype.row({"02", "银卡会员", 0.95, "ZK", 1.0, "JE"});
@@ -74,19 +76,21 @@ QString GenerateBigShop(const BigShopSize &size)
                                    " hjscore, hjje, state) values(?, ?, ?, ?, ?, ?, ?, 0, 0, '正常')"));
     for (int i = 1; i <= size.members; ++i)
         member.row({code("VIP", i, 6), QStringLiteral("会员%1").arg(i), MyFun::PadNumber(1 + i % 3, 2),
-                    i % 2 ? QStringLiteral("男") : QStringLiteral("女"), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
-                    QStringLiteral("2025-06-01 00:00:00"), double(i % 50)});
+                    i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                    QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("2025-06-01 00:00:00"),
+                    double(i % 50)});
 
     Inserter goods(QStringLiteral("insert into goods(spno, spname, spmodal, spdw, hlpcode, barcode, typeno, brandno,"
                                   " inprice, xsprice, lsprice, vipprice, score) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     QVector<double> cost(size.goods + 1);
     for (int i = 1; i <= size.goods; ++i) {
-        const QString name = kWords.at(rnd.bounded(kWords.size())) + kWords.at(rnd.bounded(kWords.size()))
-            + QString::number(i % 97);
+        const QString name =
+            kWords.at(rnd.bounded(kWords.size())) + kWords.at(rnd.bounded(kWords.size())) + QString::number(i % 97);
         const double in = MyFun::RoundMoney(2, 1 + rnd.bounded(20000) / 100.0);
         cost[i] = in;
         goods.row({code("SP", i, 6), name, QStringLiteral("%1g").arg(50 + i % 950), kUnits.at(i % kUnits.size()),
-                   QStringLiteral("HC%1").arg(i), QStringLiteral("69%1").arg(qint64(10000000000LL) + i * 7, 11, 10, QLatin1Char('0')),
+                   QStringLiteral("HC%1").arg(i),
+                   QStringLiteral("69%1").arg(qint64(10000000000LL) + i * 7, 11, 10, QLatin1Char('0')),
                    leafTypes.at(i % leafTypes.size()), code("B", 1 + i % 200, 3), in, MyFun::RoundMoney(2, in * 1.15),
                    MyFun::RoundMoney(2, in * 1.3), MyFun::RoundMoney(2, in * 1.2), double(i % 3)});
     }
@@ -94,7 +98,8 @@ QString GenerateBigShop(const BigShopSize &size)
     // One year of documents: receipts of ~20 lines, stocktakes of ~50, retail sales of ~5.
     Inserter head(QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje, skje, zlje,"
                                  " membercode, score) values(?,?,?,?,?,?,?,?,?,?,?,?)"));
-    Inserter line(QStringLiteral("insert into djd(pid, xh, spno, sl, price, je, price1, zkd, opertype) values(?,?,?,?,?,?,?,?,?)"));
+    Inserter line(QStringLiteral(
+        "insert into djd(pid, xh, spno, sl, price, je, price1, zkd, opertype) values(?,?,?,?,?,?,?,?,?)"));
     Inserter pay(QStringLiteral("insert into djsk(pid, xh, skno, skname, skje) values(?, 1, 'CASH', '现金', ?)"));
     const QDate start(2026, 1, 1);
     qint64 pid = 0;
@@ -115,7 +120,7 @@ QString GenerateBigShop(const BigShopSize &size)
         for (int x = 1; x <= n; ++x) {
             const int g = 1 + rnd.bounded(size.goods);
             const double sl = stocktake ? double(rnd.bounded(5) - 2)
-                : receipt               ? double(10 + rnd.bounded(90))
+                              : receipt ? double(10 + rnd.bounded(90))
                                         : 1.0 + rnd.bounded(3);
             const double price = retail ? MyFun::RoundMoney(2, cost[g] * 1.3) : cost[g];
             const double je = MyFun::RoundMoney(2, sl * price);
@@ -142,5 +147,9 @@ QString GenerateBigShop(const BigShopSize &size)
     t.commit();
     CbFun::ReorganiseStock();
     SqlQuery::run(QStringLiteral("analyze"));
-    return QStringLiteral("%1 goods, %2 members, %3 documents, %4 lines").arg(size.goods).arg(size.members).arg(docs).arg(written);
+    return QStringLiteral("%1 goods, %2 members, %3 documents, %4 lines")
+        .arg(size.goods)
+        .arg(size.members)
+        .arg(docs)
+        .arg(written);
 }

@@ -19,8 +19,9 @@ const QString kMonth = QStringLiteral("m.djdate between '2026-06-01 00:00:00' an
 
 double monthCost()
 {
-    return SqlQuery::scalar(QStringLiteral("select coalesce(sum(d.cbje),0) from djm m join djd d on m.pid=d.pid where %1")
-                                .arg(kMonth))
+    return SqlQuery::scalar(
+               QStringLiteral("select coalesce(sum(d.cbje),0) from djm m join djd d on m.pid=d.pid where %1")
+                   .arg(kMonth))
         .toDouble();
 }
 
@@ -29,21 +30,26 @@ void plainAverage()
 {
     QSqlQuery q(TdmMain::db());
     q.exec(QStringLiteral("update goods set cbsl=0, cbje=0"));
-    q.exec(QStringLiteral("update goods set cbsl=coalesce(s.sl,0), cbje=coalesce(s.je,0) from (select spno, sum(qcsl) sl,"
-                          " sum(qcje) je from bala group by spno) s where goods.spno=s.spno"));
-    q.exec(QStringLiteral("update goods set cbsl=cbsl+s.sl, cbje=cbje+s.je from (select d.spno spno,"
-                          " sum(case when m.djtype in ('101','102','501') then d.sl else -d.sl end) sl,"
-                          " sum(case when m.djtype in ('101','102','501') then d.je else -coalesce(d.cbje,0) end) je"
-                          " from djm m join djd d on m.pid=d.pid where m.djtype in ('101','102','501','201','202','203')"
-                          " and m.djdate<'2026-06-01 00:00:00' group by d.spno) s where goods.spno=s.spno"));
-    q.exec(QStringLiteral("update goods set cbsl=cbsl+s.sl, cbje=cbje+s.je from (select d.spno spno, sum(d.sl) sl, sum(d.je) je"
-                          " from djm m join djd d on m.pid=d.pid where m.djtype in ('101','102') and %1 group by d.spno) s"
-                          " where goods.spno=s.spno")
+    q.exec(
+        QStringLiteral("update goods set cbsl=coalesce(s.sl,0), cbje=coalesce(s.je,0) from (select spno, sum(qcsl) sl,"
+                       " sum(qcje) je from bala group by spno) s where goods.spno=s.spno"));
+    q.exec(
+        QStringLiteral("update goods set cbsl=cbsl+s.sl, cbje=cbje+s.je from (select d.spno spno,"
+                       " sum(case when m.djtype in ('101','102','501') then d.sl else -d.sl end) sl,"
+                       " sum(case when m.djtype in ('101','102','501') then d.je else -coalesce(d.cbje,0) end) je"
+                       " from djm m join djd d on m.pid=d.pid where m.djtype in ('101','102','501','201','202','203')"
+                       " and m.djdate<'2026-06-01 00:00:00' group by d.spno) s where goods.spno=s.spno"));
+    q.exec(QStringLiteral(
+               "update goods set cbsl=cbsl+s.sl, cbje=cbje+s.je from (select d.spno spno, sum(d.sl) sl, sum(d.je) je"
+               " from djm m join djd d on m.pid=d.pid where m.djtype in ('101','102') and %1 group by d.spno) s"
+               " where goods.spno=s.spno")
                .arg(kMonth));
-    q.exec(QStringLiteral("update djd set cbje=(select case when abs(g.cbsl)<0.00001 then 0 else round(djd.sl*g.cbje/g.cbsl,2)"
-                          " end from goods g where g.spno=djd.spno) where pid in (select m.pid from djm m where"
-                          " m.djtype in ('201','202','203','301') and %1) and exists (select 1 from goods g where g.spno=djd.spno)")
-               .arg(kMonth));
+    q.exec(
+        QStringLiteral(
+            "update djd set cbje=(select case when abs(g.cbsl)<0.00001 then 0 else round(djd.sl*g.cbje/g.cbsl,2)"
+            " end from goods g where g.spno=djd.spno) where pid in (select m.pid from djm m where"
+            " m.djtype in ('201','202','203','301') and %1) and exists (select 1 from goods g where g.spno=djd.spno)")
+            .arg(kMonth));
 }
 
 // The statement per line of the outbound step, as the average method was first written.
@@ -57,7 +63,8 @@ void perLineAverageStep()
         QSqlQuery upd(TdmMain::db());
         upd.prepare(QStringLiteral("update djd set cbje=:c where pid=:p and xh=:x"));
         const double cbsl = sel.value(3).toDouble();
-        upd.bindValue(QStringLiteral(":c"), qAbs(cbsl) < 0.00001 ? 0.0 : sel.value(2).toDouble() * sel.value(4).toDouble() / cbsl);
+        upd.bindValue(QStringLiteral(":c"),
+                      qAbs(cbsl) < 0.00001 ? 0.0 : sel.value(2).toDouble() * sel.value(4).toDouble() / cbsl);
         upd.bindValue(QStringLiteral(":p"), sel.value(0));
         upd.bindValue(QStringLiteral(":x"), sel.value(1));
         upd.exec();
@@ -93,8 +100,9 @@ int plainRows(const QString &sql)
 void RunCostBenches(int reps)
 {
     const int slow = qMax(1, reps / 3);
-    const int lines = SqlQuery::scalar(QStringLiteral("select count(*) from djm m join djd d on m.pid=d.pid where %1").arg(kMonth))
-                          .toInt();
+    const int lines =
+        SqlQuery::scalar(QStringLiteral("select count(*) from djm m join djd d on m.pid=d.pid where %1").arg(kMonth))
+            .toInt();
     double ours = 0, plain = 0;
     PrintResult({QStringLiteral("Cost, weighted average, one month (%1 lines)").arg(lines),
                  rolledBack([] { CbFun::CalcCostAverage(kSdt, kEdt); }, slow, &ours),
@@ -103,7 +111,12 @@ void RunCostBenches(int reps)
         std::printf("  MISMATCH: month cost %.2f vs %.2f\n", ours, plain);
     PrintResult({QStringLiteral("  the same, outbound step a statement per line (reference)"),
                  rolledBack([] { CbFun::CalcCostAverage(kSdt, kEdt); }, slow),
-                 rolledBack([] { plainAverage(); perLineAverageStep(); }, slow)});
+                 rolledBack(
+                     [] {
+                         plainAverage();
+                         perLineAverageStep();
+                     },
+                     slow)});
     PrintResult({QStringLiteral("Cost, first in first out, one month (against the average's plain SQL)"),
                  rolledBack([] { CbFun::CalcCostFifo(kSdt, kEdt); }, slow), rolledBack(plainAverage, slow)});
     PrintResult({QStringLiteral("Cost, by batch, one month (against the average's plain SQL)"),
@@ -115,38 +128,52 @@ void RunCostBenches(int reps)
     int n = 0, m = 0;
     PrintResult({QStringLiteral("Stock movement with cost, one year"),
                  MedianMs([&] { n = int(StockReports::StockMovement(year).rows.size()); }, reps),
-                 MedianMs([&] {
-                     m = plainRows(QStringLiteral("select d.spno, m.djtype, sum(d.sl), sum(d.cbje), sum(d.je) from djd d left join djm m"
-                                                  " on d.pid=m.pid left join goods g on d.spno=g.spno where m.djdate>='2026-01-01 00:00:00'"
-                                                  " and m.djdate<='2026-12-31 23:59:59' group by d.spno, m.djtype"));
-                 }, reps)});
-    PrintResult({QStringLiteral("Gross margin, one year"), MedianMs([&] { n = int(StockReports::GrossMargin(year).rows.size()); }, reps),
-                 MedianMs([&] {
-                     m = plainRows(QStringLiteral("select d.spno, g.spname, g.spmodal, sum(d.sl), sum(d.je), sum(d.cbje) from djm m, djd d,"
-                                                  " goods g where m.pid=d.pid and d.spno=g.spno and m.djdate between '2026-01-01 00:00:00'"
-                                                  " and '2026-12-31 23:59:59' and djtype in ('201','202','203')"
-                                                  " group by d.spno, g.spname, g.spmodal"));
-                 }, reps)});
+                 MedianMs(
+                     [&] {
+                         m = plainRows(QStringLiteral(
+                             "select d.spno, m.djtype, sum(d.sl), sum(d.cbje), sum(d.je) from djd d left join djm m"
+                             " on d.pid=m.pid left join goods g on d.spno=g.spno where m.djdate>='2026-01-01 00:00:00'"
+                             " and m.djdate<='2026-12-31 23:59:59' group by d.spno, m.djtype"));
+                     },
+                     reps)});
+    PrintResult({QStringLiteral("Gross margin, one year"),
+                 MedianMs([&] { n = int(StockReports::GrossMargin(year).rows.size()); }, reps),
+                 MedianMs(
+                     [&] {
+                         m = plainRows(QStringLiteral(
+                             "select d.spno, g.spname, g.spmodal, sum(d.sl), sum(d.je), sum(d.cbje) from djm m, djd d,"
+                             " goods g where m.pid=d.pid and d.spno=g.spno and m.djdate between '2026-01-01 00:00:00'"
+                             " and '2026-12-31 23:59:59' and djtype in ('201','202','203')"
+                             " group by d.spno, g.spname, g.spmodal"));
+                     },
+                     reps)});
     if (n != m)
         std::printf("  MISMATCH: %d vs %d rows\n", n, m);
     PrintResult({QStringLiteral("Retail goods summary, one year"),
                  MedianMs([&] { n = int(RetailReports::GoodsSummary(year).rows.size()); }, reps),
-                 MedianMs([&] {
-                     m = plainRows(QStringLiteral("select g.typeno, t.typename, d.spno, g.spname, g.spmodal, g.spdw, sum(d.sl), sum(d.je)"
-                                                  " from djm m join djd d on m.pid=d.pid join goods g on d.spno=g.spno left join goodstype t"
-                                                  " on g.typeno=t.typeno where m.djdate between '2026-01-01 00:00:00' and"
-                                                  " '2026-12-31 23:59:59' and m.djtype='203' group by g.typeno, t.typename, d.spno,"
-                                                  " g.spname, g.spmodal, g.spdw order by g.typeno, d.spno"));
-                 }, reps)});
+                 MedianMs(
+                     [&] {
+                         m = plainRows(QStringLiteral(
+                             "select g.typeno, t.typename, d.spno, g.spname, g.spmodal, g.spdw, sum(d.sl), sum(d.je)"
+                             " from djm m join djd d on m.pid=d.pid join goods g on d.spno=g.spno left join goodstype t"
+                             " on g.typeno=t.typeno where m.djdate between '2026-01-01 00:00:00' and"
+                             " '2026-12-31 23:59:59' and m.djtype='203' group by g.typeno, t.typename, d.spno,"
+                             " g.spname, g.spmodal, g.spdw order by g.typeno, d.spno"));
+                     },
+                     reps)});
     if (n != m)
         std::printf("  MISMATCH: %d vs %d rows\n", n, m);
-    PrintResult({QStringLiteral("Stock query, all goods"), MedianMs([&] { n = int(StockReports::StockQuery({}).rows.size()); }, reps),
-                 MedianMs([&] {
-                     m = plainRows(QStringLiteral("select g.typeno, t.typename, b.spno, g.spname, g.spmodal, g.spdw, b.qcsl, b.grsl, b.pdsl,"
-                                                  " b.lssl, coalesce(b.qcsl,0)+coalesce(b.grsl,0)+coalesce(b.pdsl,0)-coalesce(b.lssl,0)"
-                                                  " from bala b join goods g on b.spno=g.spno left join goodstype t on g.typeno=t.typeno"
-                                                  " order by g.typeno, b.spno"));
-                 }, reps)});
+    PrintResult({QStringLiteral("Stock query, all goods"),
+                 MedianMs([&] { n = int(StockReports::StockQuery({}).rows.size()); }, reps),
+                 MedianMs(
+                     [&] {
+                         m = plainRows(QStringLiteral(
+                             "select g.typeno, t.typename, b.spno, g.spname, g.spmodal, g.spdw, b.qcsl, b.grsl, b.pdsl,"
+                             " b.lssl, coalesce(b.qcsl,0)+coalesce(b.grsl,0)+coalesce(b.pdsl,0)-coalesce(b.lssl,0)"
+                             " from bala b join goods g on b.spno=g.spno left join goodstype t on g.typeno=t.typeno"
+                             " order by g.typeno, b.spno"));
+                     },
+                     reps)});
     if (n != m)
         std::printf("  MISMATCH: %d vs %d rows\n", n, m);
 }

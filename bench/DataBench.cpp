@@ -100,34 +100,52 @@ void RunDataBenches(int goods, int reps)
     int ours = 0, base = 0;
     PrintResult({QStringLiteral("Goods catalogue, root category (all goods)"),
                  MedianMs([&] { ours = drain(GoodsData::ListByCategory(QString())); }, reps),
-                 MedianMs([&] { base = plain(QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
-                                                             " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno order by g.spno")); }, reps)});
+                 MedianMs(
+                     [&] {
+                         base = plain(QStringLiteral(
+                             "select g.*, t.typename, b.brandname from goods g left join goodstype t"
+                             " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno order by g.spno"));
+                     },
+                     reps)});
     if (ours != base)
         std::printf("  MISMATCH: %d vs %d rows\n", ours, base);
 
     // Typing "SP01234" into the goods picker: one search per key; the picker lists at most
     // the first thousand goods (and learns that there are more from the 1001st).
     const QString typed = goodsCode(1234, goods);
-    PrintResult({QStringLiteral("Goods picker, typing a code (one search per key)"),
-                 MedianMs([&] { for (int k = 1; k <= typed.size(); ++k) ours = drain(PickerData::GoodsSearch(typed.left(k), 1001)); }, reps),
-                 MedianMs(
-                     [&] {
-                         for (int k = 1; k <= typed.size(); ++k) {
-                             const QString t = typed.left(k);
-                             base = plain(QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
-                                                         " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno"
-                                                         " where g.spno like '%%1%' or g.spname like '%%1%' or g.spmodal like '%%1%'"
-                                                         " or g.barcode like '%%1%' or g.hlpcode like '%%1%' order by g.spno limit 1001")
-                                              .arg(t));
-                         }
-                     },
-                     reps)});
+    PrintResult(
+        {QStringLiteral("Goods picker, typing a code (one search per key)"),
+         MedianMs(
+             [&] {
+                 for (int k = 1; k <= typed.size(); ++k)
+                     ours = drain(PickerData::GoodsSearch(typed.left(k), 1001));
+             },
+             reps),
+         MedianMs(
+             [&] {
+                 for (int k = 1; k <= typed.size(); ++k) {
+                     const QString t = typed.left(k);
+                     base = plain(
+                         QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
+                                        " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno"
+                                        " where g.spno like '%%1%' or g.spname like '%%1%' or g.spmodal like '%%1%'"
+                                        " or g.barcode like '%%1%' or g.hlpcode like '%%1%' order by g.spno limit 1001")
+                             .arg(t));
+                 }
+             },
+             reps)});
     if (ours != base)
         std::printf("  MISMATCH: %d vs %d rows\n", ours, base);
 
-    PrintResult({QStringLiteral("Member list (all members)"), MedianMs([&] { ours = drain(MemberData::List(QString(), QString())); }, reps),
-                 MedianMs([&] { base = plain(QStringLiteral("select m.*, t.typename, coalesce(m.qcscore,0)+coalesce(m.hjscore,0) from member m"
-                                                             " left join membertype t on t.typeno=m.typeno order by m.membercode")); }, reps)});
+    PrintResult({QStringLiteral("Member list (all members)"),
+                 MedianMs([&] { ours = drain(MemberData::List(QString(), QString())); }, reps),
+                 MedianMs(
+                     [&] {
+                         base = plain(QStringLiteral(
+                             "select m.*, t.typename, coalesce(m.qcscore,0)+coalesce(m.hjscore,0) from member m"
+                             " left join membertype t on t.typeno=m.typeno order by m.membercode"));
+                     },
+                     reps)});
     if (ours != base)
         std::printf("  MISMATCH: %d vs %d rows\n", ours, base);
 
@@ -136,28 +154,47 @@ void RunDataBenches(int goods, int reps)
         lines.append({goodsCode(i + 77, goods), double(1 + i % 9), 2.5 + i});
     QString why;
     PrintResult({QStringLiteral("Save a 50-line purchase receipt"),
-                 MedianMs([&] { if (!DocumentEditor::SaveNew(Session{QStringLiteral("001"), QStringLiteral("admin")}, QStringLiteral("101"), QStringLiteral("S0001"), lines, &why)) std::printf("  FAILED: %s\n", qPrintable(why)); }, reps),
+                 MedianMs(
+                     [&] {
+                         if (!DocumentEditor::SaveNew(Session{QStringLiteral("001"), QStringLiteral("admin")},
+                                                      QStringLiteral("101"), QStringLiteral("S0001"), lines, &why))
+                             std::printf("  FAILED: %s\n", qPrintable(why));
+                     },
+                     reps),
                  MedianMs([&] { plainSaveReceipt(lines); }, reps)});
 
     DocQuery::Filter f;
     f.djtype = QStringLiteral("101");
     f.sdt = QDate(2026, 6, 1);
     f.edt = QDate(2026, 6, 30);
-    PrintResult({QStringLiteral("Purchase document list, one month"), MedianMs([&] { ours = drain(DocQuery::HeadersSql(f).open()); }, reps),
-                 MedianMs([&] { base = plain(QStringLiteral("select * from djm m left join seller s on s.sellerno=m.sellerno"
-                                                             " where m.djtype='101' and m.djdate between '2026-06-01 00:00:00'"
-                                                             " and '2026-06-30 23:59:59' order by m.djdate desc")); },
-                          reps)});
+    PrintResult({QStringLiteral("Purchase document list, one month"),
+                 MedianMs([&] { ours = drain(DocQuery::HeadersSql(f).open()); }, reps),
+                 MedianMs(
+                     [&] {
+                         base = plain(QStringLiteral("select * from djm m left join seller s on s.sellerno=m.sellerno"
+                                                     " where m.djtype='101' and m.djdate between '2026-06-01 00:00:00'"
+                                                     " and '2026-06-30 23:59:59' order by m.djdate desc"));
+                     },
+                     reps)});
     if (ours != base)
         std::printf("  MISMATCH: %d vs %d rows\n", ours, base);
 
-    PrintResult({QStringLiteral("Purchase summary, one year"),
-                 MedianMs([&] { ours = drain(PurchaseSummary::SummarySql(QDate(2026, 1, 1), QDate(2026, 12, 31), QString()).open()); }, reps),
-                 MedianMs([&] { base = plain(QStringLiteral("select d.spno, g.spname, g.spmodal, g.spdw, sum(d.sl), sum(d.je)"
-                                                             " from djm m, djd d, goods g where m.pid=d.pid and g.spno=d.spno"
-                                                             " and m.djtype='101' and m.djdate between '2026-01-01 00:00:00'"
-                                                             " and '2026-12-31 23:59:59' group by d.spno, g.spname, g.spmodal, g.spdw")); },
-                          reps)});
+    PrintResult(
+        {QStringLiteral("Purchase summary, one year"),
+         MedianMs(
+             [&] {
+                 ours = drain(PurchaseSummary::SummarySql(QDate(2026, 1, 1), QDate(2026, 12, 31), QString()).open());
+             },
+             reps),
+         MedianMs(
+             [&] {
+                 base =
+                     plain(QStringLiteral("select d.spno, g.spname, g.spmodal, g.spdw, sum(d.sl), sum(d.je)"
+                                          " from djm m, djd d, goods g where m.pid=d.pid and g.spno=d.spno"
+                                          " and m.djtype='101' and m.djdate between '2026-01-01 00:00:00'"
+                                          " and '2026-12-31 23:59:59' group by d.spno, g.spname, g.spmodal, g.spdw"));
+             },
+             reps)});
     if (ours != base)
         std::printf("  MISMATCH: %d vs %d rows\n", ours, base);
 }

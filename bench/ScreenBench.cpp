@@ -60,8 +60,9 @@ void paint(QWidget *w)
 
 void RunScreenBenches(int reps)
 {
-    const QString goodsSql = QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
-                                            " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno order by g.spno");
+    const QString goodsSql =
+        QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
+                       " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno order by g.spno");
     int plain = 0;
 
     // Opening the catalogue page: tree filled, first category listed, painted; against
@@ -111,12 +112,14 @@ void RunScreenBenches(int reps)
                          rows = members.qryMember->rows();
                      },
                      reps),
-                 MedianMs([&] {
-                     plain = readAll(QStringLiteral("select m.*, t.typename, coalesce(m.qcscore,0)+coalesce(m.hjscore,0)"
-                                                    " from member m left join membertype t on t.typeno=m.typeno"
-                                                    " order by m.membercode"));
-                 },
-                          reps)});
+                 MedianMs(
+                     [&] {
+                         plain = readAll(
+                             QStringLiteral("select m.*, t.typename, coalesce(m.qcscore,0)+coalesce(m.hjscore,0)"
+                                            " from member m left join membertype t on t.typeno=m.typeno"
+                                            " order by m.membercode"));
+                     },
+                     reps)});
     if (rows != plain)
         std::printf("  MISMATCH: %d vs %d rows\n", rows, plain);
 }

@@ -27,7 +27,8 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-template <typename F> double timeMs(F f)
+template <typename F>
+double timeMs(F f)
 {
     QElapsedTimer t;
     t.start();

@@ -3,14 +3,14 @@
 
 #include "BigShop.h"
 #include "CbFun.h"
-#include "DBFun.h"
 #include "CostBench.h"
+#include "DBFun.h"
 #include "DataBench.h"
 #include "DocTypes.h"
-#include "TillBench.h"
 #include "MainDM.h"
 #include "Schema.h"
 #include "Sql.h"
+#include "TillBench.h"
 #include "Timer.h"
 #ifdef JXC_BENCH_UI
 #include "ScreenBench.h"
@@ -34,9 +34,10 @@ int plainFindGoods(const QString &t)
     QSqlQuery q(TdmMain::db());
     q.setForwardOnly(true);
     const QString like = QStringLiteral("'%") + t + QStringLiteral("%'");
-    q.exec(QStringLiteral("select * from goods where spno like %1 or spname like %1 or spmodal like %1 or barcode like %1"
-                          " or hlpcode like %1")
-               .arg(like));
+    q.exec(
+        QStringLiteral("select * from goods where spno like %1 or spname like %1 or spmodal like %1 or barcode like %1"
+                       " or hlpcode like %1")
+            .arg(like));
     int n = 0;
     while (q.next())
         ++n;
@@ -54,7 +55,8 @@ void plainPost(qint64 pid, const char *sign)
         q.exec(QStringLiteral("select * from bala where spno='%1'").arg(spno));
         if (!q.next())
             q.exec(QStringLiteral("insert into bala(spno) values('%1')").arg(spno));
-        q.prepare(QStringLiteral("update bala set grsl=coalesce(grsl,0)%1:sl where spno='%2'").arg(QLatin1String(sign), spno));
+        q.prepare(QStringLiteral("update bala set grsl=coalesce(grsl,0)%1:sl where spno='%2'")
+                      .arg(QLatin1String(sign), spno));
         q.bindValue(QStringLiteral(":sl"), lines.value(1).toDouble());
         q.exec();
     }
@@ -86,7 +88,8 @@ void plainReorganise()
     }
     q.exec(QStringLiteral("update bala set grsl=0, fgsl=0, pdsl=0, xssl=0, fxsl=0, lssl=0"));
     QSqlQuery sums(db);
-    sums.exec(QStringLiteral("select djtype, d.spno, sum(d.sl) as sl from djm m, djd d where m.pid=d.pid group by djtype, d.spno"));
+    sums.exec(QStringLiteral(
+        "select djtype, d.spno, sum(d.sl) as sl from djm m, djd d where m.pid=d.pid group by djtype, d.spno"));
     while (sums.next()) {
         const QString column = DocTypes::StockColumnOf(sums.value(0).toString());
         if (column.isEmpty())
@@ -101,8 +104,10 @@ void plainReorganise()
 
 QString balaChecksum()
 {
-    return SqlQuery::scalar(QStringLiteral("select count(*)||'/'||round(sum(coalesce(grsl,0)),4)||'/'||round(sum(coalesce(lssl,0)),4)"
-                                           "||'/'||round(sum(coalesce(pdsl,0)),4) from bala"))
+    return SqlQuery::scalar(
+               QStringLiteral(
+                   "select count(*)||'/'||round(sum(coalesce(grsl,0)),4)||'/'||round(sum(coalesce(lssl,0)),4)"
+                   "||'/'||round(sum(coalesce(pdsl,0)),4) from bala"))
         .toString();
 }
 
@@ -167,13 +172,15 @@ int main(int argc, char **argv)
 #endif
         }
 
-        const QString barcode = SqlQuery::scalar("select barcode from goods where spno=:s",
-                                                 {{":s", QStringLiteral("SP%1").arg(size.goods * 2 / 3, 6, 10, QLatin1Char('0'))}})
-                                    .toString();
+        const QString barcode =
+            SqlQuery::scalar("select barcode from goods where spno=:s",
+                             {{":s", QStringLiteral("SP%1").arg(size.goods * 2 / 3, 6, 10, QLatin1Char('0'))}})
+                .toString();
         for (const QString &text : {barcode, QStringLiteral("可乐")}) {
             QString code;
             int ours = 0, plain = 0;
-            BenchResult r{QStringLiteral("FindGoods '%1'").arg(text == barcode ? QStringLiteral("full barcode") : QStringLiteral("2 chars")),
+            BenchResult r{QStringLiteral("FindGoods '%1'")
+                              .arg(text == barcode ? QStringLiteral("full barcode") : QStringLiteral("2 chars")),
                           MedianMs([&] { ours = DBFun::FindGoods(text, code); }, reps),
                           MedianMs([&] { plain = plainFindGoods(text); }, reps)};
             if (ours != plain)
@@ -186,11 +193,15 @@ int main(int argc, char **argv)
         const qint64 pid = DBFun::NextPid();
         {
             Transaction t;
-            SqlQuery::run("insert into djm(pid, djtype, djno, djdate, psn_dj) values(:p, '101', 'BENCH', '2026-12-31 00:00:00', 'admin')",
+            SqlQuery::run("insert into djm(pid, djtype, djno, djdate, psn_dj) values(:p, '101', 'BENCH', '2026-12-31 "
+                          "00:00:00', 'admin')",
                           {{":p", pid}});
             for (int x = 1; x <= 20; ++x)
-                SqlQuery::run("insert into djd(pid, xh, spno, sl, price, je) values(:p, :x, :s, 5, 1, 5)",
-                              {{":p", pid}, {":x", x}, {":s", QStringLiteral("SP%1").arg(1 + (x * 4999) % size.goods, 6, 10, QLatin1Char('0'))}});
+                SqlQuery::run(
+                    "insert into djd(pid, xh, spno, sl, price, je) values(:p, :x, :s, 5, 1, 5)",
+                    {{":p", pid},
+                     {":x", x},
+                     {":s", QStringLiteral("SP%1").arg(1 + (x * 4999) % size.goods, 6, 10, QLatin1Char('0'))}});
             t.commit();
         }
         const QString before = balaChecksum();
@@ -222,16 +233,37 @@ int main(int argc, char **argv)
         for (int i = 0; i < 1000; ++i)
             codes << QStringLiteral("SP%1").arg(1 + (i * 97) % size.goods, 6, 10, QLatin1Char('0'));
         double sumOurs = 0, sumPlain = 0;
-        PrintResult({QStringLiteral("GetStock x1000"), MedianMs([&] { for (const QString &c : codes) sumOurs += DBFun::GetStock(c); }, reps),
-                     MedianMs([&] { for (const QString &c : codes) sumPlain += plainGetStock(c); }, reps)});
+        PrintResult({QStringLiteral("GetStock x1000"),
+                     MedianMs(
+                         [&] {
+                             for (const QString &c : codes)
+                                 sumOurs += DBFun::GetStock(c);
+                         },
+                         reps),
+                     MedianMs(
+                         [&] {
+                             for (const QString &c : codes)
+                                 sumPlain += plainGetStock(c);
+                         },
+                         reps)});
         if (qAbs(sumOurs - sumPlain) > 1e-6 * qMax(1.0, qAbs(sumOurs)))
             std::printf("  MISMATCH: stock sums differ\n");
 
         const int slow = qMax(1, reps / 7);
         QString afterPlain;
-        const double plainMs = MedianMs([&] { plainReorganise(); afterPlain = balaChecksum(); }, slow);
+        const double plainMs = MedianMs(
+            [&] {
+                plainReorganise();
+                afterPlain = balaChecksum();
+            },
+            slow);
         QString afterOurs;
-        const double oursMs = MedianMs([&] { CbFun::ReorganiseStock(); afterOurs = balaChecksum(); }, slow);
+        const double oursMs = MedianMs(
+            [&] {
+                CbFun::ReorganiseStock();
+                afterOurs = balaChecksum();
+            },
+            slow);
         PrintResult({QStringLiteral("EnsureBalaRows + RecountBala (all lines)"), oursMs, plainMs});
         if (afterOurs != afterPlain)
             std::printf("  MISMATCH: %s vs %s\n", qPrintable(afterOurs), qPrintable(afterPlain));

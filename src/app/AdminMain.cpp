@@ -18,16 +18,16 @@
 #include "MyFun.h"
 #include "Report.h"
 #include "RestoreData.h"
-#include "RetailSale.h"
 #include "RetailReports.h"
+#include "RetailSale.h"
 #include "Schema.h"
 #include "Sql.h"
 
+#include "XlsxSheet.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include "XlsxSheet.h"
 #include <QTextStream>
 #include <cstdio>
 
@@ -335,7 +335,7 @@ static int sellTest(const QString &path, const QStringList &options)
         }
         const QList<FuncButton> methods = Checkout::LoadMethodButtons();
         Session session{QStringLiteral("001"), SqlQuery::scalar(QStringLiteral("select opername from operator"
-                                                                                " where operno='001'"))
+                                                                               " where operno='001'"))
                                                    .toString()};
         if (session.operName.isEmpty())
             session.operName = QStringLiteral("admin");

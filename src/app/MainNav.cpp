@@ -7,8 +7,8 @@
 #include "CbFun.h"
 #include "HomePage.h"
 #include "Icons.h"
-#include "IniFile.h"
 #include "InBase.h"
+#include "IniFile.h"
 #include "JxcApplication.h"
 #include "Messages.h"
 #include "MyFun.h"
@@ -59,13 +59,12 @@ void TfrmMain::BuildNavigation()
 int TfrmMain::StoredGroupIndex()
 {
     // A settings file that cannot be read, or a setting that is not a whole number, opens no group.
-    if (QFileInfo::exists(IniFilePath())
-        && QSettings(IniFilePath(), QSettings::IniFormat).status() != QSettings::NoError)
+    if (QFileInfo::exists(IniFilePath()) &&
+        QSettings(IniFilePath(), QSettings::IniFormat).status() != QSettings::NoError)
         return -1;
     bool ok = false;
-    const int index = ReadIniString(QStringLiteral("System"), QStringLiteral("GroupIndex"), QStringLiteral("1"))
-                          .trimmed()
-                          .toInt(&ok);
+    const int index =
+        ReadIniString(QStringLiteral("System"), QStringLiteral("GroupIndex"), QStringLiteral("1")).trimmed().toInt(&ok);
     return ok ? index : -1;
 }
 

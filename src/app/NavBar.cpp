@@ -1,6 +1,5 @@
 #include "NavBar.h"
 
-
 #include <QToolButton>
 #include <QVBoxLayout>
 

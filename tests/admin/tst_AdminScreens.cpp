@@ -2,13 +2,12 @@
 // dialogs, the rights screen, backup and restore, and data initialisation.
 
 #include "AppSession.h"
-#include "ModalHelper.h"
-#include "UserInput.h"
 #include "Backup.h"
 #include "DataGrid.h"
 #include "IniFile.h"
 #include "Init.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "OperLogin.h"
 #include "Operator.h"
 #include "OperatorAdd.h"
@@ -19,6 +18,7 @@
 #include "ScreenRegistry.h"
 #include "Session.h"
 #include "TestDb.h"
+#include "UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,8 +28,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 static bool logsIn(const QString &code, const QString &typed)
 {
@@ -48,10 +48,7 @@ static int rowOf(TfrmOperator &d, const QString &code)
 class TestAdminScreens : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
-    }
+    void init() { SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")}); }
     void registeredUnderTheNavigationNames();
     void operatorsAndPasswords();
     void rightsScreen();
@@ -66,8 +63,8 @@ void TestAdminScreens::registeredUnderTheNavigationNames()
          {"TfrmOperator", "TfrmOperatorPwd", "TfrmRoleList", "TfrmBackup", "TfrmRestore", "TfrmInit"}) {
         const QString cls = QLatin1String(name);
         QVERIFY2(ScreenRegistry::contains(cls), name);
-        const QString showtype
-            = TestDb::value("select showtype from menus where classname=:c", {{":c", cls}}).toString();
+        const QString showtype =
+            TestDb::value("select showtype from menus where classname=:c", {{":c", cls}}).toString();
         QCOMPARE(ScreenRegistry::kind(cls),
                  showtype == "IN" ? ScreenRegistry::Kind::Page : ScreenRegistry::Kind::Dialog);
     }
@@ -87,27 +84,29 @@ void TestAdminScreens::operatorsAndPasswords()
     QCOMPARE(msgs.shown.last().icon, MsgIcon::Information);
 
     // Creating: Enter moves from box to box; a clash is refused and the dialog stays for the next one.
-    OnNextModal<TfrmOperatorAdd>([&] { d.btnAppend->click(); }, [&](TfrmOperatorAdd *a) {
-        a->edtNo->setFocus();
-        QTest::keyClicks(a->edtNo, "002");
-        QTest::keyClick(a->edtNo, Qt::Key_Return);
-        QCOMPARE(a->focusWidget(), a->edtName);
-        Type(a->edtName, "ADMIN");
-        Press(a->btnYes);
-        QCOMPARE(msgs.lastText(), QStringLiteral("编码或名称已存在！"));
-        Retype(a->edtName, "王");
-        QTest::keyClicks(a->edtPwd, "pw");
-        QTest::keyClicks(a->edtPwd1, "PW");
-        Press(a->btnYes);
-        QCOMPARE(msgs.lastText(), QStringLiteral("两次输入的密码不一致"));
-        QCOMPARE(a->focusWidget(), a->edtPwd);
-        Retype(a->edtPwd1, "pw");
-        Press(a->btnYes);
-        QVERIFY(a->isVisible());
-        QVERIFY(a->edtNo->text().isEmpty() && a->edtName->text().isEmpty() && a->edtPwd->text().isEmpty());
-        QCOMPARE(a->focusWidget(), a->edtNo);
-        Press(a->btnCancel);
-    });
+    OnNextModal<TfrmOperatorAdd>([&] { d.btnAppend->click(); },
+                                 [&](TfrmOperatorAdd *a) {
+                                     a->edtNo->setFocus();
+                                     QTest::keyClicks(a->edtNo, "002");
+                                     QTest::keyClick(a->edtNo, Qt::Key_Return);
+                                     QCOMPARE(a->focusWidget(), a->edtName);
+                                     Type(a->edtName, "ADMIN");
+                                     Press(a->btnYes);
+                                     QCOMPARE(msgs.lastText(), QStringLiteral("编码或名称已存在！"));
+                                     Retype(a->edtName, "王");
+                                     QTest::keyClicks(a->edtPwd, "pw");
+                                     QTest::keyClicks(a->edtPwd1, "PW");
+                                     Press(a->btnYes);
+                                     QCOMPARE(msgs.lastText(), QStringLiteral("两次输入的密码不一致"));
+                                     QCOMPARE(a->focusWidget(), a->edtPwd);
+                                     Retype(a->edtPwd1, "pw");
+                                     Press(a->btnYes);
+                                     QVERIFY(a->isVisible());
+                                     QVERIFY(a->edtNo->text().isEmpty() && a->edtName->text().isEmpty() &&
+                                             a->edtPwd->text().isEmpty());
+                                     QCOMPARE(a->focusWidget(), a->edtNo);
+                                     Press(a->btnCancel);
+                                 });
     QCOMPARE(d.qry->rows(), 2);
     QVERIFY(logsIn("002", "pw"));
 

@@ -265,10 +265,8 @@ void TestBackupRestore::restoreRefuses()
         writeZip(archive, {{"tesjxc.db", QByteArray("这不是数据库\n").repeated(500)}});
     } else if (kind == "foreign") {
         const QString other = out.path() + "/other.db";
-        runTool("sqlite3",
-                {other,
-                 "create table notes(id integer primary key, "
-                 "body text); insert into notes values(1,'x')"});
+        runTool("sqlite3", {other, "create table notes(id integer primary key, "
+                                   "body text); insert into notes values(1,'x')"});
         writeZip(archive, {{"tesjxc.db", fileBytes(other)}});
     } else if (kind == "corrupt") {
         QByteArray bad = image;
@@ -308,11 +306,9 @@ void TestBackupRestore::restorePutsTheCurrentDatabaseBack()
     QTemporaryDir out;
     const QString image = out.path() + "/image.db";
     BackupData::CopyDatabase(image);
-    runTool("sqlite3",
-            {image,
-             "drop trigger goods_fts_ai; drop trigger "
-             "goods_fts_ad; drop trigger goods_fts_au;"
-             " drop table goods_fts; delete from goods;"});
+    runTool("sqlite3", {image, "drop trigger goods_fts_ai; drop trigger "
+                               "goods_fts_ad; drop trigger goods_fts_au;"
+                               " drop table goods_fts; delete from goods;"});
     const QString archive = out.path() + "/broken.bak";
     writeZip(archive, {{"tesjxc.db", fileBytes(image)}});
 

@@ -12,9 +12,10 @@ static const QStringList DocumentTables{"djd",  "djd2", "djd3", "djsk", "djsk2",
                                         "djm2", "djm3", "bala", "kjq",  "memberadjust"};
 static const QStringList UntouchedTables{"modules", "menus",  "menus2", "params",
                                          "codes",   "sktype", "djmfee", "djmfee2"};
-static const QStringList AllTables = DocumentTables + UntouchedTables
-    + QStringList{"goods",      "goodstype", "brand",    "seller",    "sellertype", "member",
-                  "membertype", "operator",  "rolelist", "rolelist2", "djparams"};
+static const QStringList AllTables =
+    DocumentTables + UntouchedTables + QStringList{"goods",      "goodstype", "brand",      "seller",
+                                                   "sellertype", "member",    "membertype", "operator",
+                                                   "rolelist",   "rolelist2", "djparams"};
 
 static void fillShop()
 {

@@ -39,7 +39,7 @@ private slots:
 void TestOperators::deleteChecks_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("maker"); // "table" holding a document made by the operator, or empty
+    QTest::addColumn<QString>("maker");   // "table" holding a document made by the operator, or empty
     QTest::addColumn<QString>("refusal"); // empty: asks and deletes
     QTest::newRow("admin is protected") << "admin"
                                         << "" << QStringLiteral("此操作员不能被删除！");

@@ -30,8 +30,8 @@ private:
         QProcess p;
         p.start(QStringLiteral(JXC_ADMIN), args);
         p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 };
 
@@ -98,7 +98,8 @@ void TestAdminCli::costCalcRecordsTheNextMonth()
     QCOMPARE(r.out, QStringLiteral("2014-03-01 至 2014-03-31\n成本计算成功！\n"));
     QVERIFY(db.dm().ConnectDatabase());
     QCOMPARE(TestDb::value("select cbje from djd where pid=1").toDouble(), 20.0);
-    QCOMPARE(TestDb::value("select xyear||'-'||xmonth||' '||cbflag from kjq").toString(), QStringLiteral("2014-3 已计算"));
+    QCOMPARE(TestDb::value("select xyear||'-'||xmonth||' '||cbflag from kjq").toString(),
+             QStringLiteral("2014-3 已计算"));
 
     // A failing month: the message, a non-zero exit and nothing recorded.
     TestDb::exec("insert into djm(pid, djtype, djno, djdate) values(2, '203', '2', '2014-04-02 10:00:00')");
@@ -153,19 +154,21 @@ void TestAdminCli::failures_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no command") << QStringList() << QStringLiteral("用法");
     QTest::newRow("unknown command") << QStringList{"frobnicate", "x"} << QStringLiteral("用法");
-    QTest::newRow("missing file") << QStringList{"reorganise", "/nonexistent/tesjxc.db"} << QStringLiteral("数据库文件不存在");
-    QTest::newRow("cost-calc, missing file") << QStringList{"cost-calc", "/nonexistent/tesjxc.db"}
-                                             << QStringLiteral("数据库文件不存在");
+    QTest::newRow("missing file") << QStringList{"reorganise", "/nonexistent/tesjxc.db"}
+                                  << QStringLiteral("数据库文件不存在");
+    QTest::newRow("cost-calc, missing file")
+        << QStringList{"cost-calc", "/nonexistent/tesjxc.db"} << QStringLiteral("数据库文件不存在");
     QTest::newRow("not a database") << QStringList{"reorganise", "@TEXT"} << QStringLiteral("连接数据库库失败(");
     QTest::newRow("sell-test without a count") << QStringList{"sell-test", "@TEXT"} << QStringLiteral("用法");
-    QTest::newRow("sell-test, count not a number") << QStringList{"sell-test", "@TEXT", "--count", "x"}
-                                                   << QStringLiteral("用法");
+    QTest::newRow("sell-test, count not a number")
+        << QStringList{"sell-test", "@TEXT", "--count", "x"} << QStringLiteral("用法");
     QTest::newRow("backup into a missing folder")
         << QStringList{"backup", "@DB", "/nonexistent/dir"} << QStringLiteral("目录不正确");
     QTest::newRow("restore a text file") << QStringList{"restore", "@DB", "@TEXT"} << QStringLiteral("恢复失败(");
     QTest::newRow("restore a missing file")
         << QStringList{"restore", "@DB", "/nonexistent.bak"} << QStringLiteral("文件不存在");
-    QTest::newRow("folder cannot be made") << QStringList{"init-db", "/proc/none/tesjxc.db"} << QStringLiteral("创建数据库失败(");
+    QTest::newRow("folder cannot be made")
+        << QStringList{"init-db", "/proc/none/tesjxc.db"} << QStringLiteral("创建数据库失败(");
 }
 
 void TestAdminCli::failures()

@@ -1,6 +1,6 @@
 // The log-in dialog as an operator uses it: typing, Tab / Enter, the mouse, Esc.
-#include "Login.h"
 #include "AppSession.h"
+#include "Login.h"
 #include "Messages.h"
 #include "Password.h"
 #include "Session.h"
@@ -56,14 +56,38 @@ void TestLogin::login_data()
     QTest::addColumn<QString>("pwd");
     QTest::addColumn<QString>("message"); // empty: logged in
     QTest::addColumn<QString>("operNo");
-    QTest::newRow("administrator of a new shop, empty password") << "001" << "" << "" << "001";
-    QTest::newRow("code in another case finds the stored code") << "aB1" << "Pw 9" << "" << "Ab1";
-    QTest::newRow("password in another case") << "ab1" << "pw 9" << "密码不正确" << "";
-    QTest::newRow("password without its space") << "ab1" << "Pw9" << "密码不正确" << "";
-    QTest::newRow("password where none is set") << "001" << "x" << "密码不正确" << "";
-    QTest::newRow("plain password of an older shop") << "002" << "old" << "" << "002";
-    QTest::newRow("unknown code") << "zz" << "" << "编码不存在！" << "";
-    QTest::newRow("no code") << "" << "" << "请输入操作员编码" << "";
+    QTest::newRow("administrator of a new shop, empty password") << "001"
+                                                                 << ""
+                                                                 << ""
+                                                                 << "001";
+    QTest::newRow("code in another case finds the stored code") << "aB1"
+                                                                << "Pw 9"
+                                                                << ""
+                                                                << "Ab1";
+    QTest::newRow("password in another case") << "ab1"
+                                              << "pw 9"
+                                              << "密码不正确"
+                                              << "";
+    QTest::newRow("password without its space") << "ab1"
+                                                << "Pw9"
+                                                << "密码不正确"
+                                                << "";
+    QTest::newRow("password where none is set") << "001"
+                                                << "x"
+                                                << "密码不正确"
+                                                << "";
+    QTest::newRow("plain password of an older shop") << "002"
+                                                     << "old"
+                                                     << ""
+                                                     << "002";
+    QTest::newRow("unknown code") << "zz"
+                                  << ""
+                                  << "编码不存在！"
+                                  << "";
+    QTest::newRow("no code") << ""
+                             << ""
+                             << "请输入操作员编码"
+                             << "";
 }
 
 void TestLogin::login()
@@ -87,9 +111,9 @@ void TestLogin::login()
     if (message.isEmpty()) {
         QCOMPARE(CurrentSession().operName, dlg.edtName->text());
         // A password kept in plain text is stored hashed from now on.
-        const QString stored = TestDb::value(QStringLiteral("select pwd from operator where operno=:o"),
-                                             {{QStringLiteral(":o"), operNo}})
-                                   .toString();
+        const QString stored =
+            TestDb::value(QStringLiteral("select pwd from operator where operno=:o"), {{QStringLiteral(":o"), operNo}})
+                .toString();
         QCOMPARE(Password::IsHash(stored), !pwd.isEmpty());
     } else {
         QVERIFY(dlg.isVisible());

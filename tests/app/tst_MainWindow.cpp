@@ -1,7 +1,7 @@
 // The main window: navigation by rights, pages by caption, closing pages and the program,
 // the remembered group and the stock reorganisation entry.
-#include "HomePage.h"
 #include "AppSession.h"
+#include "HomePage.h"
 #include "InBase.h"
 #include "IniFile.h"
 #include "MainFrm.h"
@@ -138,13 +138,14 @@ void TestMainWindow::administratorSeesEverything()
     TestDb::exec(QStringLiteral("update params set pvalue='好邻居超市' where pcode='DW'"));
     TfrmMain w;
     QCOMPARE(visibleGroups(w), (QStringList{"日常业务", "库存成本", "统计分析", "基础资料", "系统管理", "系统帮助"}));
-    const int inUse = TestDb::value(QStringLiteral("select count(*) from menus m join modules g on g.moduleid=m.moduleid"
-                                                   " where m.flag=0 and g.modulename<>'系统帮助'"))
-                          .toInt();
+    const int inUse =
+        TestDb::value(QStringLiteral("select count(*) from menus m join modules g on g.moduleid=m.moduleid"
+                                     " where m.flag=0 and g.modulename<>'系统帮助'"))
+            .toInt();
     QCOMPARE(w.nav()->itemCount(), inUse + 2); // and the two help entries
     QVERIFY(navPosition(w, QStringLiteral("帮助主题")) >= 0 && navPosition(w, QStringLiteral("关于")) >= 0);
     QCOMPARE(navPosition(w, QStringLiteral("商品详情")), -1); // flag 1
-    QCOMPARE(w.ExpandedGroupIndex(), 1);                       // no settings file yet
+    QCOMPARE(w.ExpandedGroupIndex(), 1);                      // no settings file yet
     for (int i = 0; i < 6; ++i)
         QVERIFY(w.homePage()->button(i)->isEnabled());
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("pnlOper"))->text(), QStringLiteral("操作员：admin"));
@@ -354,7 +355,8 @@ void TestMainWindow::reorganisationRebuildsBalances()
     QCOMPARE(msgs.shown.last().caption, QStringLiteral("提示"));
 
     // A failure rolls back and says why.
-    TestDb::exec(QStringLiteral("create trigger no_bala before update on bala begin select raise(abort, 'bala locked'); end"));
+    TestDb::exec(
+        QStringLiteral("create trigger no_bala before update on bala begin select raise(abort, 'bala locked'); end"));
     msgs.clear();
     msgs.answers = {true};
     w.NavItemClick(entry);

@@ -1,6 +1,6 @@
 // The screen bases, the key preview, the parameter dialog and the default error box.
-#include "InBase.h"
 #include "AppSession.h"
+#include "InBase.h"
 #include "JxcApplication.h"
 #include "KeyPreview.h"
 #include "MainFrm.h"
@@ -173,7 +173,8 @@ void TestScreens::coreFailureInASlotIsShownAndChangesNothing()
     TestDb db;
     TestDb::exec(QStringLiteral("update params set pvalue='旧名' where pcode='DW'"));
     // The disk fills up as the name is written.
-    TestDb::exec(QStringLiteral("create trigger full before update on params begin select raise(abort, '磁盘已满'); end"));
+    TestDb::exec(
+        QStringLiteral("create trigger full before update on params begin select raise(abort, '磁盘已满'); end"));
     ScriptedMessages msgs;
     TfrmParams dlg;
     dlg.show();

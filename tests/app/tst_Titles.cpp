@@ -1,13 +1,13 @@
 // The captions of the windows are the screens' own: the program gives itself no display name
 // (the desktop would add " — Tesmira进销存管理系统" to every caption, cutting a message box's
 // short one), and it runs in Chinese. Runs under the program's own application object.
+#include "AppSession.h"
 #include "DjCgQry.h"
 #include "JxcApplication.h"
 #include "MainFrm.h"
 #include "Messages.h"
-#include "AppSession.h"
-#include "TestDb.h"
 #include "ModalHelper.h"
+#include "TestDb.h"
 
 #include <QMessageBox>
 #include <QTest>

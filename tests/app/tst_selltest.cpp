@@ -79,17 +79,17 @@ QString TestSellTest::checkShop(const QSet<qint64> &sales)
     }
     if (stored != sales)
         return QStringLiteral("%1 sales stored, %2 expected").arg(stored.size()).arg(sales.size());
-    if (v(QStringLiteral("select count(*) from djd where pid not in (select pid from djm)")).toInt()
-        + v(QStringLiteral("select count(*) from djsk where pid not in (select pid from djm)")).toInt() > 0)
+    if (v(QStringLiteral("select count(*) from djd where pid not in (select pid from djm)")).toInt() +
+            v(QStringLiteral("select count(*) from djsk where pid not in (select pid from djm)")).toInt() >
+        0)
         return QStringLiteral("lines or payments without their sale");
     // Stock moved only with its documents.
     if (v(QStringLiteral("select count(*) from bala b where abs(coalesce(b.lssl,0)-(select coalesce(sum(d.sl),0)"
                          " from djd d where d.spno=b.spno)) > 0.00001"))
-            .toInt()
-        > 0)
+            .toInt() > 0)
         return QStringLiteral("stock differs from the lines");
-    if (v(QStringLiteral("select count(distinct spno) from djd")).toInt()
-        != v(QStringLiteral("select count(*) from bala")).toInt())
+    if (v(QStringLiteral("select count(distinct spno) from djd")).toInt() !=
+        v(QStringLiteral("select count(*) from bala")).toInt())
         return QStringLiteral("stock rows missing or extra");
     // Points and spending only with their sale (the shop's members start at 5/10/100 and 0).
     const QString members = QStringLiteral(
@@ -145,8 +145,8 @@ void TestSellTest::killedAtRandomMoments()
         const qint64 before = v(QStringLiteral("select coalesce(max(pid),0) from djm")).toLongLong();
         shop.testDb.dm().Disconnect();
         QProcess p;
-        p.start(QStringLiteral(JXC_ADMIN), {"sell-test", shop.testDb.dbPath(), "--count", "100000", "--seed",
-                                            QString::number(seed + round)});
+        p.start(QStringLiteral(JXC_ADMIN),
+                {"sell-test", shop.testDb.dbPath(), "--count", "100000", "--seed", QString::number(seed + round)});
         QVERIFY(p.waitForStarted());
         // Once it is selling (a slow build starts slowly), at a random moment among the saves.
         p.waitForReadyRead(60000);
@@ -164,12 +164,9 @@ void TestSellTest::killedAtRandomMoments()
         }
         // The kill may fall between a commit and its report: only that one sale may be unreported.
         const qint64 now = v(QStringLiteral("select coalesce(max(pid),0) from djm")).toLongLong();
-        QVERIFY2(now == last || now == last + 1,
-                 qPrintable(QStringLiteral("seed %1 round %2: %3 stored after %4")
-                                .arg(seed)
-                                .arg(round)
-                                .arg(now)
-                                .arg(last)));
+        QVERIFY2(
+            now == last || now == last + 1,
+            qPrintable(QStringLiteral("seed %1 round %2: %3 stored after %4").arg(seed).arg(round).arg(now).arg(last)));
         if (now == last + 1)
             sales.insert(now);
         const QString fault = checkShop(sales);

@@ -8,8 +8,9 @@ namespace {
 
 QString letter(RecordEdit::State s)
 {
-    return s == RecordEdit::State::Browse ? QStringLiteral("B") : s == RecordEdit::State::Edit ? QStringLiteral("E")
-                                                                                                : QStringLiteral("I");
+    return s == RecordEdit::State::Browse ? QStringLiteral("B")
+           : s == RecordEdit::State::Edit ? QStringLiteral("E")
+                                          : QStringLiteral("I");
 }
 
 const QVariantList kStored{QStringLiteral("B1"), QStringLiteral("甲"), 2.5};
@@ -18,11 +19,11 @@ const QVariantList kStored{QStringLiteral("B1"), QStringLiteral("甲"), 2.5};
 QString step(RecordEdit &e, const QString &action)
 {
     auto store = [&](CheckResult result) {
-        const CheckResult r = e.Store([&](EditMode, const Answers &) { return result; }, [](const CheckResult &) {
-            return false;
-        });
-        return r.ok() ? QStringLiteral("ok") : r.status == CheckResult::Refused ? QStringLiteral("refused")
-                                                                                 : QStringLiteral("cancelled");
+        const CheckResult r =
+            e.Store([&](EditMode, const Answers &) { return result; }, [](const CheckResult &) { return false; });
+        return r.ok()                             ? QStringLiteral("ok")
+               : r.status == CheckResult::Refused ? QStringLiteral("refused")
+                                                  : QStringLiteral("cancelled");
     };
     if (action == QLatin1String("edit"))
         return e.Edit(kStored) ? QStringLiteral("1") : QStringLiteral("0");
@@ -150,21 +151,28 @@ void TestRecordEdit::modifiedMeansDifferentFromStored()
 
 void TestRecordEdit::mayClose_data()
 {
-    QTest::addColumn<QString>("start");     // B, E (stored values), I
-    QTest::addColumn<QString>("name");      // the current second value
-    QTest::addColumn<bool>("answer");       // Yes to the question
-    QTest::addColumn<bool>("stores");       // the store succeeds
+    QTest::addColumn<QString>("start"); // B, E (stored values), I
+    QTest::addColumn<QString>("name");  // the current second value
+    QTest::addColumn<bool>("answer");   // Yes to the question
+    QTest::addColumn<bool>("stores");   // the store succeeds
     QTest::addColumn<bool>("asks");
-    QTest::addColumn<QString>("calls");     // s store, d discard
+    QTest::addColumn<QString>("calls"); // s store, d discard
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("after");
-    QTest::newRow("browsing") << "B" << "甲" << true << true << false << "d" << true << "B";
-    QTest::newRow("modify, nothing changed") << "E" << "甲" << true << true << false << "d" << true << "B";
-    QTest::newRow("changed, Yes, stored") << "E" << "乙" << true << true << true << "s" << true << "B";
-    QTest::newRow("changed, Yes, refused") << "E" << "乙" << true << false << true << "s" << false << "E";
-    QTest::newRow("changed, No") << "E" << "乙" << false << true << true << "d" << true << "B";
-    QTest::newRow("adding, No") << "I" << "" << false << true << true << "d" << true << "B";
-    QTest::newRow("adding, Yes, refused") << "I" << "" << true << false << true << "s" << false << "I";
+    QTest::newRow("browsing") << "B"
+                              << "甲" << true << true << false << "d" << true << "B";
+    QTest::newRow("modify, nothing changed") << "E"
+                                             << "甲" << true << true << false << "d" << true << "B";
+    QTest::newRow("changed, Yes, stored") << "E"
+                                          << "乙" << true << true << true << "s" << true << "B";
+    QTest::newRow("changed, Yes, refused") << "E"
+                                           << "乙" << true << false << true << "s" << false << "E";
+    QTest::newRow("changed, No") << "E"
+                                 << "乙" << false << true << true << "d" << true << "B";
+    QTest::newRow("adding, No") << "I"
+                                << "" << false << true << true << "d" << true << "B";
+    QTest::newRow("adding, Yes, refused") << "I"
+                                          << "" << true << false << true << "s" << false << "I";
 }
 
 void TestRecordEdit::mayClose()

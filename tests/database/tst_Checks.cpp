@@ -188,16 +188,18 @@ void TestChecks::findGoodsAgreesWithPlainScan()
                       {":m", QStringLiteral("%1ml").arg(250 * (i % 4))},
                       {":b", QStringLiteral("69%1").arg(i * 7919, 11, 10, QLatin1Char('0'))},
                       {":h", QStringLiteral("HC%1").arg(i % 9)}});
-    const QStringList probes{"可乐", "可口可", "乐 M", "max", "MAX 3", "ÉCL", "écl", "水_大", "水%大", "100%", "'Ne",
-                             "abc", "ABCABC", "250m", "0000", "69000", "hc1", "SP00", "sp059", "nothing", "乐1"};
+    const QStringList probes{"可乐",  "可口可", "乐 M", "max",  "MAX 3", "ÉCL",     "écl",
+                             "水_大", "水%大",  "100%", "'Ne",  "abc",   "ABCABC",  "250m",
+                             "0000",  "69000",  "hc1",  "SP00", "sp059", "nothing", "乐1"};
     for (const QString &p : probes) {
         QString code;
         const int ours = FindGoods(p, code);
-        const int plain = TestDb::value("select count(*) from goods where spno like :t escape '\\' or spname like :t escape '\\'"
-                                        " or spmodal like :t escape '\\' or barcode like :t escape '\\'"
-                                        " or hlpcode like :t escape '\\'",
-                                        {{":t", LikeContains(p)}})
-                              .toInt();
+        const int plain =
+            TestDb::value("select count(*) from goods where spno like :t escape '\\' or spname like :t escape '\\'"
+                          " or spmodal like :t escape '\\' or barcode like :t escape '\\'"
+                          " or hlpcode like :t escape '\\'",
+                          {{":t", LikeContains(p)}})
+                .toInt();
         QVERIFY2(ours == plain, qPrintable(QStringLiteral("%1: %2 vs %3").arg(p).arg(ours).arg(plain)));
     }
 }
@@ -217,8 +219,8 @@ void TestChecks::findGoodsAfterVacuum()
     QCOMPARE(FindGoods("名称2号", code), 0);
     QVariantMap params;
     const QString where = GoodsSearchCondition("商品名称", params);
-    SqlQuery q(QStringLiteral("select group_concat(spno) from (select g.spno from goods g where ") + where
-               + QStringLiteral(" order by g.spno)"));
+    SqlQuery q(QStringLiteral("select group_concat(spno) from (select g.spno from goods g where ") + where +
+               QStringLiteral(" order by g.spno)"));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
@@ -236,7 +238,8 @@ void TestChecks::findGoodsAfterVacuum()
 void TestChecks::findSeller()
 {
     TestDb db;
-    TestDb::exec("insert into seller(sellerno, sellername, hlpcode) values('S01', '华润万家', 'HRWJ'), ('S02', '万家福', 'WJF')");
+    TestDb::exec("insert into seller(sellerno, sellername, hlpcode) values('S01', '华润万家', 'HRWJ'), ('S02', "
+                 "'万家福', 'WJF')");
     QString code, name;
     QCOMPARE(FindSeller("hrwj", code, name), 1);
     QCOMPARE(code, QStringLiteral("S01"));

@@ -77,11 +77,16 @@ void TestParams::docNumbers_data()
     QTest::addColumn<QVariant>("maxno");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("following");
-    QTest::newRow("first") << "" << 6 << QVariant(0) << "000001" << "000002";
-    QTest::newRow("counter null") << "" << 6 << QVariant() << "000001" << "000002";
-    QTest::newRow("width exceeded") << "" << 2 << QVariant(99) << "100" << "101";
-    QTest::newRow("prefix") << "CG" << 4 << QVariant(41) << "CG0042" << "CG0043";
-    QTest::newRow("digit prefix") << "2026" << 4 << QVariant(7) << "20260008" << "20260009";
+    QTest::newRow("first") << "" << 6 << QVariant(0) << "000001"
+                           << "000002";
+    QTest::newRow("counter null") << "" << 6 << QVariant() << "000001"
+                                  << "000002";
+    QTest::newRow("width exceeded") << "" << 2 << QVariant(99) << "100"
+                                    << "101";
+    QTest::newRow("prefix") << "CG" << 4 << QVariant(41) << "CG0042"
+                            << "CG0043";
+    QTest::newRow("digit prefix") << "2026" << 4 << QVariant(7) << "20260008"
+                                  << "20260009";
 }
 
 void TestParams::docNumbers()

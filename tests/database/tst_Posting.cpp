@@ -25,8 +25,9 @@ QString snapshot()
 QString balances()
 {
     QString s;
-    SqlQuery q(QStringLiteral("select spno, coalesce(qcsl,0), coalesce(qcje,0), coalesce(grsl,0), coalesce(fgsl,0),"
-                              " coalesce(pdsl,0), coalesce(xssl,0), coalesce(fxsl,0), coalesce(lssl,0) from bala order by spno"));
+    SqlQuery q(QStringLiteral(
+        "select spno, coalesce(qcsl,0), coalesce(qcje,0), coalesce(grsl,0), coalesce(fgsl,0),"
+        " coalesce(pdsl,0), coalesce(xssl,0), coalesce(fxsl,0), coalesce(lssl,0) from bala order by spno"));
     q.exec();
     while (q.next())
         for (int i = 0; i < 9; ++i)
@@ -66,12 +67,18 @@ void TestPosting::postAddsAndSubtracts_data()
 {
     QTest::addColumn<QString>("djtype");
     QTest::addColumn<QString>("column");
-    QTest::newRow("purchase") << "101" << "grsl";
-    QTest::newRow("purchase-side 102") << "102" << "fgsl";
-    QTest::newRow("sales 201") << "201" << "xssl";
-    QTest::newRow("sales 202") << "202" << "fxsl";
-    QTest::newRow("retail") << "203" << "lssl";
-    QTest::newRow("stocktake") << "302" << "pdsl";
+    QTest::newRow("purchase") << "101"
+                              << "grsl";
+    QTest::newRow("purchase-side 102") << "102"
+                                       << "fgsl";
+    QTest::newRow("sales 201") << "201"
+                               << "xssl";
+    QTest::newRow("sales 202") << "202"
+                               << "fxsl";
+    QTest::newRow("retail") << "203"
+                            << "lssl";
+    QTest::newRow("stocktake") << "302"
+                               << "pdsl";
 }
 
 void TestPosting::postAddsAndSubtracts()
@@ -140,7 +147,8 @@ void TestPosting::voidMovesDocumentWhole()
     QCOMPARE(TestDb::value("select count(*) from djd").toInt(), 0);
     QCOMPARE(TestDb::value("select djno||mm||sellerno||hjje from djm2 where pid=1").toString(),
              QStringLiteral("000001备注S130.0"));
-    QCOMPARE(TestDb::value("select spno||sl||je from djd2 where pid=1 and xh=1").toString(), QStringLiteral("A10.030.0"));
+    QCOMPARE(TestDb::value("select spno||sl||je from djd2 where pid=1 and xh=1").toString(),
+             QStringLiteral("A10.030.0"));
     QCOMPARE(NextPid(), qint64(2)); // the voided id is never given again
 
     QString why;
@@ -176,12 +184,15 @@ void TestPosting::reverseReceipt()
     QVERIFY(ReverseDocument(1, nullptr, &pid));
     QCOMPARE(pid, qint64(2));
 
-    QCOMPARE(TestDb::value("select djtype||'|'||djno||'|'||djdate||'|'||hjje||'|'||skje||'|'||sellerno||'|'||mm||'|'||psn_dj"
-                           " from djm where pid=:p",
+    QCOMPARE(
+        TestDb::value("select djtype||'|'||djno||'|'||djdate||'|'||hjje||'|'||skje||'|'||sellerno||'|'||mm||'|'||psn_dj"
+                      " from djm where pid=:p",
+                      {{":p", pid}})
+            .toString(),
+        QStringLiteral("101|000002|%1|-30.0|0.0|S1|进货|admin")
+            .arg(QDate::currentDate().toString("yyyy-MM-dd 00:00:00")));
+    QCOMPARE(TestDb::value("select xh||'|'||spno||'|'||sl||'|'||je||'|'||price||'|'||cbje from djd where pid=:p",
                            {{":p", pid}})
-                 .toString(),
-             QStringLiteral("101|000002|%1|-30.0|0.0|S1|进货|admin").arg(QDate::currentDate().toString("yyyy-MM-dd 00:00:00")));
-    QCOMPARE(TestDb::value("select xh||'|'||spno||'|'||sl||'|'||je||'|'||price||'|'||cbje from djd where pid=:p", {{":p", pid}})
                  .toString(),
              QStringLiteral("1|A|-10.0|-30.0|3.0|0.0"));
     QCOMPARE(col("A", "grsl"), 0.0);
@@ -216,7 +227,8 @@ void TestPosting::reverseThatFailsChangesNothing()
     TestDb::addDocument(1, "101", {{"A", 10, 3}});
     post(1, PostDirection::Add);
     TestDb::exec("update djparams set maxno=1 where djtype='101'");
-    TestDb::exec("create trigger no_lines before insert on djd when new.pid<>1 begin select raise(abort, 'copy failed'); end");
+    TestDb::exec(
+        "create trigger no_lines before insert on djd when new.pid<>1 begin select raise(abort, 'copy failed'); end");
     const QString before = snapshot();
     QString why;
     qint64 pid = -1;
@@ -282,7 +294,7 @@ void TestPosting::newStockRowsStartAtZero()
         TestDb::addGoods(g);
     TestDb::addDocument(1, "203", {{"A", 1, 3}});
     TestDb::addDocument(2, "101", {{"B", 2, 3}});
-    post(1, PostDirection::Add);          // made by posting
+    post(1, PostDirection::Add);           // made by posting
     QCOMPARE(CbFun::ReorganiseStock(), 1); // made by the rebuild
     TestDb::exec("insert into bala(spno) values('C')");
     QCOMPARE(TestDb::value("select count(*) from bala").toInt(), 3);
@@ -317,9 +329,13 @@ void TestPosting::recountRestoresBalances()
     QCOMPARE(balances(), posted);
     // The one change to the documents: receipt lines without a unit cost get their price as one.
     QCOMPARE(TestDb::value("select count(*) from djd d join djm m on m.pid=d.pid where m.djtype='101'"
-                           " and (d.inprice is null or d.inprice<>d.price)").toInt(), 0);
+                           " and (d.inprice is null or d.inprice<>d.price)")
+                 .toInt(),
+             0);
     QCOMPARE(TestDb::value("select count(*) from djd d join djm m on m.pid=d.pid where m.djtype<>'101'"
-                           " and d.inprice is not null").toInt(), 0);
+                           " and d.inprice is not null")
+                 .toInt(),
+             0);
     TestDb::exec("update djd set inprice=null");
     QCOMPARE(TestDb::dump({"djm", "djd", "djm2", "djd2"}), documents);
 

@@ -161,7 +161,7 @@ void TestRecordTable::rowsAppendRemoveAndClose()
     t.removeRow(1);
     QCOMPARE(t.rows(), 2);
     QCOMPARE(t.value(1, 0).toInt(), 3); // no renumbering
-    t.removeRow(5);                      // out of range: nothing
+    t.removeRow(5);                     // out of range: nothing
     QCOMPARE(t.rows(), 2);
     // A field added later is empty on the rows already there.
     const int f = t.addField("mm");

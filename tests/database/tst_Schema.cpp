@@ -39,31 +39,35 @@ void TestSchema::newShopHasItsFirstRows()
                            " and len=6 and maxno=0 order by djtype)")
                  .toString(),
              QStringLiteral("101,203,302"));
-    QCOMPARE(TestDb::value("select group_concat(skno) from (select skno from sktype where stopflag='F' order by xh)").toString(),
+    QCOMPARE(TestDb::value("select group_concat(skno) from (select skno from sktype where stopflag='F' order by xh)")
+                 .toString(),
              QStringLiteral("CASH,CARD,BANK"));
     QCOMPARE(TestDb::value("select sysflag from sktype where skno='CASH'").toString(), QStringLiteral("T"));
     QCOMPARE(TestDb::value("select count(*) from modules where modulename='系统帮助'").toInt(), 1);
     QCOMPARE(TestDb::value("pragma journal_mode").toString(), QStringLiteral("wal"));
     QCOMPARE(TestDb::value("pragma synchronous").toInt(), 2); // FULL
-    for (const char *t : {"djm", "djd", "djsk", "djm2", "djd2", "djsk2", "djm3", "djd3", "bala", "kjq", "goods", "member"})
+    for (const char *t :
+         {"djm", "djd", "djsk", "djm2", "djd2", "djsk2", "djm3", "djd3", "bala", "kjq", "goods", "member"})
         QCOMPARE(TestDb::value(QStringLiteral("select count(*) from %1").arg(t)).toInt(), 0);
 }
 
 void TestSchema::everyScreenHasAnEntry()
 {
     TestDb db;
-    const QStringList classes{
-        "TfrmDjCg",     "TfrmDjPd",      "TfrmDjCgQry",   "TfrmDjPdQry",   "TfrmCgSpSum", "TfrmCbCalc",
-        "TfrmQcye",     "TfrmDjLs",      "TfrmUpDj",      "TfrmThDj",      "TfrmSkType",  "TfrmDjLsQry",
-        "TfrmLsskQry",  "TfrmLsskSum",   "TfrmLsspQry",   "TfrmLsspSum",   "TfrmGoodsType", "TfrmSellerType",
-        "TfrmMemberType", "TfrmGoods",   "TfrmGoodsMdy",  "TfrmBrand",     "TfrmSeller",  "TfrmSellerMdy",
-        "TfrmMember",   "TfrmMemberMdy", "TfrmKcQry",     "TfrmKcSumCb",   "TfrmSpMlb",   "TfrmOperator",
-        "TfrmOperatorPwd", "TfrmRoleList", "TfrmParams",  "TfrmBackup",    "TfrmRestore", "TfrmInit", "TfrmAbout"};
+    const QStringList classes{"TfrmDjCg",        "TfrmDjPd",      "TfrmDjCgQry",    "TfrmDjPdQry",    "TfrmCgSpSum",
+                              "TfrmCbCalc",      "TfrmQcye",      "TfrmDjLs",       "TfrmUpDj",       "TfrmThDj",
+                              "TfrmSkType",      "TfrmDjLsQry",   "TfrmLsskQry",    "TfrmLsskSum",    "TfrmLsspQry",
+                              "TfrmLsspSum",     "TfrmGoodsType", "TfrmSellerType", "TfrmMemberType", "TfrmGoods",
+                              "TfrmGoodsMdy",    "TfrmBrand",     "TfrmSeller",     "TfrmSellerMdy",  "TfrmMember",
+                              "TfrmMemberMdy",   "TfrmKcQry",     "TfrmKcSumCb",    "TfrmSpMlb",      "TfrmOperator",
+                              "TfrmOperatorPwd", "TfrmRoleList",  "TfrmParams",     "TfrmBackup",     "TfrmRestore",
+                              "TfrmInit",        "TfrmAbout"};
     for (const QString &c : classes)
-        QVERIFY2(TestDb::value("select count(*) from menus where classname=:c", {{":c", c}}).toInt() >= 1, qPrintable(c));
+        QVERIFY2(TestDb::value("select count(*) from menus where classname=:c", {{":c", c}}).toInt() >= 1,
+                 qPrintable(c));
 
     // The entries the home page and the program refer to by number.
-    const QList<QPair<int, QString>> fixed{{1101, "TfrmDjCg"}, {1102, "TfrmDjLs"}, {1103, "TfrmDjLsQry"},
+    const QList<QPair<int, QString>> fixed{{1101, "TfrmDjCg"},   {1102, "TfrmDjLs"},  {1103, "TfrmDjLsQry"},
                                            {1202, "TfrmCbCalc"}, {1307, "TfrmKcQry"}, {1309, "TfrmSpMlb"}};
     for (const auto &f : fixed)
         QCOMPARE(TestDb::value("select classname from menus where menuid=:m and flag=0", {{":m", f.first}}).toString(),
@@ -73,7 +77,8 @@ void TestSchema::everyScreenHasAnEntry()
     QCOMPARE(TestDb::value("select menutype from menus where classname='Yewh'").toString(), QStringLiteral("T"));
     // Every entry in use opens as a page or a dialog and belongs to a group.
     QCOMPARE(TestDb::value("select count(*) from menus where showtype not in ('IN','MD')").toInt(), 0);
-    QCOMPARE(TestDb::value("select count(*) from menus m where not exists (select 1 from modules g where g.moduleid=m.moduleid)")
+    QCOMPARE(TestDb::value(
+                 "select count(*) from menus m where not exists (select 1 from modules g where g.moduleid=m.moduleid)")
                  .toInt(),
              0);
 }
@@ -149,7 +154,9 @@ void TestSchema::connectFailures()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    const QByteArray before = QFile::exists(path) ? [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+    QByteArray before;
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        before = f.readAll();
     TdmMain dm(path);
     QVERIFY(!dm.ConnectDatabase());
     QVERIFY2(dm.connectError().startsWith(QStringLiteral("连接数据库库失败(")), qPrintable(dm.connectError()));

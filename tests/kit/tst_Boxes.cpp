@@ -76,14 +76,22 @@ void TestBoxes::numberTyping_data()
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("decimal") << 2 << "12.5" << "12.5";
-    QTest::newRow("too many decimals") << 2 << "12.345" << "12.34";
-    QTest::newRow("letters refused") << 2 << "a1b2" << "12";
-    QTest::newRow("exponent refused") << 2 << "1e308" << "1308";
-    QTest::newRow("negative") << 2 << "-3.5" << "-3.5";
-    QTest::newRow("one point only") << 4 << "1.2.3" << "1.23";
-    QTest::newRow("whole numbers") << 0 << "7.5" << "75";
-    QTest::newRow("sixteenth digit refused") << 2 << "12345678901234567" << "123456789012345";
+    QTest::newRow("decimal") << 2 << "12.5"
+                             << "12.5";
+    QTest::newRow("too many decimals") << 2 << "12.345"
+                                       << "12.34";
+    QTest::newRow("letters refused") << 2 << "a1b2"
+                                     << "12";
+    QTest::newRow("exponent refused") << 2 << "1e308"
+                                      << "1308";
+    QTest::newRow("negative") << 2 << "-3.5"
+                              << "-3.5";
+    QTest::newRow("one point only") << 4 << "1.2.3"
+                                    << "1.23";
+    QTest::newRow("whole numbers") << 0 << "7.5"
+                                   << "75";
+    QTest::newRow("sixteenth digit refused") << 2 << "12345678901234567"
+                                             << "123456789012345";
 }
 
 void TestBoxes::numberTyping()

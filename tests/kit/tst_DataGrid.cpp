@@ -33,17 +33,28 @@ void TestDataGrid::cellText_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("shown");
     const int F = int(FieldType::Float), T = int(FieldType::Text);
-    QTest::newRow("two decimals") << QVariant(1.5) << F << "0.00" << "1.50";
-    QTest::newRow("half rounds away") << QVariant(2.675) << F << "0.00" << "2.68";
-    QTest::newRow("no minus zero") << QVariant(-0.001) << F << "0.00" << "0.00";
-    QTest::newRow("optional decimals whole") << QVariant(3.0) << F << "0.####" << "3";
-    QTest::newRow("optional decimals cut") << QVariant(1.23456) << F << "0.####" << "1.2346";
-    QTest::newRow("thousands") << QVariant(-1234567.891) << F << "#,##0.00" << "-1,234,567.89";
-    QTest::newRow("general, no binary noise") << QVariant(0.1 + 0.2) << F << "" << "0.3";
-    QTest::newRow("general whole") << QVariant(1000000.0) << F << "" << "1000000";
-    QTest::newRow("empty number") << QVariant() << F << "0.00" << "";
-    QTest::newRow("date of a stored time") << QVariant("2024-03-05 10:20:30") << T << "yyyy-MM-dd" << "2024-03-05";
-    QTest::newRow("text as is") << QVariant("0010") << T << "" << "0010";
+    QTest::newRow("two decimals") << QVariant(1.5) << F << "0.00"
+                                  << "1.50";
+    QTest::newRow("half rounds away") << QVariant(2.675) << F << "0.00"
+                                      << "2.68";
+    QTest::newRow("no minus zero") << QVariant(-0.001) << F << "0.00"
+                                   << "0.00";
+    QTest::newRow("optional decimals whole") << QVariant(3.0) << F << "0.####"
+                                             << "3";
+    QTest::newRow("optional decimals cut") << QVariant(1.23456) << F << "0.####"
+                                           << "1.2346";
+    QTest::newRow("thousands") << QVariant(-1234567.891) << F << "#,##0.00"
+                               << "-1,234,567.89";
+    QTest::newRow("general, no binary noise") << QVariant(0.1 + 0.2) << F << ""
+                                              << "0.3";
+    QTest::newRow("general whole") << QVariant(1000000.0) << F << ""
+                                   << "1000000";
+    QTest::newRow("empty number") << QVariant() << F << "0.00"
+                                  << "";
+    QTest::newRow("date of a stored time") << QVariant("2024-03-05 10:20:30") << T << "yyyy-MM-dd"
+                                           << "2024-03-05";
+    QTest::newRow("text as is") << QVariant("0010") << T << ""
+                                << "0010";
 }
 
 void TestDataGrid::cellText()
@@ -67,7 +78,8 @@ void TestDataGrid::alignmentNumbersRightTextLeft()
     RecordTable t;
     t.setFields({{"spno", FieldType::Text}, {"sl", FieldType::Float}});
     DataGrid g;
-    g.setColumns({GridColumn("spno", "编码"), GridColumn("sl", "数量"), GridColumn("spno", "居中").aligned(Qt::AlignHCenter)});
+    g.setColumns(
+        {GridColumn("spno", "编码"), GridColumn("sl", "数量"), GridColumn("spno", "居中").aligned(Qt::AlignHCenter)});
     g.setTable(&t);
     QCOMPARE(g.cellAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     QCOMPARE(g.cellAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -99,7 +111,7 @@ void TestDataGrid::footerSumsCountsAndTexts()
     QCOMPARE(g.footerText(0), QString("条数："));
     QCOMPARE(g.footerAlignment(0), Qt::Alignment(Qt::AlignRight));
     QCOMPARE(g.footerText(1), QString("3"));
-    QCOMPARE(g.footerText(2), QString("1")); // the empty quantity counts as 0
+    QCOMPARE(g.footerText(2), QString("1"));     // the empty quantity counts as 0
     QCOMPARE(g.footerText(3), QString("15.01")); // the column's format
     QCOMPARE(g.footerText(4), QString("15.0"));  // the footer's own format
     // The footer follows the rows.
@@ -243,8 +255,9 @@ void TestDataGrid::bigListFillsFast()
     q.exec();
     RecordTable t;
     DataGrid g;
-    g.setColumns({GridColumn("spno", "商品编码"), GridColumn("spname", "商品名称"), GridColumn("sl", "数量").sumFooter(),
-                  GridColumn("je", "金额", 80, "0.00").sumFooter(), GridColumn("djdate", "日期", 100, "yyyy-MM-dd")});
+    g.setColumns({GridColumn("spno", "商品编码"), GridColumn("spname", "商品名称"),
+                  GridColumn("sl", "数量").sumFooter(), GridColumn("je", "金额", 80, "0.00").sumFooter(),
+                  GridColumn("djdate", "日期", 100, "yyyy-MM-dd")});
     g.setTable(&t);
     g.resize(700, 400);
     g.show();

@@ -1,9 +1,9 @@
 #include "DataGrid.h"
 #include "GridExport.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "RecordTable.h"
 #include "TestDb.h"
-#include "ModalHelper.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -61,15 +61,18 @@ static QString zipPart(const QString &file, const char *part)
 // The cell holds a number (not a text) with this value.
 static bool numberCell(const QString &sheet, const QString &ref, const QString &value)
 {
-    const QRegularExpression re(QStringLiteral("<c r=\"%1\"(?![^>]*t=\"s\")[^>]*><v>%2</v></c>")
-                                    .arg(ref, QRegularExpression::escape(value)));
+    const QRegularExpression re(
+        QStringLiteral("<c r=\"%1\"(?![^>]*t=\"s\")[^>]*><v>%2</v></c>").arg(ref, QRegularExpression::escape(value)));
     return re.match(sheet).hasMatch();
 }
 
 void TestGridExport::init()
 {
-    m_table.setFields({{"spno", FieldType::Text}, {"spname", FieldType::Text}, {"sl", FieldType::Float},
-                       {"je", FieldType::Float}, {"mm", FieldType::Text}});
+    m_table.setFields({{"spno", FieldType::Text},
+                       {"spname", FieldType::Text},
+                       {"sl", FieldType::Float},
+                       {"je", FieldType::Float},
+                       {"mm", FieldType::Text}});
     const QList<QVariantList> rows = {{"000123", "苹果", 2.5, 10.004, "秘密"}, {"000124", "梨", QVariant(), 3.0, "x"}};
     for (const QVariantList &r : rows) {
         const int i = m_table.appendRow();
@@ -99,7 +102,7 @@ void TestGridExport::writesTitlesRowsAndFooter()
     QVERIFY(!strings.contains("秘密"));
     // Numbers are numbers, rounded to the column's decimals; sums in the footer row 4.
     QVERIFY(numberCell(sheet, "C2", "2.5"));
-    QVERIFY(numberCell(sheet, "D2", "10")); // 10.004 shown as 10.00
+    QVERIFY(numberCell(sheet, "D2", "10"));  // 10.004 shown as 10.00
     QVERIFY(!sheet.contains("<c r=\"C3\"")); // the empty quantity stays empty
     QVERIFY(numberCell(sheet, "C4", "2.5"));
     QVERIFY(numberCell(sheet, "D4", "13")); // 13.004 summed, shown as 13.00
@@ -126,10 +129,14 @@ void TestGridExport::fileName_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no extension") << "/tmp/list" << "/tmp/list.xlsx";
-    QTest::newRow("has it") << "/tmp/list.xlsx" << "/tmp/list.xlsx";
-    QTest::newRow("upper case") << "/tmp/list.XLSX" << "/tmp/list.XLSX";
-    QTest::newRow("old extension") << "/tmp/list.xls" << "/tmp/list.xls.xlsx";
+    QTest::newRow("no extension") << "/tmp/list"
+                                  << "/tmp/list.xlsx";
+    QTest::newRow("has it") << "/tmp/list.xlsx"
+                            << "/tmp/list.xlsx";
+    QTest::newRow("upper case") << "/tmp/list.XLSX"
+                                << "/tmp/list.XLSX";
+    QTest::newRow("old extension") << "/tmp/list.xls"
+                                   << "/tmp/list.xls.xlsx";
 }
 
 void TestGridExport::fileName()
@@ -202,9 +209,12 @@ void TestGridExport::proposedName_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("name");
-    QTest::newRow("report") << "进货汇总" << "进货汇总_20261213.xlsx";
-    QTest::newRow("no title") << "" << "导出_20261213.xlsx";
-    QTest::newRow("signs no file may hold") << " 查询/单据: A*B " << "查询_单据_A_B_20261213.xlsx";
+    QTest::newRow("report") << "进货汇总"
+                            << "进货汇总_20261213.xlsx";
+    QTest::newRow("no title") << ""
+                              << "导出_20261213.xlsx";
+    QTest::newRow("signs no file may hold") << " 查询/单据: A*B "
+                                            << "查询_单据_A_B_20261213.xlsx";
 }
 
 void TestGridExport::proposedName()
@@ -226,42 +236,45 @@ void TestGridExport::saveDialogSpeaksChinese()
     const QString proposed = db.dir() + "/进货汇总_20261213.xlsx";
     bool seen = false;
     QString chosen;
-    OnNextModal<QDialog>([&] { chosen = AskXlsxSaveName(nullptr, proposed); }, [&](QDialog *modal) {
-        auto *d = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(d);
-        seen = true;
-        QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
-        QCOMPARE(d->windowTitle(), QStringLiteral("导出到 Excel"));
-        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
-        QVERIFY(name);
-        QCOMPARE(name->text(), QStringLiteral("进货汇总_20261213.xlsx"));
-        QCOMPARE(QFileInfo(d->directory().absolutePath()).canonicalFilePath(), QFileInfo(db.dir()).canonicalFilePath());
-        // Qt's own words come translated.
-        auto *label = d->findChild<QLabel *>("fileNameLabel");
-        QVERIFY(label);
-        QVERIFY2(!label->text().contains("name", Qt::CaseInsensitive), qPrintable(label->text()));
-        auto *box = d->findChild<QDialogButtonBox *>("buttonBox");
-        QVERIFY(box);
-        for (QAbstractButton *b : box->buttons())
-            QVERIFY2(!b->text().contains("Save") && !b->text().contains("Cancel"), qPrintable(b->text()));
-        // The list: Chinese titles, "文件夹", dates as a Chinese clerk writes them.
-        QAbstractItemModel *list = d->proxyModel();
-        QVERIFY(list);
-        QCOMPARE(list->headerData(3, Qt::Horizontal).toString(), QStringLiteral("修改日期"));
-        const QModelIndex root = d->proxyModel()->mapFromSource(
-            static_cast<QFileSystemModel *>(d->proxyModel()->sourceModel())->index(db.dir()));
-        QTRY_VERIFY(list->rowCount(root) >= 2);
-        QStringList types, dates;
-        for (int r = 0; r < list->rowCount(root); ++r) {
-            types << list->index(r, 2, root).data().toString();
-            dates << list->index(r, 3, root).data().toString();
-        }
-        QVERIFY2(types.contains(QStringLiteral("文件夹")), qPrintable(types.join(',')));
-        const QString day = QLocale(QLocale::Chinese, QLocale::China)
-                                .toString(QFileInfo(old).lastModified(), QLocale::ShortFormat);
-        QVERIFY2(dates.contains(day), qPrintable(dates.join(',') + " / " + day));
-        QTest::keyClick(name, Qt::Key_Return); // 保存
-    });
+    OnNextModal<QDialog>(
+        [&] { chosen = AskXlsxSaveName(nullptr, proposed); },
+        [&](QDialog *modal) {
+            auto *d = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(d);
+            seen = true;
+            QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+            QCOMPARE(d->windowTitle(), QStringLiteral("导出到 Excel"));
+            auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+            QVERIFY(name);
+            QCOMPARE(name->text(), QStringLiteral("进货汇总_20261213.xlsx"));
+            QCOMPARE(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
+                     QFileInfo(db.dir()).canonicalFilePath());
+            // Qt's own words come translated.
+            auto *label = d->findChild<QLabel *>("fileNameLabel");
+            QVERIFY(label);
+            QVERIFY2(!label->text().contains("name", Qt::CaseInsensitive), qPrintable(label->text()));
+            auto *box = d->findChild<QDialogButtonBox *>("buttonBox");
+            QVERIFY(box);
+            for (QAbstractButton *b : box->buttons())
+                QVERIFY2(!b->text().contains("Save") && !b->text().contains("Cancel"), qPrintable(b->text()));
+            // The list: Chinese titles, "文件夹", dates as a Chinese clerk writes them.
+            QAbstractItemModel *list = d->proxyModel();
+            QVERIFY(list);
+            QCOMPARE(list->headerData(3, Qt::Horizontal).toString(), QStringLiteral("修改日期"));
+            const QModelIndex root = d->proxyModel()->mapFromSource(
+                static_cast<QFileSystemModel *>(d->proxyModel()->sourceModel())->index(db.dir()));
+            QTRY_VERIFY(list->rowCount(root) >= 2);
+            QStringList types, dates;
+            for (int r = 0; r < list->rowCount(root); ++r) {
+                types << list->index(r, 2, root).data().toString();
+                dates << list->index(r, 3, root).data().toString();
+            }
+            QVERIFY2(types.contains(QStringLiteral("文件夹")), qPrintable(types.join(',')));
+            const QString day =
+                QLocale(QLocale::Chinese, QLocale::China).toString(QFileInfo(old).lastModified(), QLocale::ShortFormat);
+            QVERIFY2(dates.contains(day), qPrintable(dates.join(',') + " / " + day));
+            QTest::keyClick(name, Qt::Key_Return); // 保存
+        });
     QCOMPARE(chosen, proposed);
     QVERIFY(seen);
 }

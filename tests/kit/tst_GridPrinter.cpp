@@ -37,7 +37,8 @@ static QString pdfText(const QString &file, int page = 0)
 
 static void fill(RecordTable &t, int rows)
 {
-    t.setFields({{"spno", FieldType::Text}, {"spname", FieldType::Text}, {"sl", FieldType::Float}, {"je", FieldType::Float}});
+    t.setFields(
+        {{"spno", FieldType::Text}, {"spname", FieldType::Text}, {"sl", FieldType::Float}, {"je", FieldType::Float}});
     for (int i = 1; i <= rows; ++i) {
         const int r = t.appendRow();
         t.setValue(r, 0, QString("G%1").arg(i, 5, 10, QChar('0')));
@@ -88,8 +89,8 @@ void TestGridPrinter::firstPageHasHeaderLinesTitlesRowsAndFooter()
     QVERIFY2(prt.printToPdf(pdf, &why), qPrintable(why));
     QCOMPARE(prt.pageCount(), 1);
     const QString text = pdfText(pdf);
-    for (const char *s : {"商品进货汇总表", "日期：2024-01-01 至 2024-01-31", "厂商：全部", "商品编码", "金额", "G00002",
-                          "商品3", "4.50", "合计：", "9.00", "第 1 页，共 1 页"})
+    for (const char *s : {"商品进货汇总表", "日期：2024-01-01 至 2024-01-31", "厂商：全部", "商品编码", "金额",
+                          "G00002", "商品3", "4.50", "合计：", "9.00", "第 1 页，共 1 页"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     QVERIFY(!text.contains("%["));
     // The header comes first, then the lines, the titles, the rows and the footer.
@@ -167,10 +168,11 @@ void TestGridPrinter::previewPaintsThePages()
     GridPrinter prt(&g);
     prt.setTitle("商品零售汇总表");
     QString title;
-    OnNextModal<QDialog>([&] { prt.preview(); }, [&title](QDialog *dlg) {
-        title = dlg->windowTitle();
-        dlg->reject();
-    });
+    OnNextModal<QDialog>([&] { prt.preview(); },
+                         [&title](QDialog *dlg) {
+                             title = dlg->windowTitle();
+                             dlg->reject();
+                         });
     QCOMPARE(title, QString("打印预览"));
     QCOMPARE(prt.pageCount(), 1); // the preview asked for the pages
 }

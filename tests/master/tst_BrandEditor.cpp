@@ -42,9 +42,15 @@ void TestBrandEditor::addRefusalsInOrder_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no code") << "" << "" << "编码不能为空";
-    QTest::newRow("no name") << "B9" << "" << "名称不能为空";
-    QTest::newRow("code exists") << "B1" << "x" << "编码已存在";
+    QTest::newRow("no code") << ""
+                             << ""
+                             << "编码不能为空";
+    QTest::newRow("no name") << "B9"
+                             << ""
+                             << "名称不能为空";
+    QTest::newRow("code exists") << "B1"
+                                 << "x"
+                                 << "编码已存在";
 }
 
 void TestBrandEditor::addRefusalsInOrder()
@@ -84,7 +90,7 @@ void TestBrandEditor::modifyCancelAndCodeFixed()
     ScriptedMessages msgs;
     TfrmBrand d;
     QCOMPARE(d.windowTitle(), QStringLiteral("品牌设置"));
-    QVERIFY(!typeCell(d, "brandno", QStringLiteral("X"))); // a stored code never changes
+    QVERIFY(!typeCell(d, "brandno", QStringLiteral("X")));   // a stored code never changes
     QVERIFY(typeCell(d, "brandname", QStringLiteral("丙"))); // typing starts editing
     QCOMPARE(d.rows->state(), RowEditor::State::Edit);
     d.btnCancel->click();

@@ -1,6 +1,6 @@
 // Category trees and the category editors' save and delete rules.
-#include "CategoryData.h"
 #include "Answering.h"
+#include "CategoryData.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -84,7 +84,8 @@ private slots:
         addType(CategoryKind::Seller, QStringLiteral("01"));
         const MyFun::CodeRule rule = LoadRule(CategoryKind::Seller);
         QVERIFY(TreeRows(CategoryKind::Seller, rule).isEmpty());
-        const CheckResult r = Save(CategoryKind::Seller, rule, EditMode::Add, QStringLiteral("02"), QStringLiteral("x"));
+        const CheckResult r =
+            Save(CategoryKind::Seller, rule, EditMode::Add, QStringLiteral("02"), QStringLiteral("x"));
         QCOMPARE(r.message, QStringLiteral("编码不符合规则"));
         QCOMPARE(count(CategoryKind::Seller), 1);
     }
@@ -99,16 +100,45 @@ private slots:
         QTest::addColumn<QString>("focus");
         const int g = int(CategoryKind::Goods), s = int(CategoryKind::Seller), add = int(EditMode::Add);
         // Fixture: categories 01, 0101 (holding a goods item / vendor), 02.
-        QTest::newRow("empty code first") << g << add << "" << "" << "编码不能为空" << "typeno";
-        QTest::newRow("blank code") << g << add << "  " << "x" << "编码不能为空" << "typeno";
-        QTest::newRow("empty name") << g << add << "03" << " " << "名称不能为空" << "typename";
-        QTest::newRow("code exists before rule") << g << add << "02" << "x" << "编码已存在，不能重复" << "typeno";
-        QTest::newRow("fits no level") << g << add << "010" << "x" << "编码不符合规则" << "typeno";
-        QTest::newRow("too long") << g << add << "0101010" << "x" << "编码不符合规则" << "typeno";
-        QTest::newRow("parent missing") << g << add << "0301" << "x" << "上级编码不存在" << "typeno";
-        QTest::newRow("parent holds goods") << g << add << "010101" << "x" << "上级编码已包含商品" << "typeno";
-        QTest::newRow("parent holds vendors") << s << add << "010101" << "x" << "上级编码已包含厂商" << "typeno";
-        QTest::newRow("rename of a missing code") << g << int(EditMode::Modify) << "09" << "x" << "保存失败(编码不存在)"
+        QTest::newRow("empty code first") << g << add << ""
+                                          << ""
+                                          << "编码不能为空"
+                                          << "typeno";
+        QTest::newRow("blank code") << g << add << "  "
+                                    << "x"
+                                    << "编码不能为空"
+                                    << "typeno";
+        QTest::newRow("empty name") << g << add << "03"
+                                    << " "
+                                    << "名称不能为空"
+                                    << "typename";
+        QTest::newRow("code exists before rule") << g << add << "02"
+                                                 << "x"
+                                                 << "编码已存在，不能重复"
+                                                 << "typeno";
+        QTest::newRow("fits no level") << g << add << "010"
+                                       << "x"
+                                       << "编码不符合规则"
+                                       << "typeno";
+        QTest::newRow("too long") << g << add << "0101010"
+                                  << "x"
+                                  << "编码不符合规则"
+                                  << "typeno";
+        QTest::newRow("parent missing") << g << add << "0301"
+                                        << "x"
+                                        << "上级编码不存在"
+                                        << "typeno";
+        QTest::newRow("parent holds goods") << g << add << "010101"
+                                            << "x"
+                                            << "上级编码已包含商品"
+                                            << "typeno";
+        QTest::newRow("parent holds vendors") << s << add << "010101"
+                                              << "x"
+                                              << "上级编码已包含厂商"
+                                              << "typeno";
+        QTest::newRow("rename of a missing code") << g << int(EditMode::Modify) << "09"
+                                                  << "x"
+                                                  << "保存失败(编码不存在)"
                                                   << "";
     }
     void saveRefusals()
@@ -157,10 +187,14 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         const int g = int(CategoryKind::Goods), s = int(CategoryKind::Seller);
-        QTest::newRow("root") << g << "" << "根目录不允许删除";
-        QTest::newRow("has children, though its child holds goods") << g << "01" << "包含下级编码，不允许删除";
-        QTest::newRow("leaf holding goods") << g << "0101" << "包含商品，不允许删除";
-        QTest::newRow("leaf holding vendors") << s << "0101" << "包含厂商，不允许删除";
+        QTest::newRow("root") << g << ""
+                              << "根目录不允许删除";
+        QTest::newRow("has children, though its child holds goods") << g << "01"
+                                                                    << "包含下级编码，不允许删除";
+        QTest::newRow("leaf holding goods") << g << "0101"
+                                            << "包含商品，不允许删除";
+        QTest::newRow("leaf holding vendors") << s << "0101"
+                                              << "包含厂商，不允许删除";
     }
     void deleteChecksInOrder()
     {
@@ -171,8 +205,9 @@ private slots:
         const auto k = CategoryKind(kind);
         addType(k, QStringLiteral("01"));
         addType(k, QStringLiteral("0101"));
-        TestDb::exec(k == CategoryKind::Goods ? QStringLiteral("insert into goods(spno,typeno) values('G1','0101')")
-                                              : QStringLiteral("insert into seller(sellerno,typeno) values('S1','0101')"));
+        TestDb::exec(k == CategoryKind::Goods
+                         ? QStringLiteral("insert into goods(spno,typeno) values('G1','0101')")
+                         : QStringLiteral("insert into seller(sellerno,typeno) values('S1','0101')"));
         QStringList asked;
         const CheckResult r = deleteAnswering(k, code, true, &asked);
         QCOMPARE(r.message, message);
@@ -188,7 +223,8 @@ private slots:
         // A row that fits no level is not a child in the tree and does not block the deletion.
         addType(CategoryKind::Goods, QStringLiteral("01019"));
         QStringList asked;
-        QCOMPARE(deleteAnswering(CategoryKind::Goods, QStringLiteral("0101"), false, &asked).status, CheckResult::Cancelled);
+        QCOMPARE(deleteAnswering(CategoryKind::Goods, QStringLiteral("0101"), false, &asked).status,
+                 CheckResult::Cancelled);
         QCOMPARE(asked, QStringList{QStringLiteral("确认要删除编码吗？")});
         QCOMPARE(count(CategoryKind::Goods), 3);
         QVERIFY(deleteAnswering(CategoryKind::Goods, QStringLiteral("0101"), true).ok());

@@ -38,13 +38,34 @@ void TestCategoryEditors::addRefusals_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("empty code") << true << "" << "" << "编码不能为空" << "edtNo";
-    QTest::newRow("empty name") << true << "09" << "" << "名称不能为空" << "edtName";
-    QTest::newRow("code exists before the rule") << true << "010" << "x" << "编码已存在，不能重复" << "edtNo";
-    QTest::newRow("fits no level") << true << "011" << "x" << "编码不符合规则" << "edtNo";
-    QTest::newRow("parent missing") << true << "0301" << "x" << "上级编码不存在" << "edtNo";
-    QTest::newRow("parent holds goods") << true << "0201" << "x" << "上级编码已包含商品" << "edtNo";
-    QTest::newRow("parent holds vendors") << false << "0201" << "x" << "上级编码已包含厂商" << "edtNo";
+    QTest::newRow("empty code") << true << ""
+                                << ""
+                                << "编码不能为空"
+                                << "edtNo";
+    QTest::newRow("empty name") << true << "09"
+                                << ""
+                                << "名称不能为空"
+                                << "edtName";
+    QTest::newRow("code exists before the rule") << true << "010"
+                                                 << "x"
+                                                 << "编码已存在，不能重复"
+                                                 << "edtNo";
+    QTest::newRow("fits no level") << true << "011"
+                                   << "x"
+                                   << "编码不符合规则"
+                                   << "edtNo";
+    QTest::newRow("parent missing") << true << "0301"
+                                    << "x"
+                                    << "上级编码不存在"
+                                    << "edtNo";
+    QTest::newRow("parent holds goods") << true << "0201"
+                                        << "x"
+                                        << "上级编码已包含商品"
+                                        << "edtNo";
+    QTest::newRow("parent holds vendors") << false << "0201"
+                                          << "x"
+                                          << "上级编码已包含厂商"
+                                          << "edtNo";
 }
 
 void TestCategoryEditors::addRefusals()

@@ -1,8 +1,8 @@
 // Goods: the goods dialog's checks, the duplicate question, help codes, deletion and the
 // catalogue list; brands.
+#include "Answering.h"
 #include "BrandData.h"
 #include "GoodsData.h"
-#include "Answering.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -53,11 +53,26 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         const int add = int(EditMode::Add);
-        QTest::newRow("code first") << add << " " << "" << "" << "商品编码不能为空" << "spno";
-        QTest::newRow("name") << add << "N1" << "" << "" << "商品名称不能为空" << "spname";
-        QTest::newRow("category") << add << "N1" << "水" << "" << "商品类别不能为空" << "typeno";
-        QTest::newRow("code exists (case ignored)") << add << "g1" << "水" << "01" << "商品编码已存在，不能重复"
-                                                     << "spno";
+        QTest::newRow("code first") << add << " "
+                                    << ""
+                                    << ""
+                                    << "商品编码不能为空"
+                                    << "spno";
+        QTest::newRow("name") << add << "N1"
+                              << ""
+                              << ""
+                              << "商品名称不能为空"
+                              << "spname";
+        QTest::newRow("category") << add << "N1"
+                                  << "水"
+                                  << ""
+                                  << "商品类别不能为空"
+                                  << "typeno";
+        QTest::newRow("code exists (case ignored)") << add << "g1"
+                                                    << "水"
+                                                    << "01"
+                                                    << "商品编码已存在，不能重复"
+                                                    << "spno";
     }
     void saveRefusalsInOrder()
     {
@@ -101,7 +116,8 @@ private slots:
         QVERIFY(save(c, EditMode::Add, true).ok());
         QCOMPARE(goodsCount(), 3);
         // Two items without a model are duplicates too.
-        GoodsRow d = goods(QStringLiteral("D"), QStringLiteral("雪碧")), e = goods(QStringLiteral("E"), QStringLiteral("雪碧"));
+        GoodsRow d = goods(QStringLiteral("D"), QStringLiteral("雪碧")),
+                 e = goods(QStringLiteral("E"), QStringLiteral("雪碧"));
         QVERIFY(save(d, EditMode::Add, false).ok());
         QCOMPARE(save(e, EditMode::Add, false).status, CheckResult::Cancelled);
     }
@@ -109,8 +125,9 @@ private slots:
     void storedExactlyWithHelpCode()
     {
         TestDb db;
-        GoodsRow r = goods(QStringLiteral("X'1%_\\"), QStringLiteral("可口可乐 O'Neil \"100%\" a_b\\c") + QString(3000, u'长'),
-                           QStringLiteral("1.25L"));
+        GoodsRow r =
+            goods(QStringLiteral("X'1%_\\"), QStringLiteral("可口可乐 O'Neil \"100%\" a_b\\c") + QString(3000, u'长'),
+                  QStringLiteral("1.25L"));
         r.brandno = QStringLiteral("B1");
         r.inprice = 1.005;
         r.lsprice = 2.675;
@@ -139,7 +156,8 @@ private slots:
     void databaseFailureSavesNothing()
     {
         TestDb db;
-        TestDb::exec(QStringLiteral("create trigger full before insert on goods begin select raise(abort,'磁盘已满'); end"));
+        TestDb::exec(
+            QStringLiteral("create trigger full before insert on goods begin select raise(abort,'磁盘已满'); end"));
         GoodsRow r = goods(QStringLiteral("A"), QStringLiteral("水"));
         const CheckResult res = save(r, EditMode::Add, true);
         QCOMPARE(res.message, QStringLiteral("保存错误(磁盘已满)"));
@@ -152,12 +170,17 @@ private slots:
         QTest::addColumn<QString>("arrange");
         QTest::addColumn<QString>("spno");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing chosen") << "" << "" << "请选择商品";
-        QTest::newRow("on a document line") << "insert into djd(pid,xh,spno) values(1,1,'A')" << "A"
+        QTest::newRow("nothing chosen") << ""
+                                        << ""
+                                        << "请选择商品";
+        QTest::newRow("on a document line") << "insert into djd(pid,xh,spno) values(1,1,'A')"
+                                            << "A"
                                             << "商品正在使用，不能删除";
-        QTest::newRow("only on a voided line") << "insert into djd2(pid,xh,spno) values(1,1,'A')" << "A"
+        QTest::newRow("only on a voided line") << "insert into djd2(pid,xh,spno) values(1,1,'A')"
+                                               << "A"
                                                << "商品正在使用，不能删除";
-        QTest::newRow("only a zero stock row") << "insert into bala(spno,qcsl) values('A',0)" << "A"
+        QTest::newRow("only a zero stock row") << "insert into bala(spno,qcsl) values('A',0)"
+                                               << "A"
                                                << "商品正在使用，不能删除";
     }
     void deleteRules()
@@ -190,10 +213,12 @@ private slots:
     void catalogueListsACategoryAndItsSubcategories()
     {
         TestDb db;
-        TestDb::exec(QStringLiteral("insert into goodstype values('01','饮料'),('0101','碳酸'),('02','食品'),('0_','怪')"));
+        TestDb::exec(
+            QStringLiteral("insert into goodstype values('01','饮料'),('0101','碳酸'),('02','食品'),('0_','怪')"));
         TestDb::exec(QStringLiteral("insert into brand values('B1','可口')"));
-        TestDb::exec(QStringLiteral("insert into goods(spno,spname,typeno,brandno) values('G3','a','0101','B1'),"
-                                    "('G1','b','01',''),('G2','c','02',null),('G4','d','0_',null),('G5','e','09',null)"));
+        TestDb::exec(
+            QStringLiteral("insert into goods(spno,spname,typeno,brandno) values('G3','a','0101','B1'),"
+                           "('G1','b','01',''),('G2','c','02',null),('G4','d','0_',null),('G5','e','09',null)"));
         QCOMPARE(listCodes(GoodsData::ListByCategory(QStringLiteral("01"))), QStringList({"G1", "G3"}));
         QCOMPARE(listCodes(GoodsData::ListByCategory(QStringLiteral("0_"))), QStringList({"G4"}));
         QCOMPARE(listCodes(GoodsData::ListByCategory(QString())), QStringList({"G1", "G2", "G3", "G4", "G5"}));
@@ -216,9 +241,15 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("code") << "" << "" << "编码不能为空";
-        QTest::newRow("name") << "B2" << "" << "名称不能为空";
-        QTest::newRow("exists") << "b1" << "x" << "编码已存在";
+        QTest::newRow("code") << ""
+                              << ""
+                              << "编码不能为空";
+        QTest::newRow("name") << "B2"
+                              << ""
+                              << "名称不能为空";
+        QTest::newRow("exists") << "b1"
+                                << "x"
+                                << "编码已存在";
     }
     void brandChecks()
     {

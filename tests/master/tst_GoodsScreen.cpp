@@ -1,20 +1,20 @@
 // The goods catalogue and the goods dialog, driven like a user: the category tree and its
 // list, the add loop, modifying, deleting, refusals and questions, awkward input.
-#include "CategoryTree.h"
 #include "AppSession.h"
+#include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Goods.h"
 #include "GoodsMdy.h"
 #include "MainFrm.h"
-#include "ModalBase.h"
 #include "Messages.h"
+#include "ModalBase.h"
 #include "ModalHelper.h"
 #include "NumberEdit.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
+#include "ScreenRegistry.h"
 #include "SelBrand.h"
 #include "SelGoodsType.h"
-#include "ScreenRegistry.h"
 #include "Session.h"
 #include "TestDb.h"
 #include "UserInput.h"
@@ -28,14 +28,15 @@ namespace {
 // Categories 01 饮料 (0101 碳酸, 0102 果汁) and 02 食品; goods in 0101, 0102 and 02.
 void arrangeShop()
 {
-    for (const auto &[code, name] : QList<QPair<QString, QString>>{
-             {"01", "饮料"}, {"0101", "碳酸"}, {"0102", "果汁"}, {"02", "食品"}})
+    for (const auto &[code, name] :
+         QList<QPair<QString, QString>>{{"01", "饮料"}, {"0101", "碳酸"}, {"0102", "果汁"}, {"02", "食品"}})
         TestDb::exec("insert into goodstype(typeno, typename) values(:c, :n)", {{":c", code}, {":n", name}});
     TestDb::exec("insert into brand(brandno, brandname) values('B1', '可口可乐')");
     const QList<QStringList> goods = {{"G1", "可乐", "0101"}, {"G2", "橙汁", "0102"}, {"G3", "面包", "02"}};
     for (const QStringList &g : goods)
-        TestDb::exec("insert into goods(spno, spname, spmodal, typeno, brandno, lsprice) values(:s, :n, '', :t, 'B1', 3)",
-                     {{":s", g[0]}, {":n", g[1]}, {":t", g[2]}});
+        TestDb::exec(
+            "insert into goods(spno, spname, spmodal, typeno, brandno, lsprice) values(:s, :n, '', :t, 'B1', 3)",
+            {{":s", g[0]}, {":n", g[1]}, {":t", g[2]}});
 }
 
 QStringList listed(const TfrmGoods &w)
@@ -94,13 +95,20 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("menuid");
         QTest::addColumn<QString>("metaName");
-        QTest::newRow("goods") << "TfrmGoods" << "商品目录" << 1402 << "TfrmGoods";
-        QTest::newRow("vendors") << "TfrmSeller" << "厂商档案" << 1405 << "TfrmSeller";
-        QTest::newRow("members") << "TfrmMember" << "会员档案" << 1407 << "TfrmMember";
-        QTest::newRow("goods dialog") << "TfrmGoodsMdy" << "" << 0 << "TfrmGoodsMdy";
-        QTest::newRow("vendor dialog") << "TfrmSellerMdy" << "厂商详情" << 0 << "TfrmSellerMdy";
-        QTest::newRow("member dialog") << "TfrmMemberMdy" << "会员详情" << 0 << "TfrmMemberMdy";
-        QTest::newRow("points dialog") << "TfrmMemberAdj" << "积分调整" << 0 << "TfrmMemberAdj";
+        QTest::newRow("goods") << "TfrmGoods"
+                               << "商品目录" << 1402 << "TfrmGoods";
+        QTest::newRow("vendors") << "TfrmSeller"
+                                 << "厂商档案" << 1405 << "TfrmSeller";
+        QTest::newRow("members") << "TfrmMember"
+                                 << "会员档案" << 1407 << "TfrmMember";
+        QTest::newRow("goods dialog") << "TfrmGoodsMdy"
+                                      << "" << 0 << "TfrmGoodsMdy";
+        QTest::newRow("vendor dialog") << "TfrmSellerMdy"
+                                       << "厂商详情" << 0 << "TfrmSellerMdy";
+        QTest::newRow("member dialog") << "TfrmMemberMdy"
+                                       << "会员详情" << 0 << "TfrmMemberMdy";
+        QTest::newRow("points dialog") << "TfrmMemberAdj"
+                                       << "积分调整" << 0 << "TfrmMemberAdj";
     }
     void screensOpenFromTheNavigation()
     {
@@ -153,12 +161,18 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("name in the category") << "01" << "橙" << QStringList{"G2"};
-        QTest::newRow("outside the category") << "01" << "面包" << QStringList{};
-        QTest::newRow("root searches all") << "" << "G" << QStringList{"G1", "G2", "G3", "G4"};
-        QTest::newRow("three characters, through the index") << "" << "G_3" << QStringList{};
-        QTest::newRow("percent is plain text") << "" << "%" << QStringList{"G4"};
-        QTest::newRow("quote and backslash") << "" << "'\\" << QStringList{"G4"};
+        QTest::newRow("name in the category") << "01"
+                                              << "橙" << QStringList{"G2"};
+        QTest::newRow("outside the category") << "01"
+                                              << "面包" << QStringList{};
+        QTest::newRow("root searches all") << ""
+                                           << "G" << QStringList{"G1", "G2", "G3", "G4"};
+        QTest::newRow("three characters, through the index") << ""
+                                                             << "G_3" << QStringList{};
+        QTest::newRow("percent is plain text") << ""
+                                               << "%" << QStringList{"G4"};
+        QTest::newRow("quote and backslash") << ""
+                                             << "'\\" << QStringList{"G4"};
     }
     void searchNarrowsTheCategory()
     {
@@ -183,9 +197,15 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
-        QTest::newRow("add on the root") << "" << "btnAppend" << "请选择具体类别";
-        QTest::newRow("modify, empty list") << "0102" << "btnMdy" << "请选择商品";
-        QTest::newRow("delete, empty list") << "0102" << "btnDel" << "请选择商品";
+        QTest::newRow("add on the root") << ""
+                                         << "btnAppend"
+                                         << "请选择具体类别";
+        QTest::newRow("modify, empty list") << "0102"
+                                            << "btnMdy"
+                                            << "请选择商品";
+        QTest::newRow("delete, empty list") << "0102"
+                                            << "btnDel"
+                                            << "请选择商品";
     }
     void emptyListAndRootAreRefused()
     {
@@ -209,35 +229,38 @@ private slots:
         arrangeShop();
         Catalogue c("0101");
         ScriptedMessages msgs;
-        OnNextModal<TfrmGoodsMdy>([&] { Press(c.w.btnAppend); }, [](TfrmGoodsMdy *d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("添加商品信息"));
-            QVERIFY(d->edtSpno->isEnabled());
-            QCOMPARE(d->edtType->text(), QStringLiteral("[0101]碳酸"));
-            fillNew(d, "N1", "雪碧", "500ml");
-            Type(d->edtSpdw, "瓶");
-            Type(d->edtBarcode, "690001");
-            d->edtBrand->setPicked("B1", "[B1]可口可乐");
-            Retype(d->edtInprice, "1.5");
-            Retype(d->edtLsprice, "2.5");
-            Retype(d->edtScore, "2");
-            Type(d->edtMm, "夏季");
-            Press(d->btnSave);
-            QVERIFY(d->isVisible());
-            // Cleared for the next item; unit, category, brand and points stay.
-            for (QLineEdit *e : {d->edtSpno, d->edtSpname, d->edtSpmodal, d->edtHlpcode, d->edtBarcode, d->edtMm})
-                QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
-            for (NumberEdit *e : {d->edtInprice, d->edtXsprice, d->edtLsprice, d->edtVipprice})
-                QCOMPARE(e->text(), QStringLiteral("0"));
-            QCOMPARE(d->edtSpdw->text(), QStringLiteral("瓶"));
-            QCOMPARE(d->edtType->code(), QStringLiteral("0101"));
-            QCOMPARE(d->edtBrand->text(), QStringLiteral("[B1]可口可乐"));
-            QCOMPARE(d->edtScore->value(), 2.0);
-            fillNew(d, "N2", "芬达", "500ml");
-            Press(d->btnSave);
-            Press(d->btnClose);
-        });
+        OnNextModal<TfrmGoodsMdy>(
+            [&] { Press(c.w.btnAppend); },
+            [](TfrmGoodsMdy *d) {
+                QCOMPARE(d->windowTitle(), QStringLiteral("添加商品信息"));
+                QVERIFY(d->edtSpno->isEnabled());
+                QCOMPARE(d->edtType->text(), QStringLiteral("[0101]碳酸"));
+                fillNew(d, "N1", "雪碧", "500ml");
+                Type(d->edtSpdw, "瓶");
+                Type(d->edtBarcode, "690001");
+                d->edtBrand->setPicked("B1", "[B1]可口可乐");
+                Retype(d->edtInprice, "1.5");
+                Retype(d->edtLsprice, "2.5");
+                Retype(d->edtScore, "2");
+                Type(d->edtMm, "夏季");
+                Press(d->btnSave);
+                QVERIFY(d->isVisible());
+                // Cleared for the next item; unit, category, brand and points stay.
+                for (QLineEdit *e : {d->edtSpno, d->edtSpname, d->edtSpmodal, d->edtHlpcode, d->edtBarcode, d->edtMm})
+                    QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+                for (NumberEdit *e : {d->edtInprice, d->edtXsprice, d->edtLsprice, d->edtVipprice})
+                    QCOMPARE(e->text(), QStringLiteral("0"));
+                QCOMPARE(d->edtSpdw->text(), QStringLiteral("瓶"));
+                QCOMPARE(d->edtType->code(), QStringLiteral("0101"));
+                QCOMPARE(d->edtBrand->text(), QStringLiteral("[B1]可口可乐"));
+                QCOMPARE(d->edtScore->value(), 2.0);
+                fillNew(d, "N2", "芬达", "500ml");
+                Press(d->btnSave);
+                Press(d->btnClose);
+            });
         QVERIFY(msgs.shown.isEmpty());
-        QCOMPARE(column("N1", "spname || '/' || spmodal || '/' || spdw || '/' || barcode || '/' || typeno || '/' || brandno"),
+        QCOMPARE(column("N1",
+                        "spname || '/' || spmodal || '/' || spdw || '/' || barcode || '/' || typeno || '/' || brandno"),
                  QStringLiteral("雪碧/500ml/瓶/690001/0101/B1"));
         QCOMPARE(column("N1", "inprice || '/' || xsprice || '/' || lsprice || '/' || score || '/' || mm"),
                  QStringLiteral("1.5/0.0/2.5/2.0/夏季"));
@@ -258,10 +281,18 @@ private slots:
         QTest::addColumn<bool>("category");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("code") << "" << "" << false << "商品编码不能为空" << "edtSpno";
-        QTest::newRow("name") << "N1" << "" << false << "商品名称不能为空" << "edtSpname";
-        QTest::newRow("category") << "N1" << "汽水" << false << "商品类别不能为空" << "edtType";
-        QTest::newRow("code exists, other case") << "g1" << "汽水" << true << "商品编码已存在，不能重复" << "edtSpno";
+        QTest::newRow("code") << ""
+                              << "" << false << "商品编码不能为空"
+                              << "edtSpno";
+        QTest::newRow("name") << "N1"
+                              << "" << false << "商品名称不能为空"
+                              << "edtSpname";
+        QTest::newRow("category") << "N1"
+                                  << "汽水" << false << "商品类别不能为空"
+                                  << "edtType";
+        QTest::newRow("code exists, other case") << "g1"
+                                                 << "汽水" << true << "商品编码已存在，不能重复"
+                                                 << "edtSpno";
     }
     void saveRefusalsInOrderKeepTheInput()
     {
@@ -324,25 +355,27 @@ private slots:
         TestDb::exec("update goods set spmodal='330ml', inprice=1.2, score=3, mm='旧' where spno='G1'");
         Catalogue c("01");
         ScriptedMessages msgs;
-        OnNextModal<TfrmGoodsMdy>([&] { Press(c.w.btnMdy); }, [](TfrmGoodsMdy *d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("修改商品信息"));
-            QVERIFY(!d->edtSpno->isEnabled());
-            QCOMPARE(d->edtSpno->text(), QStringLiteral("G1"));
-            QCOMPARE(d->edtSpmodal->text(), QStringLiteral("330ml"));
-            QCOMPARE(d->edtType->text(), QStringLiteral("[0101]碳酸"));
-            QCOMPARE(d->edtBrand->text(), QStringLiteral("[B1]可口可乐"));
-            QCOMPARE(d->edtInprice->value(), 1.2);
-            QCOMPARE(d->edtScore->value(), 3.0);
-            d->setCategory("02", "食品"); // as the category picker does
-            Retype(d->edtLsprice, "4.456"); // two decimals at most
-            QTest::keyClick(d->edtBrand, Qt::Key_Delete);
-            Press(d->btnSave);
-            QVERIFY(!d->isVisible());
-            QCOMPARE(d->result(), int(QDialog::Accepted));
-        });
+        OnNextModal<TfrmGoodsMdy>([&] { Press(c.w.btnMdy); },
+                                  [](TfrmGoodsMdy *d) {
+                                      QCOMPARE(d->windowTitle(), QStringLiteral("修改商品信息"));
+                                      QVERIFY(!d->edtSpno->isEnabled());
+                                      QCOMPARE(d->edtSpno->text(), QStringLiteral("G1"));
+                                      QCOMPARE(d->edtSpmodal->text(), QStringLiteral("330ml"));
+                                      QCOMPARE(d->edtType->text(), QStringLiteral("[0101]碳酸"));
+                                      QCOMPARE(d->edtBrand->text(), QStringLiteral("[B1]可口可乐"));
+                                      QCOMPARE(d->edtInprice->value(), 1.2);
+                                      QCOMPARE(d->edtScore->value(), 3.0);
+                                      d->setCategory("02", "食品");   // as the category picker does
+                                      Retype(d->edtLsprice, "4.456"); // two decimals at most
+                                      QTest::keyClick(d->edtBrand, Qt::Key_Delete);
+                                      Press(d->btnSave);
+                                      QVERIFY(!d->isVisible());
+                                      QCOMPARE(d->result(), int(QDialog::Accepted));
+                                  });
         // Same name and model as itself: no duplicate question.
         QVERIFY(msgs.shown.isEmpty());
-        QCOMPARE(column("G1", "typeno || '/' || brandno || '/' || lsprice || '/' || spmodal"), QStringLiteral("02//4.45/330ml"));
+        QCOMPARE(column("G1", "typeno || '/' || brandno || '/' || lsprice || '/' || spmodal"),
+                 QStringLiteral("02//4.45/330ml"));
         // The list shows the change at once; the item leaves at the next change of category.
         QCOMPARE(c.w.qryGoods->text(0, "typename"), QStringLiteral("食品"));
         QCOMPARE(c.w.qryGoods->text(0, "brandname"), QString());
@@ -358,10 +391,12 @@ private slots:
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<bool>("failing");
         const QString ask = QStringLiteral("确定要删除吗？");
-        QTest::newRow("on a document line") << "G1" << true << QStringList{"商品正在使用，不能删除"} << QStringList{"G1", "G2"} << false;
+        QTest::newRow("on a document line")
+            << "G1" << true << QStringList{"商品正在使用，不能删除"} << QStringList{"G1", "G2"} << false;
         QTest::newRow("No") << "G2" << false << QStringList{ask} << QStringList{"G1", "G2"} << false;
         QTest::newRow("Yes") << "G2" << true << QStringList{ask} << QStringList{"G1"} << false;
-        QTest::newRow("database error") << "G2" << true << QStringList{ask, "删除失败(磁盘已满)"} << QStringList{"G1", "G2"} << true;
+        QTest::newRow("database error") << "G2" << true << QStringList{ask, "删除失败(磁盘已满)"}
+                                        << QStringList{"G1", "G2"} << true;
     }
     void deleteChecksUseThenAsks()
     {
@@ -445,17 +480,19 @@ private slots:
         d.setEditMode(EditMode::Add);
         d.show();
         // A category with children is walked down to its first leaf, then chosen.
-        OnNextModal<TfrmSelGoodsType>([&] { d.edtType->button()->trigger(); }, [](TfrmSelGoodsType *p) {
-            QVERIFY(p->tv->SelectCode("01"));
-            Press(p->btnOk);
-            QCOMPARE(p->tv->currentCode(), QStringLiteral("0101"));
-            Press(p->btnOk);
-        });
+        OnNextModal<TfrmSelGoodsType>([&] { d.edtType->button()->trigger(); },
+                                      [](TfrmSelGoodsType *p) {
+                                          QVERIFY(p->tv->SelectCode("01"));
+                                          Press(p->btnOk);
+                                          QCOMPARE(p->tv->currentCode(), QStringLiteral("0101"));
+                                          Press(p->btnOk);
+                                      });
         QCOMPARE(d.edtType->text(), QStringLiteral("[0101]碳酸"));
-        OnNextModal<TfrmSelBrand>([&] { d.edtBrand->button()->trigger(); }, [](TfrmSelBrand *p) {
-            QVERIFY(p->tv->SelectCode("B1"));
-            Press(p->btnOk);
-        });
+        OnNextModal<TfrmSelBrand>([&] { d.edtBrand->button()->trigger(); },
+                                  [](TfrmSelBrand *p) {
+                                      QVERIFY(p->tv->SelectCode("B1"));
+                                      Press(p->btnOk);
+                                  });
         QCOMPARE(d.edtBrand->code(), QStringLiteral("B1"));
         // Backspace empties the brand (goods may have none) but never the category.
         QTest::keyClick(d.edtType, Qt::Key_Backspace);
@@ -480,9 +517,9 @@ private slots:
             if (order.last() == "btnSave")
                 break;
         }
-        QCOMPARE(order, QStringList({"edtSpno", "edtSpname", "edtSpmodal", "edtSpdw", "edtHlpcode", "edtBarcode", "edtType",
-                                     "edtBrand", "edtInprice", "edtXsprice", "edtLsprice", "edtVipprice", "edtScore", "edtMm",
-                                     "btnSave"}));
+        QCOMPARE(order, QStringList({"edtSpno", "edtSpname", "edtSpmodal", "edtSpdw", "edtHlpcode", "edtBarcode",
+                                     "edtType", "edtBrand", "edtInprice", "edtXsprice", "edtLsprice", "edtVipprice",
+                                     "edtScore", "edtMm", "btnSave"}));
     }
 };
 

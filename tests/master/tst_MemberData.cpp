@@ -1,9 +1,9 @@
 // Members, member types and points adjustments.
+#include "Answering.h"
 #include "MemberData.h"
 #include "MemberTypeData.h"
 #include "MyFun.h"
 #include "Session.h"
-#include "Answering.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -50,11 +50,21 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<int>("questions");
         QTest::addColumn<QString>("message");
-        QTest::newRow("card") << " " << "" << "" << true << 0 << "会员卡号不能为空";
-        QTest::newRow("name") << "M2" << "" << "" << true << 0 << "会员名称不能为空";
-        QTest::newRow("type") << "M2" << "张三" << "" << true << 0 << "会员类别不能为空";
-        QTest::newRow("same name, No") << "M2" << "李四" << "01" << false << 1 << "相同名称的会员已存在，继续保存吗？";
-        QTest::newRow("card exists") << "m1" << "张三" << "01" << true << 0 << "会员编码已存在，不能重复";
+        QTest::newRow("card") << " "
+                              << ""
+                              << "" << true << 0 << "会员卡号不能为空";
+        QTest::newRow("name") << "M2"
+                              << ""
+                              << "" << true << 0 << "会员名称不能为空";
+        QTest::newRow("type") << "M2"
+                              << "张三"
+                              << "" << true << 0 << "会员类别不能为空";
+        QTest::newRow("same name, No") << "M2"
+                                       << "李四"
+                                       << "01" << false << 1 << "相同名称的会员已存在，继续保存吗？";
+        QTest::newRow("card exists") << "m1"
+                                     << "张三"
+                                     << "01" << true << 0 << "会员编码已存在，不能重复";
     }
     void checksInOrder()
     {
@@ -121,12 +131,18 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("all") << "" << "" << QStringList{"A13", "B", "C", "D", "E"};
-        QTest::newRow("13 anywhere") << "" << "13" << QStringList{"A13", "B", "C"};
-        QTest::newRow("13 of one type") << "02" << "13" << QStringList{"C"};
-        QTest::newRow("percent is plain") << "" << "5%" << QStringList{"D"};
-        QTest::newRow("underscore is plain") << "" << "a_b" << QStringList{"E"};
-        QTest::newRow("quote and backslash") << "" << "O'N\\" << QStringList{"E"};
+        QTest::newRow("all") << ""
+                             << "" << QStringList{"A13", "B", "C", "D", "E"};
+        QTest::newRow("13 anywhere") << ""
+                                     << "13" << QStringList{"A13", "B", "C"};
+        QTest::newRow("13 of one type") << "02"
+                                        << "13" << QStringList{"C"};
+        QTest::newRow("percent is plain") << ""
+                                          << "5%" << QStringList{"D"};
+        QTest::newRow("underscore is plain") << ""
+                                             << "a_b" << QStringList{"E"};
+        QTest::newRow("quote and backslash") << ""
+                                             << "O'N\\" << QStringList{"E"};
     }
     void listFiltersByTypeAndText()
     {
@@ -134,10 +150,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, codes);
         TestDb db;
-        TestDb::exec(QStringLiteral(
-            "insert into member(membercode,membername,typeno,phone,qcscore,hjscore) values"
-            "('A13','甲','01','',1,null),('B','乙13','01','',null,null),('C','丙','02','13900',2,3),"
-            "('D','丁5%','01','',0,0),('E','O''N\\ a_b','01','',0,0)"));
+        TestDb::exec(
+            QStringLiteral("insert into member(membercode,membername,typeno,phone,qcscore,hjscore) values"
+                           "('A13','甲','01','',1,null),('B','乙13','01','',null,null),('C','丙','02','13900',2,3),"
+                           "('D','丁5%','01','',0,0),('E','O''N\\ a_b','01','',0,0)"));
         TestDb::exec(QStringLiteral("insert into member(membercode,membername,typeno) values('F','axb','03')"));
         QSqlQuery q = MemberData::List(type, text);
         QStringList got;
@@ -151,7 +167,8 @@ private slots:
     {
         TestDb db;
         const Session cashier{QStringLiteral("002"), QStringLiteral("收银员")};
-        TestDb::exec(QStringLiteral("insert into member(membercode,membername,typeno,qcscore,hjscore) values('M1','a','01',60,40)"));
+        TestDb::exec(QStringLiteral(
+            "insert into member(membercode,membername,typeno,qcscore,hjscore) values('M1','a','01',60,40)"));
         QCOMPARE(MemberData::AdjustPoints(cashier, QStringLiteral("M1"), 0.000001, QString()).message,
                  QStringLiteral("调整积分不能为0"));
         QVERIFY(MemberData::AdjustPoints(cashier, QStringLiteral("M1"), -30, QStringLiteral("减少积分")).ok());
@@ -191,7 +208,8 @@ private slots:
         QCOMPARE(c.value(QStringLiteral("spname")).toString(), QStringLiteral("水"));
         QCOMPARE(c.value(QStringLiteral("je")).toDouble(), 3.0);
         QVERIFY(!c.next());
-        QCOMPARE(column(MemberData::Consumption(QStringLiteral("M1"), QDate(2026, 1, 6), QDate(2026, 1, 31))).size(), 0);
+        QCOMPARE(column(MemberData::Consumption(QStringLiteral("M1"), QDate(2026, 1, 6), QDate(2026, 1, 31))).size(),
+                 0);
     }
 
     void memberTypes_data()
@@ -201,11 +219,31 @@ private slots:
         QTest::addColumn<QString>("zktype");
         QTest::addColumn<QString>("jftype");
         QTest::addColumn<QString>("message");
-        QTest::newRow("code") << "" << "" << "" << "" << "编码不能为空";
-        QTest::newRow("name") << "02" << "" << "" << "" << "名称不能为空";
-        QTest::newRow("pricing mode cleared") << "02" << "金卡" << "" << "NOT" << "使用方式不能为空";
-        QTest::newRow("points mode cleared") << "02" << "金卡" << "ZK" << "" << "积分类型不能为空";
-        QTest::newRow("exists") << "01" << "金卡" << "ZK" << "NOT" << "编码已存在";
+        QTest::newRow("code") << ""
+                              << ""
+                              << ""
+                              << ""
+                              << "编码不能为空";
+        QTest::newRow("name") << "02"
+                              << ""
+                              << ""
+                              << ""
+                              << "名称不能为空";
+        QTest::newRow("pricing mode cleared") << "02"
+                                              << "金卡"
+                                              << ""
+                                              << "NOT"
+                                              << "使用方式不能为空";
+        QTest::newRow("points mode cleared") << "02"
+                                             << "金卡"
+                                             << "ZK"
+                                             << ""
+                                             << "积分类型不能为空";
+        QTest::newRow("exists") << "01"
+                                << "金卡"
+                                << "ZK"
+                                << "NOT"
+                                << "编码已存在";
     }
     void memberTypes()
     {
@@ -220,9 +258,10 @@ private slots:
         first.typeno = QStringLiteral("01");
         first.typename_ = QStringLiteral("普通");
         QVERIFY(MemberTypeData::Save(first, EditMode::Add).ok());
-        QCOMPARE(TestDb::value(QStringLiteral("select zktype||jftype||zkd||'/'||jfrate from membertype where typeno='01'"))
-                     .toString(),
-                 QStringLiteral("ZKNOT1.0/1.0"));
+        QCOMPARE(
+            TestDb::value(QStringLiteral("select zktype||jftype||zkd||'/'||jfrate from membertype where typeno='01'"))
+                .toString(),
+            QStringLiteral("ZKNOT1.0/1.0"));
         MemberTypeRow r;
         r.typeno = code;
         r.typename_ = name;

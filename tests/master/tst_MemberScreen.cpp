@@ -1,8 +1,9 @@
 // The member file: list filters, the detail pages with their own dates, the member dialog
 // (birth date, creation date, opening points), deleting, and points adjustments with their
 // refusal and roll-back.
-#include "DataGrid.h"
 #include "AppSession.h"
+#include "CategoryTree.h"
+#include "DataGrid.h"
 #include "DateRange.h"
 #include "Member.h"
 #include "MemberAdj.h"
@@ -13,7 +14,6 @@
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
-#include "CategoryTree.h"
 #include "SelMemberType.h"
 #include "Session.h"
 #include "TestDb.h"
@@ -68,7 +68,8 @@ int rowOf(const TfrmMember &w, const QString &code)
 
 QString memberValue(const QString &code, const QString &expr)
 {
-    return TestDb::value(QStringLiteral("select %1 from member where membercode=:c").arg(expr), {{":c", code}}).toString();
+    return TestDb::value(QStringLiteral("select %1 from member where membercode=:c").arg(expr), {{":c", code}})
+        .toString();
 }
 
 } // namespace
@@ -76,21 +77,23 @@ QString memberValue(const QString &code, const QString &expr)
 class TestMemberScreen : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        SetCurrentSession({"001", "admin"});
-    }
+    void init() { SetCurrentSession({"001", "admin"}); }
 
     void listFilters_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("all") << "全部" << "" << QStringList{"M001", "M002", "M130", "M200"};
-        QTest::newRow("card, name or phone") << "全部" << "13" << QStringList{"M001", "M002", "M130"};
-        QTest::newRow("within a type") << "银卡" << "13" << QStringList{"M002", "M130"};
-        QTest::newRow("type only") << "金卡" << "" << QStringList{"M001", "M200"};
-        QTest::newRow("percent is plain text") << "全部" << "%" << QStringList{};
+        QTest::newRow("all") << "全部"
+                             << "" << QStringList{"M001", "M002", "M130", "M200"};
+        QTest::newRow("card, name or phone") << "全部"
+                                             << "13" << QStringList{"M001", "M002", "M130"};
+        QTest::newRow("within a type") << "银卡"
+                                       << "13" << QStringList{"M002", "M130"};
+        QTest::newRow("type only") << "金卡"
+                                   << "" << QStringList{"M001", "M200"};
+        QTest::newRow("percent is plain text") << "全部"
+                                               << "%" << QStringList{};
     }
     void listFilters()
     {
@@ -162,30 +165,33 @@ private slots:
         w.show();
         w.cboType->setCurrentText("银卡");
         ScriptedMessages msgs;
-        OnNextModal<TfrmMemberMdy>([&] { Press(w.btnAppend); }, [](TfrmMemberMdy *d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("添加会员信息"));
-            QCOMPARE(d->edtType->text(), QStringLiteral("[02]银卡")); // the filter's type
-            QCOMPARE(d->cboState->currentText(), QStringLiteral("正常"));
-            QVERIFY(d->edtQcscore->isEnabled());
-            Type(d->edtCode, "M300");
-            Type(d->edtName, "孙七");
-            d->cboSex->setCurrentText("女");
-            d->edtBirthday->setDate(QDate(1990, 2, 28));
-            Retype(d->edtQcscore, "-12.5");
-            Press(d->btnSave);
-            QVERIFY(d->isVisible());
-            Press(d->btnAdd);
-            QCOMPARE(d->edtType->text(), QString());
-            Type(d->edtCode, "M301");
-            Type(d->edtName, "周八");
-            d->setMemberType("01", "金卡"); // as the type picker does
-            Press(d->btnSave);
-            Press(d->btnClose);
-        });
+        OnNextModal<TfrmMemberMdy>([&] { Press(w.btnAppend); },
+                                   [](TfrmMemberMdy *d) {
+                                       QCOMPARE(d->windowTitle(), QStringLiteral("添加会员信息"));
+                                       QCOMPARE(d->edtType->text(), QStringLiteral("[02]银卡")); // the filter's type
+                                       QCOMPARE(d->cboState->currentText(), QStringLiteral("正常"));
+                                       QVERIFY(d->edtQcscore->isEnabled());
+                                       Type(d->edtCode, "M300");
+                                       Type(d->edtName, "孙七");
+                                       d->cboSex->setCurrentText("女");
+                                       d->edtBirthday->setDate(QDate(1990, 2, 28));
+                                       Retype(d->edtQcscore, "-12.5");
+                                       Press(d->btnSave);
+                                       QVERIFY(d->isVisible());
+                                       Press(d->btnAdd);
+                                       QCOMPARE(d->edtType->text(), QString());
+                                       Type(d->edtCode, "M301");
+                                       Type(d->edtName, "周八");
+                                       d->setMemberType("01", "金卡"); // as the type picker does
+                                       Press(d->btnSave);
+                                       Press(d->btnClose);
+                                   });
         QVERIFY(msgs.shown.isEmpty());
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        QCOMPARE(memberValue("M300", "typeno || '/' || sex || '/' || birthday || '/' || qcscore || '/' || hjscore || '/' || state"),
-                 QStringLiteral("02/女/1990-02-28 00:00:00/-12.5/0.0/正常"));
+        QCOMPARE(
+            memberValue("M300",
+                        "typeno || '/' || sex || '/' || birthday || '/' || qcscore || '/' || hjscore || '/' || state"),
+            QStringLiteral("02/女/1990-02-28 00:00:00/-12.5/0.0/正常"));
         QVERIFY(memberValue("M300", "createdate").startsWith(today));
         QCOMPARE(memberValue("M301", "typeno || '/' || coalesce(birthday, 'none')"), QStringLiteral("01/none"));
         QCOMPARE(column(w.qryMember, "membercode").mid(4), QStringList({"M300", "M301"}));
@@ -203,12 +209,18 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("count");
         const QString dup = QStringLiteral("相同名称的会员已存在，继续保存吗？");
-        QTest::newRow("card number") << "" << "" << false << QList<bool>{} << QStringList{"会员卡号不能为空"} << 4;
-        QTest::newRow("name") << "M9" << "" << false << QList<bool>{} << QStringList{"会员名称不能为空"} << 4;
-        QTest::newRow("type") << "M9" << "孙" << false << QList<bool>{} << QStringList{"会员类别不能为空"} << 4;
-        QTest::newRow("same name, No") << "M9" << "张三" << true << QList<bool>{false} << QStringList{dup} << 4;
-        QTest::newRow("same name, Yes") << "M9" << "张三" << true << QList<bool>{true} << QStringList{dup} << 5;
-        QTest::newRow("card exists") << "m001" << "孙" << true << QList<bool>{} << QStringList{"会员编码已存在，不能重复"} << 4;
+        QTest::newRow("card number") << ""
+                                     << "" << false << QList<bool>{} << QStringList{"会员卡号不能为空"} << 4;
+        QTest::newRow("name") << "M9"
+                              << "" << false << QList<bool>{} << QStringList{"会员名称不能为空"} << 4;
+        QTest::newRow("type") << "M9"
+                              << "孙" << false << QList<bool>{} << QStringList{"会员类别不能为空"} << 4;
+        QTest::newRow("same name, No") << "M9"
+                                       << "张三" << true << QList<bool>{false} << QStringList{dup} << 4;
+        QTest::newRow("same name, Yes") << "M9"
+                                        << "张三" << true << QList<bool>{true} << QStringList{dup} << 5;
+        QTest::newRow("card exists") << "m001"
+                                     << "孙" << true << QList<bool>{} << QStringList{"会员编码已存在，不能重复"} << 4;
     }
     void saveRefusalsInOrder()
     {
@@ -255,16 +267,17 @@ private slots:
         w.show();
         w.gridMember->setCurrentRow(rowOf(w, "M200"));
         ScriptedMessages msgs;
-        OnNextModal<TfrmMemberMdy>([&] { Press(w.btnMdy); }, [onDocument](TfrmMemberMdy *d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("修改会员信息"));
-            QVERIFY(d->btnAdd->isHidden());
-            QVERIFY(!d->edtCode->isEnabled());
-            QCOMPARE(d->edtQcscore->isEnabled(), !onDocument);
-            Retype(d->edtQcscore, "77");
-            Type(d->edtPhone, "139");
-            Press(d->btnSave);
-            QVERIFY(!d->isVisible());
-        });
+        OnNextModal<TfrmMemberMdy>([&] { Press(w.btnMdy); },
+                                   [onDocument](TfrmMemberMdy *d) {
+                                       QCOMPARE(d->windowTitle(), QStringLiteral("修改会员信息"));
+                                       QVERIFY(d->btnAdd->isHidden());
+                                       QVERIFY(!d->edtCode->isEnabled());
+                                       QCOMPARE(d->edtQcscore->isEnabled(), !onDocument);
+                                       Retype(d->edtQcscore, "77");
+                                       Type(d->edtPhone, "139");
+                                       Press(d->btnSave);
+                                       QVERIFY(!d->isVisible());
+                                   });
         QCOMPARE(memberValue("M200", "qcscore"), stored);
         QCOMPARE(memberValue("M200", "phone"), QStringLiteral("139"));
         QCOMPARE(w.qryMember->text(rowOf(w, "M200"), "phone"), QStringLiteral("139"));
@@ -280,7 +293,8 @@ private slots:
         const QString ask = QStringLiteral("数据已修改，是否保存？");
         QTest::newRow("Yes saves") << "赵六六" << true << QStringList{ask} << false << "赵六六";
         QTest::newRow("No drops") << "赵六六" << false << QStringList{ask} << false << "赵六";
-        QTest::newRow("Yes, refused: stays open") << "" << true << QStringList{ask, "会员名称不能为空"} << true << "赵六";
+        QTest::newRow("Yes, refused: stays open")
+            << "" << true << QStringList{ask, "会员名称不能为空"} << true << "赵六";
     }
     void closeAsksAboutUnsavedChanges()
     {
@@ -318,10 +332,11 @@ private slots:
         d.setTarget(w.qryMember, rowOf(w, "M200"));
         d.show();
         QVERIFY(!d.btnSave->isEnabled());
-        OnNextModal<TfrmSelMemberType>([&] { d.edtType->button()->trigger(); }, [](TfrmSelMemberType *p) {
-            QVERIFY(p->tv->SelectCode("02"));
-            Press(p->btnOk);
-        });
+        OnNextModal<TfrmSelMemberType>([&] { d.edtType->button()->trigger(); },
+                                       [](TfrmSelMemberType *p) {
+                                           QVERIFY(p->tv->SelectCode("02"));
+                                           Press(p->btnOk);
+                                       });
         QCOMPARE(d.edtType->text(), QStringLiteral("[02]银卡"));
         QCOMPARE(d.state(), TfrmRowDialog::State::Edit);
         Press(d.btnSave);
@@ -384,10 +399,11 @@ private slots:
         TfrmMember w;
         w.show();
         w.cboType->setCurrentText("银卡");
-        OnNextModal<QDialog>([&] { Press(w.btnType); }, [](QDialog *d) {
-            TestDb::exec("insert into membertype(typeno, typename) values('00', '钻石卡')");
-            d->accept();
-        });
+        OnNextModal<QDialog>([&] { Press(w.btnType); },
+                             [](QDialog *d) {
+                                 TestDb::exec("insert into membertype(typeno, typename) values('00', '钻石卡')");
+                                 d->accept();
+                             });
         QStringList items;
         for (int i = 0; i < w.cboType->count(); ++i)
             items << w.cboType->itemText(i);
@@ -403,16 +419,17 @@ private slots:
         w.show();
         w.gridMember->setCurrentRow(rowOf(w, "M001"));
         ScriptedMessages msgs;
-        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); }, [](TfrmMemberAdj *d) {
-            QCOMPARE(d->lblScore->text(), QStringLiteral("100"));
-            QCOMPARE(d->edtScore->text(), QStringLiteral("0"));
-            Press(d->btnOk); // 0 is refused and the dialog stays
-            QVERIFY(d->isVisible());
-            Retype(d->edtScore, "-30");
-            d->cboMm->setCurrentText("减少积分");
-            QTest::keyClick(d->edtScore, Qt::Key_F2);
-            QVERIFY(!d->isVisible());
-        });
+        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); },
+                                   [](TfrmMemberAdj *d) {
+                                       QCOMPARE(d->lblScore->text(), QStringLiteral("100"));
+                                       QCOMPARE(d->edtScore->text(), QStringLiteral("0"));
+                                       Press(d->btnOk); // 0 is refused and the dialog stays
+                                       QVERIFY(d->isVisible());
+                                       Retype(d->edtScore, "-30");
+                                       d->cboMm->setCurrentText("减少积分");
+                                       QTest::keyClick(d->edtScore, Qt::Key_F2);
+                                       QVERIFY(!d->isVisible());
+                                   });
         QCOMPARE(msgs.texts(), QStringList{"调整积分不能为0"});
         QCOMPARE(memberValue("M001", "qcscore + hjscore"), QStringLiteral("70"));
         QCOMPARE(TestDb::value("select ad_psn || '/' || adscore || '/' || admm from memberadjust"
@@ -432,12 +449,13 @@ private slots:
         TfrmMember w;
         w.show();
         ScriptedMessages msgs;
-        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); }, [](TfrmMemberAdj *d) {
-            Retype(d->edtScore, "5");
-            QTest::keyClick(d->edtScore, Qt::Key_Escape);
-            QVERIFY(!d->isVisible());
-            QCOMPARE(d->result(), int(QDialog::Rejected));
-        });
+        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); },
+                                   [](TfrmMemberAdj *d) {
+                                       Retype(d->edtScore, "5");
+                                       QTest::keyClick(d->edtScore, Qt::Key_Escape);
+                                       QVERIFY(!d->isVisible());
+                                       QCOMPARE(d->result(), int(QDialog::Rejected));
+                                   });
         QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(TestDb::dump({"member", "memberadjust"}), before);
     }
@@ -459,10 +477,11 @@ private slots:
         w.show();
         w.gridMember->setCurrentRow(rowOf(w, "M200"));
         ScriptedMessages msgs;
-        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); }, [](TfrmMemberAdj *d) {
-            Retype(d->edtScore, "12.3456");
-            Press(d->btnOk);
-        });
+        OnNextModal<TfrmMemberAdj>([&] { Press(w.btnAdj); },
+                                   [](TfrmMemberAdj *d) {
+                                       Retype(d->edtScore, "12.3456");
+                                       Press(d->btnOk);
+                                   });
         QCOMPARE(msgs.texts(), QStringList{"保存失败(磁盘已满)"});
         QCOMPARE(msgs.shown[0].caption, QStringLiteral("错误"));
         QCOMPARE(TestDb::dump({"member", "memberadjust"}), before);

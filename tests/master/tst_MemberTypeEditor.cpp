@@ -63,9 +63,18 @@ void TestMemberTypeEditor::refusalsInOrder_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no code") << "" << "" << "编码不能为空" << "edtTypeno";
-    QTest::newRow("no name") << "V9" << "" << "名称不能为空" << "edtTypename";
-    QTest::newRow("code exists") << "V1" << "x" << "编码已存在" << "edtTypeno";
+    QTest::newRow("no code") << ""
+                             << ""
+                             << "编码不能为空"
+                             << "edtTypeno";
+    QTest::newRow("no name") << "V9"
+                             << ""
+                             << "名称不能为空"
+                             << "edtTypename";
+    QTest::newRow("code exists") << "V1"
+                                 << "x"
+                                 << "编码已存在"
+                                 << "edtTypeno";
 }
 
 void TestMemberTypeEditor::refusalsInOrder()

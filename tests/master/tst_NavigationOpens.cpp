@@ -1,7 +1,7 @@
 // The category, brand, member type and opening balance screens and the pickers open from the
 // seeded navigation as the kind the registry gives them: pages as tabs, the rest as dialogs.
-#include "MainFrm.h"
 #include "AppSession.h"
+#include "MainFrm.h"
 #include "ScreenRegistry.h"
 #include "Session.h"
 #include "TestDb.h"

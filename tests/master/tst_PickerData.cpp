@@ -61,8 +61,8 @@ private slots:
     {
         TestDb db;
         QSqlQuery q(TdmMain::db());
-        QVERIFY(q.prepare(QStringLiteral("explain query plan ") + GoodsData::SelectSql()
-                          + QStringLiteral(" where g.typeno like :p escape '\\' order by g.spno")));
+        QVERIFY(q.prepare(QStringLiteral("explain query plan ") + GoodsData::SelectSql() +
+                          QStringLiteral(" where g.typeno like :p escape '\\' order by g.spno")));
         q.bindValue(QStringLiteral(":p"), QStringLiteral("01%"));
         QVERIFY(q.exec());
         QString plan;
@@ -75,8 +75,9 @@ private slots:
     {
         TestDb db;
         TestDb::exec(QStringLiteral("insert into sellertype values('01','饮料')"));
-        TestDb::exec(QStringLiteral("insert into seller(sellerno,sellername,hlpcode,typeno,addr) values"
-                                    "('S1','可口','KK','01','13号'),('S2','百事','BS','0101',''),('S3','x','y','02','')"));
+        TestDb::exec(
+            QStringLiteral("insert into seller(sellerno,sellername,hlpcode,typeno,addr) values"
+                           "('S1','可口','KK','01','13号'),('S2','百事','BS','0101',''),('S3','x','y','02','')"));
         QCOMPARE(codes(PickerData::SellersByCategory(QStringLiteral("01"))), QStringList({"S1", "S2"}));
         QCOMPARE(codes(PickerData::SellersSearch(QStringLiteral("k"))), QStringList({"S1"}));
         QCOMPARE(codes(PickerData::SellersSearch(QStringLiteral("13"))), QStringList()); // address is not searched
@@ -89,9 +90,10 @@ private slots:
     {
         TestDb db;
         TestDb::exec(QStringLiteral("insert into membertype(typeno,typename) values('01','金卡')"));
-        TestDb::exec(QStringLiteral("insert into member(membercode,membername,typeno,phone,qcscore,hjscore,state) values"
-                                    "('M1','张','01','139',10,5.5,'禁用'),('M2','李','02','',null,null,'正常'),"
-                                    "('M3','王','','',0,0,'正常')"));
+        TestDb::exec(
+            QStringLiteral("insert into member(membercode,membername,typeno,phone,qcscore,hjscore,state) values"
+                           "('M1','张','01','139',10,5.5,'禁用'),('M2','李','02','',null,null,'正常'),"
+                           "('M3','王','','',0,0,'正常')"));
         QCOMPARE(codes(PickerData::MembersByType(QStringLiteral("01"))), QStringList({"M1"}));
         QCOMPARE(codes(PickerData::MembersByType(QString())), QStringList({"M3"}));
         QSqlQuery q = PickerData::MembersSearch(QStringLiteral("13"));
@@ -107,17 +109,28 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
-        QTest::newRow("goods name") << "可口可乐" << "KKKL";
-        QTest::newRow("letters and digits kept") << "百事Cola 2L装" << "BSCOLA2LZ";
-        QTest::newRow("full-width forms") << "ＡＢ１號" << "AB1H";
-        QTest::newRow("punctuation left out") << "（特价）农夫山泉·550ml!" << "TJNFSQ550ML";
-        QTest::newRow("less common characters") << "鑫琪饼屋" << "XQBW";
-        QTest::newRow("行 read xing") << "银行卡" << "YXK";
-        QTest::newRow("长 read chang") << "长城干红" << "CCGH";
-        QTest::newRow("茄 read qie") << "番茄酱" << "FQJ";
-        QTest::newRow("乐 read le") << "乐事薯片" << "LSSP";
-        QTest::newRow("〇") << "二〇一四" << "ELYS";
-        QTest::newRow("nothing to take") << "…—" << "";
+        QTest::newRow("goods name") << "可口可乐"
+                                    << "KKKL";
+        QTest::newRow("letters and digits kept") << "百事Cola 2L装"
+                                                 << "BSCOLA2LZ";
+        QTest::newRow("full-width forms") << "ＡＢ１號"
+                                          << "AB1H";
+        QTest::newRow("punctuation left out") << "（特价）农夫山泉·550ml!"
+                                              << "TJNFSQ550ML";
+        QTest::newRow("less common characters") << "鑫琪饼屋"
+                                                << "XQBW";
+        QTest::newRow("行 read xing") << "银行卡"
+                                      << "YXK";
+        QTest::newRow("长 read chang") << "长城干红"
+                                       << "CCGH";
+        QTest::newRow("茄 read qie") << "番茄酱"
+                                     << "FQJ";
+        QTest::newRow("乐 read le") << "乐事薯片"
+                                    << "LSSP";
+        QTest::newRow("〇") << "二〇一四"
+                            << "ELYS";
+        QTest::newRow("nothing to take") << "…—"
+                                         << "";
         QTest::newRow("outside the table") << QString::fromUcs4(U"\U00020000A") << "A";
     }
     void helpCodes()

@@ -228,10 +228,18 @@ void TestPickers::categoryPickerChoice_data()
     QTest::addColumn<QString>("node");
     QTest::addColumn<QString>("chosen"); // empty: stays open
     QTest::addColumn<QString>("selected");
-    QTest::newRow("leaf") << false << "0102" << "0102" << "0102";
-    QTest::newRow("parent walks down") << false << "01" << "" << "0101";
-    QTest::newRow("parent allowed") << true << "01" << "01" << "01";
-    QTest::newRow("root never") << true << "" << "" << "";
+    QTest::newRow("leaf") << false << "0102"
+                          << "0102"
+                          << "0102";
+    QTest::newRow("parent walks down") << false << "01"
+                                       << ""
+                                       << "0101";
+    QTest::newRow("parent allowed") << true << "01"
+                                    << "01"
+                                    << "01";
+    QTest::newRow("root never") << true << ""
+                                << ""
+                                << "";
 }
 
 void TestPickers::categoryPickerChoice()

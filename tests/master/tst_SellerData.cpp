@@ -1,6 +1,6 @@
 // Vendors: the checks before a vendor row is stored, deletion and the vendor list.
-#include "SellerData.h"
 #include "Answering.h"
+#include "SellerData.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -40,15 +40,25 @@ private slots:
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<QString>("message");
         const QStringList none, dup{QStringLiteral("相同名称的厂商已存在，继续保存吗？")};
-        QTest::newRow("code") << "" << "" << "" << true << none << "厂商编码不能为空";
-        QTest::newRow("name") << "S2" << "" << "" << true << none << "厂商名称不能为空";
+        QTest::newRow("code") << ""
+                              << ""
+                              << "" << true << none << "厂商编码不能为空";
+        QTest::newRow("name") << "S2"
+                              << ""
+                              << "" << true << none << "厂商名称不能为空";
         // A vendor added inside the dialog has no category until one is chosen.
-        QTest::newRow("category") << "S2" << "某厂" << "" << true << none << "厂商类别不能为空";
-        QTest::newRow("code exists") << "S1" << "某厂" << "01" << true << none << "厂商编码已存在，不能重复";
-        QTest::newRow("name asked before the code") << "S1" << "百事公司" << "01" << true << dup
-                                                    << "厂商编码已存在，不能重复";
-        QTest::newRow("name refused on No") << "S2" << "可口可乐公司" << "01" << false << dup
-                                            << "相同名称的厂商已存在，继续保存吗？";
+        QTest::newRow("category") << "S2"
+                                  << "某厂"
+                                  << "" << true << none << "厂商类别不能为空";
+        QTest::newRow("code exists") << "S1"
+                                     << "某厂"
+                                     << "01" << true << none << "厂商编码已存在，不能重复";
+        QTest::newRow("name asked before the code") << "S1"
+                                                    << "百事公司"
+                                                    << "01" << true << dup << "厂商编码已存在，不能重复";
+        QTest::newRow("name refused on No") << "S2"
+                                            << "可口可乐公司"
+                                            << "01" << false << dup << "相同名称的厂商已存在，继续保存吗？";
     }
     void checksInOrder()
     {
@@ -94,7 +104,8 @@ private slots:
     void deleteRules()
     {
         TestDb db;
-        TestDb::exec(QStringLiteral("insert into seller(sellerno,sellername,typeno) values('S1','a','01'),('S2','b','01')"));
+        TestDb::exec(
+            QStringLiteral("insert into seller(sellerno,sellername,typeno) values('S1','a','01'),('S2','b','01')"));
         TestDb::exec(QStringLiteral("insert into djm2(pid,djtype,sellerno) values(1,'101','S1')"));
         QCOMPARE(SellerData::Delete(QString()).message, QStringLiteral("请选择厂商"));
         QCOMPARE(SellerData::Delete(QStringLiteral("S1"), {Question::ConfirmDelete}).message,

@@ -1,8 +1,8 @@
 // The vendor file and the vendor dialog: category tree and list, the add loop inside the
 // dialog, refusals in order, the duplicate-name question, closing with unsaved changes,
 // deleting, and the category editor's changes reaching the tree.
-#include "CategoryTree.h"
 #include "AppSession.h"
+#include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Messages.h"
 #include "ModalHelper.h"
@@ -22,7 +22,8 @@ namespace {
 
 void arrangeShop()
 {
-    for (const auto &[code, name] : QList<QPair<QString, QString>>{{"01", "饮料供应"}, {"0101", "本地"}, {"02", "食品供应"}})
+    for (const auto &[code, name] :
+         QList<QPair<QString, QString>>{{"01", "饮料供应"}, {"0101", "本地"}, {"02", "食品供应"}})
         TestDb::exec("insert into sellertype(typeno, typename) values(:c, :n)", {{":c", code}, {":n", name}});
     TestDb::exec("insert into seller(sellerno, sellername, typeno, phone) values('S1', '华润', '0101', '123')");
     TestDb::exec("insert into seller(sellerno, sellername, typeno) values('S2', '康师傅', '02')");
@@ -75,9 +76,15 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
-        QTest::newRow("add on the root") << "" << "btnAppend" << "请选择具体类别";
-        QTest::newRow("modify, empty list") << "0101" << "btnMdy" << "请选择厂商";
-        QTest::newRow("delete, empty list") << "0101" << "btnDel" << "请选择厂商";
+        QTest::newRow("add on the root") << ""
+                                         << "btnAppend"
+                                         << "请选择具体类别";
+        QTest::newRow("modify, empty list") << "0101"
+                                            << "btnMdy"
+                                            << "请选择厂商";
+        QTest::newRow("delete, empty list") << "0101"
+                                            << "btnDel"
+                                            << "请选择厂商";
     }
     void refusedWithoutCategoryOrRow()
     {
@@ -100,36 +107,38 @@ private slots:
         arrangeShop();
         VendorFile f("0101");
         ScriptedMessages msgs;
-        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnAppend); }, [&msgs](TfrmSellerMdy *d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("添加厂商信息"));
-            // A new row in the selected category, buttons as for an inserted row.
-            QCOMPARE(d->edtType->text(), QStringLiteral("[0101]本地"));
-            QVERIFY(!d->btnAdd->isEnabled());
-            QVERIFY(d->btnSave->isEnabled() && d->btnCancel->isEnabled());
-            Type(d->edtSellerno, "S3");
-            Type(d->edtSellername, "统一");
-            Type(d->edtAccno, "6222'%\\");
-            Press(d->btnSave);
-            QVERIFY(d->isVisible());
-            QVERIFY(d->btnAdd->isEnabled() && !d->btnSave->isEnabled());
-            QVERIFY(!d->edtSellerno->isEnabled()); // a saved code is fixed
-            QCOMPARE(d->edtHlpcode->text(), QStringLiteral("TY"));
-            // "添加(&A)" starts a row with no category: refused until one is chosen.
-            Press(d->btnAdd);
-            QVERIFY(d->edtSellerno->isEnabled());
-            QCOMPARE(d->edtType->text(), QString());
-            Type(d->edtSellerno, "S4");
-            Type(d->edtSellername, "农夫");
-            Press(d->btnSave);
-            QCOMPARE(msgs.texts(), QStringList{"厂商类别不能为空"});
-            QCOMPARE(d->focusWidget(), d->edtType);
-            QCOMPARE(d->edtSellername->text(), QStringLiteral("农夫"));
-            d->setCategory("02", "食品供应"); // as the category picker does
-            Press(d->btnSave);
-            Press(d->btnClose);
-        });
-        QCOMPARE(TestDb::value("select typeno || '/' || accno || '/' || hlpcode from seller where sellerno='S3'").toString(),
-                 QStringLiteral("0101/6222'%\\/TY"));
+        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnAppend); },
+                                   [&msgs](TfrmSellerMdy *d) {
+                                       QCOMPARE(d->windowTitle(), QStringLiteral("添加厂商信息"));
+                                       // A new row in the selected category, buttons as for an inserted row.
+                                       QCOMPARE(d->edtType->text(), QStringLiteral("[0101]本地"));
+                                       QVERIFY(!d->btnAdd->isEnabled());
+                                       QVERIFY(d->btnSave->isEnabled() && d->btnCancel->isEnabled());
+                                       Type(d->edtSellerno, "S3");
+                                       Type(d->edtSellername, "统一");
+                                       Type(d->edtAccno, "6222'%\\");
+                                       Press(d->btnSave);
+                                       QVERIFY(d->isVisible());
+                                       QVERIFY(d->btnAdd->isEnabled() && !d->btnSave->isEnabled());
+                                       QVERIFY(!d->edtSellerno->isEnabled()); // a saved code is fixed
+                                       QCOMPARE(d->edtHlpcode->text(), QStringLiteral("TY"));
+                                       // "添加(&A)" starts a row with no category: refused until one is chosen.
+                                       Press(d->btnAdd);
+                                       QVERIFY(d->edtSellerno->isEnabled());
+                                       QCOMPARE(d->edtType->text(), QString());
+                                       Type(d->edtSellerno, "S4");
+                                       Type(d->edtSellername, "农夫");
+                                       Press(d->btnSave);
+                                       QCOMPARE(msgs.texts(), QStringList{"厂商类别不能为空"});
+                                       QCOMPARE(d->focusWidget(), d->edtType);
+                                       QCOMPARE(d->edtSellername->text(), QStringLiteral("农夫"));
+                                       d->setCategory("02", "食品供应"); // as the category picker does
+                                       Press(d->btnSave);
+                                       Press(d->btnClose);
+                                   });
+        QCOMPARE(
+            TestDb::value("select typeno || '/' || accno || '/' || hlpcode from seller where sellerno='S3'").toString(),
+            QStringLiteral("0101/6222'%\\/TY"));
         QCOMPARE(TestDb::value("select typeno from seller where sellerno='S4'").toString(), QStringLiteral("02"));
         QCOMPARE(listed(f.w), QStringList({"S1", "S3", "S4"}));
         QCOMPARE(f.w.qrySeller->text(2, "typename"), QStringLiteral("食品供应"));
@@ -143,12 +152,17 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("count");
         const QString dup = QStringLiteral("相同名称的厂商已存在，继续保存吗？");
-        QTest::newRow("code") << "" << "" << QList<bool>{} << QStringList{"厂商编码不能为空"} << 2;
-        QTest::newRow("name") << "S9" << " " << QList<bool>{} << QStringList{"厂商名称不能为空"} << 2;
-        QTest::newRow("same name, No") << "S9" << "华润" << QList<bool>{false} << QStringList{dup} << 2;
-        QTest::newRow("same name, Yes") << "S9" << "华润" << QList<bool>{true} << QStringList{dup} << 3;
+        QTest::newRow("code") << ""
+                              << "" << QList<bool>{} << QStringList{"厂商编码不能为空"} << 2;
+        QTest::newRow("name") << "S9"
+                              << " " << QList<bool>{} << QStringList{"厂商名称不能为空"} << 2;
+        QTest::newRow("same name, No") << "S9"
+                                       << "华润" << QList<bool>{false} << QStringList{dup} << 2;
+        QTest::newRow("same name, Yes") << "S9"
+                                        << "华润" << QList<bool>{true} << QStringList{dup} << 3;
         QTest::newRow("same name and code: asked, then refused")
-            << "S2" << "华润" << QList<bool>{true} << QStringList{dup, "厂商编码已存在，不能重复"} << 2;
+            << "S2"
+            << "华润" << QList<bool>{true} << QStringList{dup, "厂商编码已存在，不能重复"} << 2;
     }
     void refusalsAndQuestionInOrder()
     {
@@ -194,16 +208,17 @@ private slots:
         VendorFile f("01");
         ScriptedMessages msgs;
         msgs.answers = answers;
-        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnMdy); }, [pressSave](TfrmSellerMdy *d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("修改厂商信息"));
-            QVERIFY(d->btnAdd->isHidden());
-            QVERIFY(!d->edtSellerno->isEnabled());
-            QVERIFY(!d->btnSave->isEnabled()); // nothing changed yet
-            Type(d->edtPhone, "-9");
-            QVERIFY(d->btnSave->isEnabled());
-            Press(pressSave ? d->btnSave : d->btnClose);
-            QVERIFY(!d->isVisible());
-        });
+        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnMdy); },
+                                   [pressSave](TfrmSellerMdy *d) {
+                                       QCOMPARE(d->windowTitle(), QStringLiteral("修改厂商信息"));
+                                       QVERIFY(d->btnAdd->isHidden());
+                                       QVERIFY(!d->edtSellerno->isEnabled());
+                                       QVERIFY(!d->btnSave->isEnabled()); // nothing changed yet
+                                       Type(d->edtPhone, "-9");
+                                       QVERIFY(d->btnSave->isEnabled());
+                                       Press(pressSave ? d->btnSave : d->btnClose);
+                                       QVERIFY(!d->isVisible());
+                                   });
         QCOMPARE(msgs.texts(), pressSave ? QStringList() : QStringList{"数据已修改，是否保存？"});
         QCOMPARE(TestDb::value("select phone from seller where sellerno='S1'").toString(), phone);
         QCOMPARE(f.w.qrySeller->text(0, "phone"), phone);
@@ -216,14 +231,15 @@ private slots:
         arrangeShop();
         VendorFile f("01");
         ScriptedMessages msgs;
-        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnMdy); }, [](TfrmSellerMdy *d) {
-            Type(d->edtPhone, "-9");
-            QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
-            QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
-            QCOMPARE(d->edtPhone->text(), QStringLiteral("123"));
-            Press(d->btnClose);
-            QVERIFY(!d->isVisible());
-        });
+        OnNextModal<TfrmSellerMdy>([&] { Press(f.w.btnMdy); },
+                                   [](TfrmSellerMdy *d) {
+                                       Type(d->edtPhone, "-9");
+                                       QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
+                                       QTest::keyClick(d->edtPhone, Qt::Key_Backspace);
+                                       QCOMPARE(d->edtPhone->text(), QStringLiteral("123"));
+                                       Press(d->btnClose);
+                                       QVERIFY(!d->isVisible());
+                                   });
         QVERIFY(msgs.shown.isEmpty());
         QCOMPARE(TestDb::value("select phone from seller where sellerno='S1'").toString(), QStringLiteral("123"));
     }
@@ -281,10 +297,11 @@ private slots:
         ScreenRegistry::Override editor("TfrmSellerType", ScreenRegistry::Kind::Dialog,
                                         [](QWidget *parent) { return new QDialog(parent); });
         VendorFile f("02");
-        OnNextModal<QDialog>([&] { Press(f.w.btnType); }, [](QDialog *d) {
-            TestDb::exec("insert into sellertype(typeno, typename) values('00', '进口')");
-            d->accept();
-        });
+        OnNextModal<QDialog>([&] { Press(f.w.btnType); },
+                             [](QDialog *d) {
+                                 TestDb::exec("insert into sellertype(typeno, typename) values('00', '进口')");
+                                 d->accept();
+                             });
         QCOMPARE(f.w.tv->root()->child(0)->text(0), QStringLiteral("[00]进口"));
         QCOMPARE(f.w.tv->currentCode(), QStringLiteral("00"));
     }

@@ -23,7 +23,8 @@ static QVariant db(const QString &sql)
 
 static double grsl(const QString &spno)
 {
-    return TestDb::value(QStringLiteral("select grsl from bala where spno=:s"), {{QStringLiteral(":s"), spno}}).toDouble();
+    return TestDb::value(QStringLiteral("select grsl from bala where spno=:s"), {{QStringLiteral(":s"), spno}})
+        .toDouble();
 }
 
 // The operator at work in each test (set by the shop to 张三).
@@ -62,7 +63,8 @@ static int addLine(DocumentEditor &ed, const QString &spno, double sl, double pr
 static qint64 saveReceipt(const QString &oper, const QList<DocumentEditor::LineInput> &lines)
 {
     QString why;
-    const qint64 pid = DocumentEditor::SaveNew(Session{QString(), oper}, DocTypes::Purchase, QStringLiteral("V01"), lines, &why);
+    const qint64 pid =
+        DocumentEditor::SaveNew(Session{QString(), oper}, DocTypes::Purchase, QStringLiteral("V01"), lines, &why);
     if (pid == 0)
         qWarning() << why;
     return pid;
@@ -194,9 +196,11 @@ void TestDocumentEditor::saveNewReceipt()
     QCOMPARE(db(QStringLiteral("select djtype||'|'||djno||'|'||djdate||'|'||psn_dj||'|'||sellerno||'|'||mm||'|'||hjje"
                                " from djm where pid=2"))
                  .toString(),
-             QStringLiteral("101|000002|%1|张三|V02|月初进货|19.44").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
-    QCOMPARE(db(QStringLiteral("select group_concat(xh||':'||spno||':'||sl||':'||je, ' ') from djd where pid=2")).toString(),
-             QStringLiteral("1:G1:3.0:7.04 2:G1:4.0:10.0 3:G2:2.0:2.4"));
+             QStringLiteral("101|000002|%1|张三|V02|月初进货|19.44")
+                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
+    QCOMPARE(
+        db(QStringLiteral("select group_concat(xh||':'||spno||':'||sl||':'||je, ' ') from djd where pid=2")).toString(),
+        QStringLiteral("1:G1:3.0:7.04 2:G1:4.0:10.0 3:G2:2.0:2.4"));
     QCOMPARE(db(QStringLiteral("select maxno from djparams where djtype='101'")).toInt(), 2);
     QCOMPARE(grsl(QStringLiteral("G1")), 7.0);
     QCOMPARE(grsl(QStringLiteral("G2")), 2.0);
@@ -213,9 +217,10 @@ void TestDocumentEditor::refusedSave_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("no lines") << int(NoLines) << SaveResult::Refused << QStringList{"请输入分录"};
-    QTest::newRow("only an untouched new line") << int(BlankLineOnly) << SaveResult::Refused << QStringList{"请输入分录"};
-    QTest::newRow("half-typed line without goods") << int(LineWithoutGoods) << SaveResult::Refused
-                                                   << QStringList{"请选择商品"};
+    QTest::newRow("only an untouched new line")
+        << int(BlankLineOnly) << SaveResult::Refused << QStringList{"请输入分录"};
+    QTest::newRow("half-typed line without goods")
+        << int(LineWithoutGoods) << SaveResult::Refused << QStringList{"请选择商品"};
     QTest::newRow("goods removed meanwhile") << int(GoodsGone) << SaveResult::Refused << QStringList{"商品不存在"};
     QTest::newRow("no vendor") << int(NoVendor) << SaveResult::Failed
                                << QStringList{"请选择厂商", "单据保存失败(请选择厂商)"};
@@ -414,7 +419,8 @@ void TestDocumentEditor::voidAndReverse()
     QCOMPARE(grsl(QStringLiteral("G1")), -10.0);
     QCOMPARE(db(QStringLiteral("select count(*) from djm where pid=%1").arg(first)).toInt(), 0);
     QCOMPARE(db(QStringLiteral("select count(*) from djd where pid=%1").arg(first)).toInt(), 0);
-    QCOMPARE(db(QStringLiteral("select sl||'|'||je from djd2 where pid=%1").arg(first)).toString(), QStringLiteral("10.0|30.0"));
+    QCOMPARE(db(QStringLiteral("select sl||'|'||je from djd2 where pid=%1").arg(first)).toString(),
+             QStringLiteral("10.0|30.0"));
     QCOMPARE(DBFun::NextPid(), reversal + 1);
 
     // A voided document chosen from the list is shown read-only.
@@ -503,7 +509,8 @@ void TestDocumentEditor::buttonsFollowState()
     auto flags = [&ed] {
         const DocumentEditor::Buttons b = ed.buttons();
         QString s;
-        for (bool f : {b.list, b.append, b.modify, b.save, b.cancel, b.voidDoc, b.reverse, b.addLine, b.delLine, b.editable})
+        for (bool f :
+             {b.list, b.append, b.modify, b.save, b.cancel, b.voidDoc, b.reverse, b.addLine, b.delLine, b.editable})
             s += f ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     };

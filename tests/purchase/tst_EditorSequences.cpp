@@ -94,10 +94,18 @@ void TestEditorSequences::stockFollowsDocuments()
                 for (int n = 1 + pick(3); n > 0; --n) {
                     const int rows = static_cast<int>(ed.lines().size());
                     switch (pick(4)) {
-                    case 0: addRandomLine(); break;
-                    case 1: ed.deleteLine(pick(rows)); break;
-                    case 2: ed.setLineGoods(pick(rows), goods.at(pick(3))); break;
-                    default: ed.setLineQuantity(pick(rows), pick(10)); break;
+                    case 0:
+                        addRandomLine();
+                        break;
+                    case 1:
+                        ed.deleteLine(pick(rows));
+                        break;
+                    case 2:
+                        ed.setLineGoods(pick(rows), goods.at(pick(3)));
+                        break;
+                    default:
+                        ed.setLineQuantity(pick(rows), pick(10));
+                        break;
                     }
                 }
                 if (op == 2) {
@@ -119,8 +127,12 @@ void TestEditorSequences::stockFollowsDocuments()
         const QStringList posted = balaRows();
         CbFun::ReorganiseStock();
         QVERIFY2(balaRows() == posted, qPrintable(where));
-        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from djd where pid not in (select pid from djm)")).toInt(), 0);
-        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from djm where pid not in (select pid from djd)")).toInt(), 0);
+        QCOMPARE(
+            TestDb::value(QStringLiteral("select count(*) from djd where pid not in (select pid from djm)")).toInt(),
+            0);
+        QCOMPARE(
+            TestDb::value(QStringLiteral("select count(*) from djm where pid not in (select pid from djd)")).toInt(),
+            0);
         // The counter of the type stands at the highest number issued (live or voided).
         const QVariantMap t{{QStringLiteral(":t"), djtype}};
         const qint64 highest =
@@ -128,9 +140,10 @@ void TestEditorSequences::stockFollowsDocuments()
                                          " union all select cast(djno as integer) from djm2 where djtype=:t)"),
                           t)
                 .toLongLong();
-        QVERIFY2(TestDb::value(QStringLiteral("select coalesce(maxno,0) from djparams where djtype=:t"), t).toLongLong() ==
-                     highest,
-                 qPrintable(where));
+        QVERIFY2(
+            TestDb::value(QStringLiteral("select coalesce(maxno,0) from djparams where djtype=:t"), t).toLongLong() ==
+                highest,
+            qPrintable(where));
     }
 }
 

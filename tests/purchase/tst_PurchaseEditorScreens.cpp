@@ -1,9 +1,9 @@
 // The receipt and stocktake pages driven like a clerk: typing in the header and the line
 // grid, the buttons, the questions and the refusals, checked against the stored tables.
 
-#include "DataGrid.h"
 #include "AppSession.h"
 #include "DBFun.h"
+#include "DataGrid.h"
 #include "DjCg.h"
 #include "DjPd.h"
 #include "DjQuery.h"
@@ -22,11 +22,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTabWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -64,7 +64,8 @@ struct Shop {
     }
 };
 
-template <class Screen> struct Page {
+template <class Screen>
+struct Page {
     Screen w;
     Page()
     {
@@ -73,7 +74,11 @@ template <class Screen> struct Page {
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
     }
-    template <class T = QWidget> T *find(const char *name) { return w.template findChild<T *>(QLatin1String(name)); }
+    template <class T = QWidget>
+    T *find(const char *name)
+    {
+        return w.template findChild<T *>(QLatin1String(name));
+    }
     QPushButton *button(const char *name) { return find<QPushButton>(name); }
     void click(const char *name)
     {
@@ -105,7 +110,8 @@ template <class Screen> struct Page {
 };
 
 // Types one goods line into the current goods cell: code, quantity, price (empty: keep).
-template <class P> void typeLine(P &p, const QString &code, const QString &sl, const QString &price)
+template <class P>
+void typeLine(P &p, const QString &code, const QString &sl, const QString &price)
 {
     p.typeEnter(code);
     QCOMPARE(p.cell().column(), int(ColSl));
@@ -115,7 +121,8 @@ template <class P> void typeLine(P &p, const QString &code, const QString &sl, c
 }
 
 // A receipt of 张三 from V01 typed and saved on the page; returns its id.
-template <class P> qint64 typeReceipt(P &p, const QList<QStringList> &lines)
+template <class P>
+qint64 typeReceipt(P &p, const QList<QStringList> &lines)
 {
     p.w.StartNewDocument();
     p.typeEnter(QStringLiteral("V01"));
@@ -187,10 +194,10 @@ void TestPurchaseEditorScreens::clerkTypesReceipt()
     QCOMPARE(db("select djno from djm").toString(), p.find<QLineEdit>("edtDjNo")->text());
     QCOMPARE(db("select sellerno || '|' || mm || '|' || hjje || '|' || psn_dj from djm").toString(),
              QStringLiteral("V01|first|13.04|张三"));
-    QCOMPARE(db("select group_concat(xh || ':' || spno || ':' || sl || ':' || price || ':' || je, ' ') from djd").toString(),
-             QStringLiteral("1:G1:3.0:2.346:7.04 2:G2:5.0:1.2:6.0"));
-    QCOMPARE(db("select maxno from djparams where djtype='101'").toLongLong(),
-             db("select djno from djm").toLongLong());
+    QCOMPARE(
+        db("select group_concat(xh || ':' || spno || ':' || sl || ':' || price || ':' || je, ' ') from djd").toString(),
+        QStringLiteral("1:G1:3.0:2.346:7.04 2:G2:5.0:1.2:6.0"));
+    QCOMPARE(db("select maxno from djparams where djtype='101'").toLongLong(), db("select djno from djm").toLongLong());
     QCOMPARE(stock("grsl", QStringLiteral("G1")), 3.0);
     QCOMPARE(stock("grsl", QStringLiteral("G2")), 5.0);
     QCOMPARE(p.grid()->cellText(0, ColKc), QStringLiteral("7")); // stock after the receipt
@@ -203,7 +210,8 @@ void TestPurchaseEditorScreens::clerkTypesReceipt()
 
 // Opens a picker with `open` and presses Enter in it (or closes it without a choice), noting
 // its class.
-template <class Picker> void chooseInPicker(const std::function<void()> &open, QString *opened, bool choose = true)
+template <class Picker>
+void chooseInPicker(const std::function<void()> &open, QString *opened, bool choose = true)
 {
     OnNextModal<Picker>(open, [opened, choose](Picker *d) {
         *opened = QString::fromLatin1(d->metaObject()->className());
@@ -404,8 +412,10 @@ void TestPurchaseEditorScreens::badInput_data()
     QTest::addColumn<double>("sl");
     QTest::addColumn<double>("price");
 
-    QTest::newRow("letters in the quantity") << int(ColSl) << "abc" << "" << 2.0 << 2.5;
-    QTest::newRow("letters in the price") << int(ColPrice) << "x1y" << "" << 2.0 << 1.0;
+    QTest::newRow("letters in the quantity") << int(ColSl) << "abc"
+                                             << "" << 2.0 << 2.5;
+    QTest::newRow("letters in the price") << int(ColPrice) << "x1y"
+                                          << "" << 2.0 << 1.0;
     QTest::newRow("huge quantity") << int(ColSl) << "9999999999999999999" << DocumentEditor::TooLarge << 2.0 << 2.5;
     QTest::newRow("huge price") << int(ColPrice) << "12345678901234" << DocumentEditor::TooLarge << 2.0 << 2.5;
 }
@@ -468,13 +478,14 @@ void TestPurchaseEditorScreens::voidReverseAndVoidedDocument()
     QVERIFY(p.w.editor().header().pid > second);
 
     // The voided receipt chosen in the list opens read-only, marked.
-    OnNextModal<TfrmDjQuery>([&] { p.click("btnList"); }, [second](TfrmDjQuery *d) {
-        d->findChild<QComboBox *>(QStringLiteral("cboState"))->setCurrentIndex(1);
-        d->btnQueryClick();
-        QCOMPARE(d->findChild<DataGrid *>(QStringLiteral("grid"))->table()->rows(), 1);
-        d->btnBrowseClick();
-        QCOMPARE(d->chosenPid(), second);
-    });
+    OnNextModal<TfrmDjQuery>([&] { p.click("btnList"); },
+                             [second](TfrmDjQuery *d) {
+                                 d->findChild<QComboBox *>(QStringLiteral("cboState"))->setCurrentIndex(1);
+                                 d->btnQueryClick();
+                                 QCOMPARE(d->findChild<DataGrid *>(QStringLiteral("grid"))->table()->rows(), 1);
+                                 d->btnBrowseClick();
+                                 QCOMPARE(d->chosenPid(), second);
+                             });
     QCOMPARE(p.w.editor().header().pid, second);
     QVERIFY(p.find<QLabel>("lblVoided")->isVisible());
     QCOMPARE(p.find<QLabel>("lblVoided")->text(), QStringLiteral("已作废"));
@@ -666,8 +677,10 @@ void TestPurchaseEditorScreens::listFromTheNavigationOpensTheDocument_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("djtype");
-    QTest::newRow("receipts") << "进货单据查询" << "进货单" << QString(DocTypes::Purchase);
-    QTest::newRow("stocktakes") << "盘点单据查询" << "盘点单" << QString(DocTypes::Stocktake);
+    QTest::newRow("receipts") << "进货单据查询"
+                              << "进货单" << QString(DocTypes::Purchase);
+    QTest::newRow("stocktakes") << "盘点单据查询"
+                                << "盘点单" << QString(DocTypes::Stocktake);
 }
 
 // "查看" in a document list opened from the navigation shows the document on the editor's
@@ -694,14 +707,16 @@ void TestPurchaseEditorScreens::listFromTheNavigationOpensTheDocument()
     QVERIFY(pos >= 0);
     for (const qint64 pid : {1, 2}) {
         bool chosen = false;
-        OnNextModal<TfrmDjQuery>([&] { w.NavItemClick(pos); }, [&chosen, pid](TfrmDjQuery *d) {
-            auto *grid = d->findChild<DataGrid *>(QStringLiteral("grid"));
-            for (int r = 0; r < grid->table()->rows(); ++r)
-                if (grid->table()->value(r, QStringLiteral("pid")).toLongLong() == pid)
-                    grid->setCurrentRow(r);
-            chosen = true;
-            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnBrowse")), Qt::LeftButton);
-        });
+        OnNextModal<TfrmDjQuery>([&] { w.NavItemClick(pos); },
+                                 [&chosen, pid](TfrmDjQuery *d) {
+                                     auto *grid = d->findChild<DataGrid *>(QStringLiteral("grid"));
+                                     for (int r = 0; r < grid->table()->rows(); ++r)
+                                         if (grid->table()->value(r, QStringLiteral("pid")).toLongLong() == pid)
+                                             grid->setCurrentRow(r);
+                                     chosen = true;
+                                     QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnBrowse")),
+                                                       Qt::LeftButton);
+                                 });
         QVERIFY(chosen);
         QVERIFY(!QApplication::activeModalWidget());
         auto *editor = qobject_cast<TfrmDjEditor *>(w.ScreenOf(w.FindPage(page)));

@@ -1,18 +1,18 @@
 // The document lists ("查询单据") and the purchase summary page: filters, order, footers,
 // keys, the chosen document, totals, sorting, printing and export.
 
-#include "CgSpSum.h"
 #include "AppSession.h"
-#include "DataGrid.h"
+#include "CgSpSum.h"
 #include "DBFun.h"
+#include "DataGrid.h"
 #include "DjCgQry.h"
 #include "DjPdQry.h"
 #include "DocumentEditor.h"
 #include "GridExport.h"
 #include "GridPrinter.h"
+#include "Messages.h"
 #include "ModalHelper.h"
 #include "MyFun.h"
-#include "Messages.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "SelSeller.h"
@@ -42,7 +42,8 @@ struct Shop {
         SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
         TestDb::addGoods(QStringLiteral("G1"), QStringLiteral("螺丝"), 2.5);
         TestDb::addGoods(QStringLiteral("G2"), QStringLiteral("螺母"), 1.2);
-        TestDb::exec(QStringLiteral("insert into seller(sellerno, sellername) values ('V01', '华强五金'), ('V02', '华美建材')"));
+        TestDb::exec(
+            QStringLiteral("insert into seller(sellerno, sellername) values ('V01', '华强五金'), ('V02', '华美建材')"));
         // pid, type, days before today, vendor, operator, lines
         add(1, DocTypes::Purchase, 0, "V01", "admin", {{"G1", 2, 2.5}, {"G2", 1, 1.2}});
         add(2, DocTypes::Purchase, 0, "V02", "李四", {{"G1", 4, 2.5}});
@@ -82,7 +83,8 @@ void key(QWidget *form, int k)
     QTest::keyClick(w ? w : form, Qt::Key(k));
 }
 
-template <class T> T *child(QWidget *w, const char *name)
+template <class T>
+T *child(QWidget *w, const char *name)
 {
     T *c = w->findChild<T *>(QLatin1String(name));
     if (!c)
@@ -139,13 +141,27 @@ void TestPurchaseListScreens::receiptListFilters_data()
     QTest::addColumn<QString>("oper");
     QTest::addColumn<QList<qint64>>("found");
 
-    QTest::newRow("two days") << 1 << "" << "" << "" << false << "" << QList<qint64>{3, 2, 1};
-    QTest::newRow("vendor") << 1 << "V01" << "" << "" << false << "" << QList<qint64>{3, 1};
-    QTest::newRow("number range") << 60 << "" << "000002" << "000003" << false << "" << QList<qint64>{3, 2};
-    QTest::newRow("from a number") << 60 << "" << "000003" << "" << false << "" << QList<qint64>{6, 3};
-    QTest::newRow("operator") << 60 << "" << "" << "" << false << "李四" << QList<qint64>{2};
-    QTest::newRow("voided") << 0 << "" << "" << "" << true << "" << QList<qint64>{5};
-    QTest::newRow("no match") << 0 << "V02" << "" << "" << false << "admin" << QList<qint64>{};
+    QTest::newRow("two days") << 1 << ""
+                              << ""
+                              << "" << false << "" << QList<qint64>{3, 2, 1};
+    QTest::newRow("vendor") << 1 << "V01"
+                            << ""
+                            << "" << false << "" << QList<qint64>{3, 1};
+    QTest::newRow("number range") << 60 << ""
+                                  << "000002"
+                                  << "000003" << false << "" << QList<qint64>{3, 2};
+    QTest::newRow("from a number") << 60 << ""
+                                   << "000003"
+                                   << "" << false << "" << QList<qint64>{6, 3};
+    QTest::newRow("operator") << 60 << ""
+                              << ""
+                              << "" << false << "李四" << QList<qint64>{2};
+    QTest::newRow("voided") << 0 << ""
+                            << ""
+                            << "" << true << "" << QList<qint64>{5};
+    QTest::newRow("no match") << 0 << "V02"
+                              << ""
+                              << "" << false << "admin" << QList<qint64>{};
 }
 
 void TestPurchaseListScreens::receiptListFilters()
@@ -257,8 +273,10 @@ void TestPurchaseListScreens::summaryTotals()
     child<QPushButton>(&w, "btnQuery")->click();
     // G1: 2 + 4 - 2 (voided 100 not counted); G2: 1 + 10 - 1.
     QCOMPARE(grid->table()->rows(), 2);
-    QCOMPARE(grid->cellText(0, 0) + " " + grid->cellText(0, 4) + " " + grid->cellText(0, 5), QStringLiteral("G1 4 10.00"));
-    QCOMPARE(grid->cellText(1, 0) + " " + grid->cellText(1, 4) + " " + grid->cellText(1, 5), QStringLiteral("G2 10 12.00"));
+    QCOMPARE(grid->cellText(0, 0) + " " + grid->cellText(0, 4) + " " + grid->cellText(0, 5),
+             QStringLiteral("G1 4 10.00"));
+    QCOMPARE(grid->cellText(1, 0) + " " + grid->cellText(1, 4) + " " + grid->cellText(1, 5),
+             QStringLiteral("G2 10 12.00"));
     QCOMPARE(grid->footerText(3), QStringLiteral("合计："));
     QCOMPARE(grid->footerText(4), QStringLiteral("14"));
     QCOMPARE(grid->footerText(5), QStringLiteral("22.00"));
@@ -283,8 +301,9 @@ void TestPurchaseListScreens::summaryPrintAndExport()
     OnNextModal<QWidget>([&] { child<QPushButton>(&w, "btnPrint")->click(); },
                          [](QWidget *preview) { preview->close(); });
     const QString fmt = QStringLiteral("yyyy-MM-dd");
-    QCOMPARE(w.printer()->substitute(QStringLiteral("%[v1]")),
-             QStringLiteral("日期：") + QDate(Today.year(), Today.month(), 1).toString(fmt) + " 至 " + Today.toString(fmt));
+    QCOMPARE(w.printer()->substitute(QStringLiteral("%[v1]")), QStringLiteral("日期：") +
+                                                                   QDate(Today.year(), Today.month(), 1).toString(fmt) +
+                                                                   " 至 " + Today.toString(fmt));
     QCOMPARE(w.printer()->substitute(QStringLiteral("%[v2]")), QStringLiteral("厂商：全部"));
     child<PickerEdit>(&w, "edtSeller")->setPicked(QStringLiteral("V01"), QStringLiteral("华强五金"));
     w.preparePrint();

@@ -17,13 +17,14 @@ void doc(const char *table, qint64 pid, const char *djtype, const char *djno, co
     int xh = 0;
     for (const TestDb::Line &l : lines) {
         total += l.sl * l.price;
-        TestDb::exec(QStringLiteral("insert into %1(pid, xh, spno, sl, price, je) values(:pid, :xh, :sp, :sl, :pr, :je)").arg(d),
-                     {{QStringLiteral(":pid"), pid},
-                      {QStringLiteral(":xh"), ++xh},
-                      {QStringLiteral(":sp"), l.spno},
-                      {QStringLiteral(":sl"), l.sl},
-                      {QStringLiteral(":pr"), l.price},
-                      {QStringLiteral(":je"), l.sl * l.price}});
+        TestDb::exec(
+            QStringLiteral("insert into %1(pid, xh, spno, sl, price, je) values(:pid, :xh, :sp, :sl, :pr, :je)").arg(d),
+            {{QStringLiteral(":pid"), pid},
+             {QStringLiteral(":xh"), ++xh},
+             {QStringLiteral(":sp"), l.spno},
+             {QStringLiteral(":sl"), l.sl},
+             {QStringLiteral(":pr"), l.price},
+             {QStringLiteral(":je"), l.sl * l.price}});
     }
     TestDb::exec(QStringLiteral("insert into %1(pid, djtype, djno, djdate, sellerno, psn_dj, mm, hjje)"
                                 " values(:pid, :t, :no, :d, :s, :psn, :mm, :je)")

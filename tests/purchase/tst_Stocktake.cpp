@@ -9,7 +9,8 @@
 
 static double pdsl(const QString &spno = QStringLiteral("G1"))
 {
-    return TestDb::value(QStringLiteral("select coalesce(pdsl,0) from bala where spno=:s"), {{QStringLiteral(":s"), spno}})
+    return TestDb::value(QStringLiteral("select coalesce(pdsl,0) from bala where spno=:s"),
+                         {{QStringLiteral(":s"), spno}})
         .toDouble();
 }
 
@@ -66,15 +67,15 @@ void TestStocktake::stockCheck_data()
     QTest::newRow("KC 0: no check") << "0" << 2.0 << QList<double>{5} << QStringList() << 5.0;
     QTest::newRow("KC 1: warns and saves") << "1" << 2.0 << QList<double>{5} << QStringList{shortG1} << 5.0;
     QTest::newRow("KC 2: refuses") << "2" << 2.0 << QList<double>{5} << QStringList{shortG1, refused} << 0.0;
-    QTest::newRow("KC 2: lines of one goods add up") << "2" << 2.0 << QList<double>{1, 2} << QStringList{shortG1, refused}
-                                                    << 0.0;
+    QTest::newRow("KC 2: lines of one goods add up")
+        << "2" << 2.0 << QList<double>{1, 2} << QStringList{shortG1, refused} << 0.0;
     QTest::newRow("KC 2: within stock") << "2" << 2.0 << QList<double>{1, 1} << QStringList() << 2.0;
     QTest::newRow("KC 2: 2.5 counts as 2") << "2" << 2.0 << QList<double>{2.5} << QStringList() << 2.5;
     QTest::newRow("KC 2: 3.5 counts as 4") << "2" << 3.0 << QList<double>{3.5} << QStringList{shortG1, refused} << 0.0;
     QTest::newRow("KC 2: a counted loss") << "2" << 0.0 << QList<double>{-3} << QStringList() << -3.0;
     QTest::newRow("KC 3: no check") << "3" << 2.0 << QList<double>{5} << QStringList() << 5.0;
-    QTest::newRow("KC not a number") << "x" << 2.0 << QList<double>{1} << QStringList{"单据保存失败('x' 不是有效的数值)"}
-                                     << 0.0;
+    QTest::newRow("KC not a number") << "x" << 2.0 << QList<double>{1}
+                                     << QStringList{"单据保存失败('x' 不是有效的数值)"} << 0.0;
 }
 
 void TestStocktake::stockCheck()

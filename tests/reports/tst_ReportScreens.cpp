@@ -10,11 +10,11 @@
 #include "KcQry.h"
 #include "KcSumCb.h"
 #include "LsspSum.h"
+#include "MarginChart.h"
 #include "Messages.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
-#include "MarginChart.h"
 #include "SpMlb.h"
 
 #include <QBarSet>
@@ -50,7 +50,8 @@ void shop()
                  " (3, 1, 'BANK', '银行卡', 40), (3, 2, 'CASH', '现金', -7)");
 }
 
-template <class Screen> void query(Screen &w, const QDate &s = D5, const QDate &e = D6)
+template <class Screen>
+void query(Screen &w, const QDate &s = D5, const QDate &e = D6)
 {
     if (w.range())
         w.range()->setDates(s, e);

@@ -10,7 +10,7 @@ namespace {
 struct Sale {
     qint64 pid;
     QString date, djno, oper, member;
-    QList<CostLine> lines; // je and cost (held in zkd-free fields: je, inprice as cbje)
+    QList<CostLine> lines;              // je and cost (held in zkd-free fields: je, inprice as cbje)
     QList<QPair<QString, double>> pays; // skno, skje
 };
 
@@ -43,14 +43,16 @@ void addSales()
     const QHash<QString, QString> names{{"CASH", "现金"}, {"BANK", "银行卡"}};
     for (const Sale &s : sales()) {
         AddCostDoc({s.pid, "203", s.date, s.lines});
-        TestDb::exec("update djm set djno=:no, psn_dj=:op, membercode=:mc, skje=:sk where pid=:pid",
-                     {{":no", s.djno}, {":op", s.oper}, {":mc", s.member}, {":pid", s.pid}, {":sk", s.pays.value(0).second}});
+        TestDb::exec(
+            "update djm set djno=:no, psn_dj=:op, membercode=:mc, skje=:sk where pid=:pid",
+            {{":no", s.djno}, {":op", s.oper}, {":mc", s.member}, {":pid", s.pid}, {":sk", s.pays.value(0).second}});
         // Cost of a line: 60% of its amount.
         TestDb::exec("update djd set cbje=round(je*0.6,2) where pid=:pid", {{":pid", s.pid}});
         int xh = 0;
         for (const auto &p : s.pays)
-            TestDb::exec("insert into djsk(pid, xh, skno, skname, skje) values(:pid, :xh, :no, :name, :je)",
-                         {{":pid", s.pid}, {":xh", ++xh}, {":no", p.first}, {":name", names.value(p.first)}, {":je", p.second}});
+            TestDb::exec(
+                "insert into djsk(pid, xh, skno, skname, skje) values(:pid, :xh, :no, :name, :je)",
+                {{":pid", s.pid}, {":xh", ++xh}, {":no", p.first}, {":name", names.value(p.first)}, {":je", p.second}});
     }
 }
 
@@ -134,7 +136,7 @@ void TestReports::stockMovement()
     const Report r = StockReports::StockMovement(range(), [&](int d, int) { progress << d; });
     QVERIFY(!progress.isEmpty());
     QCOMPARE(column(r, "spno"), QStringList({"A", "B", "Z"})); // Z has no opening row: last
-    const QVariantMap a{{"qcsl", 15.0}, {"qcje", 80.0}, {"grsl", 10.0}, {"grje", 60.0}, {"lssl", 8.0},
+    const QVariantMap a{{"qcsl", 15.0}, {"qcje", 80.0}, {"grsl", 10.0},  {"grje", 60.0},   {"lssl", 8.0},
                         {"lsje", 40.0}, {"qmsl", 17.0}, {"qmje", 100.0}, {"qmprice", 5.88}};
     for (auto it = a.begin(); it != a.end(); ++it)
         QVERIFY2(qFuzzyCompare(r.number(0, it.key()), it.value().toDouble()), qPrintable(it.key()));

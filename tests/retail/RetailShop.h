@@ -21,13 +21,12 @@ struct RetailShop {
             " ('69', '散装糖', '', '斤', '', 'SZT', 12, 12, 12, 0),"
             " ('G0', '赠品', '', '个', '', 'ZP', 0, 0, 0, 0)"));
         // typeno, name, zktype, zkd, jftype, jfrate
-        TestDb::exec(QStringLiteral(
-            "insert into membertype(typeno, typename, zktype, zkd, jftype, jfrate) values"
-            " ('ZK', '折扣卡', 'ZK', 0.85, 'JE', 10),"
-            " ('VIP', '会员价卡', 'VIP', 1, 'SP', 1),"
-            " ('LS', '零售卡', 'LS', 1, 'NOT', 1),"
-            " ('XS', '批发卡', 'XS', 1, 'JE', 0),"
-            " ('NO', '无规则', '', 1, '', 1)"));
+        TestDb::exec(QStringLiteral("insert into membertype(typeno, typename, zktype, zkd, jftype, jfrate) values"
+                                    " ('ZK', '折扣卡', 'ZK', 0.85, 'JE', 10),"
+                                    " ('VIP', '会员价卡', 'VIP', 1, 'SP', 1),"
+                                    " ('LS', '零售卡', 'LS', 1, 'NOT', 1),"
+                                    " ('XS', '批发卡', 'XS', 1, 'JE', 0),"
+                                    " ('NO', '无规则', '', 1, '', 1)"));
         TestDb::exec(QStringLiteral("insert into member(membercode, membername, typeno, qcscore, hjscore, hjje) values"
                                     " ('M-ZK', '张', 'ZK', 5, 10, 100), ('M-VIP', '王', 'VIP', 0, 0, 0),"
                                     " ('M-LS', '李', 'LS', 0, 0, 0), ('M-XS', '赵', 'XS', 0, 0, 0),"

@@ -49,8 +49,8 @@ static QString rowsText(const Checkout &c)
 {
     QStringList out;
     for (const Payment &p : c.rows())
-        out << p.skno + QLatin1Char(' ') + QString::number(p.skje)
-                   + (p.mm.isEmpty() ? QString() : QLatin1Char(' ') + p.mm);
+        out << p.skno + QLatin1Char(' ') + QString::number(p.skje) +
+                   (p.mm.isEmpty() ? QString() : QLatin1Char(' ') + p.mm);
     return out.join(QStringLiteral("; "));
 }
 
@@ -74,20 +74,34 @@ void TestCheckout::payments_data()
     QTest::addColumn<double>("received");
     QTest::addColumn<double>("change");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("cash with change") << 85.5 << "C 100" << "CASH 85.5" << 100.0 << 14.5 << true;
-    QTest::newRow("cash short") << 85.5 << "C 50" << "CASH 50" << 50.0 << -35.5 << false;
-    QTest::newRow("second cash replaces") << 85.5 << "C 50; C 35.5" << "CASH 35.5" << 35.5 << -50.0 << false;
-    QTest::newRow("cash exact") << 85.5 << "C 85.5" << "CASH 85.5" << 85.5 << 0.0 << true;
-    QTest::newRow("empty cash box while due") << 85.5 << "C 0" << "" << 0.0 << -85.5 << false;
-    QTest::newRow("method with change") << 85.5 << "M WX 100" << "WX 100; CASH -14.5 找零" << 100.0 << 14.5 << true;
-    QTest::newRow("method without change") << 85.5 << "M BANK 100" << "BANK 100" << 100.0 << 0.0 << true;
-    QTest::newRow("method amount 0") << 85.5 << "M BANK 0" << "" << 0.0 << -85.5 << false;
-    QTest::newRow("method part, cash rest") << 85.5 << "M ALI 50; C 40" << "ALI 50; CASH 35.5" << 90.0 << 4.5 << true;
-    QTest::newRow("sale of 0") << 0.0 << "C 0" << "CASH 0" << 0.0 << 0.0 << true;
-    QTest::newRow("return: negative cash") << -20.0 << "C -20" << "CASH -20" << -20.0 << 0.0 << true;
-    QTest::newRow("delete a row") << 85.5 << "M ALI 50; D 0" << "" << 0.0 << -85.5 << false;
-    QTest::newRow("delete on empty list") << 85.5 << "D 0" << "" << 0.0 << -85.5 << false;
-    QTest::newRow("letters or huge in cash box") << 85.5 << "C nan; C inf; C 1e12; M ALI 1e12" << "" << 0.0 << -85.5 << false;
+    QTest::newRow("cash with change") << 85.5 << "C 100"
+                                      << "CASH 85.5" << 100.0 << 14.5 << true;
+    QTest::newRow("cash short") << 85.5 << "C 50"
+                                << "CASH 50" << 50.0 << -35.5 << false;
+    QTest::newRow("second cash replaces") << 85.5 << "C 50; C 35.5"
+                                          << "CASH 35.5" << 35.5 << -50.0 << false;
+    QTest::newRow("cash exact") << 85.5 << "C 85.5"
+                                << "CASH 85.5" << 85.5 << 0.0 << true;
+    QTest::newRow("empty cash box while due") << 85.5 << "C 0"
+                                              << "" << 0.0 << -85.5 << false;
+    QTest::newRow("method with change") << 85.5 << "M WX 100"
+                                        << "WX 100; CASH -14.5 找零" << 100.0 << 14.5 << true;
+    QTest::newRow("method without change") << 85.5 << "M BANK 100"
+                                           << "BANK 100" << 100.0 << 0.0 << true;
+    QTest::newRow("method amount 0") << 85.5 << "M BANK 0"
+                                     << "" << 0.0 << -85.5 << false;
+    QTest::newRow("method part, cash rest") << 85.5 << "M ALI 50; C 40"
+                                            << "ALI 50; CASH 35.5" << 90.0 << 4.5 << true;
+    QTest::newRow("sale of 0") << 0.0 << "C 0"
+                               << "CASH 0" << 0.0 << 0.0 << true;
+    QTest::newRow("return: negative cash") << -20.0 << "C -20"
+                                           << "CASH -20" << -20.0 << 0.0 << true;
+    QTest::newRow("delete a row") << 85.5 << "M ALI 50; D 0"
+                                  << "" << 0.0 << -85.5 << false;
+    QTest::newRow("delete on empty list") << 85.5 << "D 0"
+                                          << "" << 0.0 << -85.5 << false;
+    QTest::newRow("letters or huge in cash box") << 85.5 << "C nan; C inf; C 1e12; M ALI 1e12"
+                                                 << "" << 0.0 << -85.5 << false;
 }
 
 void TestCheckout::payments()
@@ -133,7 +147,7 @@ void TestCheckout::keys()
     };
     QCOMPARE(code(Qt::Key_F5, 2), QStringLiteral("WX"));    // Ctrl alone
     QCOMPARE(code(Qt::Key_F5, 255), QStringLiteral("ALI")); // no modifier
-    QCOMPARE(code(Qt::Key_F5, 0), QString());              // Shift: nobody
+    QCOMPARE(code(Qt::Key_F5, 0), QString());               // Shift: nobody
     QCOMPARE(code(Qt::Key_F2, 255), QStringLiteral("BANK"));
     QCOMPARE(code(Qt::Key_F6, 255), QString()); // stopped method
 }
@@ -160,21 +174,49 @@ void TestCheckout::points_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<qint64>("points"); // -1: none computed
     // M-ZK: by amount, 10 per point, price 0.85 of retail.
-    QTest::newRow("amount, cash with change") << "M-ZK" << "G2" << "C 100" << qint64(7);        // 72.68 / 10
-    QTest::newRow("amount, method without points") << "M-ZK" << "G2" << "M WX 40; C 40" << qint64(3); // 32.68 counted
+    QTest::newRow("amount, cash with change") << "M-ZK"
+                                              << "G2"
+                                              << "C 100" << qint64(7); // 72.68 / 10
+    QTest::newRow("amount, method without points") << "M-ZK"
+                                                   << "G2"
+                                                   << "M WX 40; C 40" << qint64(3); // 32.68 counted
     // The change of a payment that earns no points earns none either (it took none away before).
-    QTest::newRow("amount, change of a method without points") << "M-ZK" << "G2" << "M WX 100" << qint64(0);
-    QTest::newRow("amount, capped at total") << "M-ZK" << "G2" << "M BANK 200" << qint64(7);
-    QTest::newRow("amount, 4.5 to even") << "M-ZK" << "G1@45" << "C 45" << qint64(4);
-    QTest::newRow("amount, 5.5 to even") << "M-ZK" << "G1@55" << "C 55" << qint64(6);
-    QTest::newRow("amount, rate 0") << "M-XS" << "G1" << "C 7" << qint64(0);
-    QTest::newRow("goods, 4.5 to even") << "M-VIP" << "G1*3" << "C 24" << qint64(4);
-    QTest::newRow("goods, 5.5 to even") << "M-VIP" << "G1*3,G3*4" << "C 36" << qint64(6);
-    QTest::newRow("goods, return") << "M-VIP" << "G1*-3" << "C -24" << qint64(-4);
-    QTest::newRow("amount, return") << "M-ZK" << "G2*-1" << "C -72.68" << qint64(-7);
-    QTest::newRow("no points category") << "M-LS" << "G1" << "C 10" << qint64(-1);
-    QTest::newRow("category without points rule") << "M-NO" << "G1" << "C 10" << qint64(-1);
-    QTest::newRow("no member") << "" << "G1" << "C 10" << qint64(-1);
+    QTest::newRow("amount, change of a method without points") << "M-ZK"
+                                                               << "G2"
+                                                               << "M WX 100" << qint64(0);
+    QTest::newRow("amount, capped at total") << "M-ZK"
+                                             << "G2"
+                                             << "M BANK 200" << qint64(7);
+    QTest::newRow("amount, 4.5 to even") << "M-ZK"
+                                         << "G1@45"
+                                         << "C 45" << qint64(4);
+    QTest::newRow("amount, 5.5 to even") << "M-ZK"
+                                         << "G1@55"
+                                         << "C 55" << qint64(6);
+    QTest::newRow("amount, rate 0") << "M-XS"
+                                    << "G1"
+                                    << "C 7" << qint64(0);
+    QTest::newRow("goods, 4.5 to even") << "M-VIP"
+                                        << "G1*3"
+                                        << "C 24" << qint64(4);
+    QTest::newRow("goods, 5.5 to even") << "M-VIP"
+                                        << "G1*3,G3*4"
+                                        << "C 36" << qint64(6);
+    QTest::newRow("goods, return") << "M-VIP"
+                                   << "G1*-3"
+                                   << "C -24" << qint64(-4);
+    QTest::newRow("amount, return") << "M-ZK"
+                                    << "G2*-1"
+                                    << "C -72.68" << qint64(-7);
+    QTest::newRow("no points category") << "M-LS"
+                                        << "G1"
+                                        << "C 10" << qint64(-1);
+    QTest::newRow("category without points rule") << "M-NO"
+                                                  << "G1"
+                                                  << "C 10" << qint64(-1);
+    QTest::newRow("no member") << ""
+                               << "G1"
+                               << "C 10" << qint64(-1);
 }
 
 void TestCheckout::points()
@@ -203,8 +245,8 @@ void TestCheckout::points()
     }
     Checkout c(s.header().hjje);
     run(c, steps);
-    const std::optional<qint64> got
-        = RetailSale::SalePoints(s.member(), s.header().hjje, c.pointsEligible(), s.lines());
+    const std::optional<qint64> got =
+        RetailSale::SalePoints(s.member(), s.header().hjje, c.pointsEligible(), s.lines());
     QCOMPARE(got.value_or(-1), points);
 }
 

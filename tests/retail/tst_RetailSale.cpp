@@ -48,13 +48,20 @@ void TestRetailSale::priceRules_data()
     QTest::addColumn<double>("price1");
     QTest::addColumn<double>("zkd");
     QTest::addColumn<double>("price");
-    QTest::newRow("no member: retail price") << "" << "G1" << 10.0 << 1.0 << 10.0;
-    QTest::newRow("ZK: retail times rate, rounded") << "M-ZK" << "G3" << 3.33 << 0.85 << 2.83;
-    QTest::newRow("VIP: member price") << "M-VIP" << "G1" << 8.0 << 1.0 << 8.0;
-    QTest::newRow("LS: retail price") << "M-LS" << "G2" << 85.5 << 1.0 << 85.5;
-    QTest::newRow("XS: wholesale price") << "M-XS" << "G1" << 7.0 << 1.0 << 7.0;
-    QTest::newRow("no rule: retail price") << "M-NO" << "G1" << 10.0 << 1.0 << 10.0;
-    QTest::newRow("missing goods") << "" << "NOPE" << 0.0 << 1.0 << 0.0;
+    QTest::newRow("no member: retail price") << ""
+                                             << "G1" << 10.0 << 1.0 << 10.0;
+    QTest::newRow("ZK: retail times rate, rounded") << "M-ZK"
+                                                    << "G3" << 3.33 << 0.85 << 2.83;
+    QTest::newRow("VIP: member price") << "M-VIP"
+                                       << "G1" << 8.0 << 1.0 << 8.0;
+    QTest::newRow("LS: retail price") << "M-LS"
+                                      << "G2" << 85.5 << 1.0 << 85.5;
+    QTest::newRow("XS: wholesale price") << "M-XS"
+                                         << "G1" << 7.0 << 1.0 << 7.0;
+    QTest::newRow("no rule: retail price") << "M-NO"
+                                           << "G1" << 10.0 << 1.0 << 10.0;
+    QTest::newRow("missing goods") << ""
+                                   << "NOPE" << 0.0 << 1.0 << 0.0;
 }
 
 void TestRetailSale::priceRules()
@@ -204,38 +211,73 @@ void TestRetailSale::adjustments_data()
     QTest::addColumn<QString>("lines");
     QTest::addColumn<QString>("message");
     const QString same = QStringLiteral("销售|1|1|10|10; 销售|1|1|85.5|85.5");
-    QTest::newRow("rate, line") << "ZK1 0.9" << "销售|1|0.9|9|9; 销售|1|1|85.5|85.5" << "";
-    QTest::newRow("rate, all") << "ZK2 0.5" << "销售|1|0.5|5|5; 销售|1|0.5|42.75|42.75" << "";
-    QTest::newRow("rate on rate, line") << "ZK1 0.8; ZK3 0.9" << "销售|1|0.72|7.2|7.2; 销售|1|1|85.5|85.5" << "";
-    QTest::newRow("rate on rate, all") << "ZK2 0.8; ZK4 0.9" << "销售|1|0.72|7.2|7.2; 销售|1|0.72|61.56|61.56" << "";
-    QTest::newRow("rate on a member's rate") << "MEM M-ZK; ZK3 0.9" << "销售|1|0.77|7.7|7.7; 销售|1|0.85|72.68|72.68"
+    QTest::newRow("rate, line") << "ZK1 0.9"
+                                << "销售|1|0.9|9|9; 销售|1|1|85.5|85.5"
+                                << "";
+    QTest::newRow("rate, all") << "ZK2 0.5"
+                               << "销售|1|0.5|5|5; 销售|1|0.5|42.75|42.75"
+                               << "";
+    QTest::newRow("rate on rate, line") << "ZK1 0.8; ZK3 0.9"
+                                        << "销售|1|0.72|7.2|7.2; 销售|1|1|85.5|85.5"
+                                        << "";
+    QTest::newRow("rate on rate, all") << "ZK2 0.8; ZK4 0.9"
+                                       << "销售|1|0.72|7.2|7.2; 销售|1|0.72|61.56|61.56"
+                                       << "";
+    QTest::newRow("rate on a member's rate") << "MEM M-ZK; ZK3 0.9"
+                                             << "销售|1|0.77|7.7|7.7; 销售|1|0.85|72.68|72.68"
                                              << "";
-    QTest::newRow("rate 0 accepted") << "ZK1 0" << "销售|1|0|0|0; 销售|1|1|85.5|85.5" << "";
+    QTest::newRow("rate 0 accepted") << "ZK1 0"
+                                     << "销售|1|0|0|0; 销售|1|1|85.5|85.5"
+                                     << "";
     QTest::newRow("rate 1 accepted") << "ZK2 1" << same << "";
     QTest::newRow("rate above 1") << "ZK1 1.2" << same << "折扣值必须在0-1之间";
     QTest::newRow("rate below 0") << "ZK2 -0.1" << same << "折扣值必须在0-1之间";
-    QTest::newRow("quantity, line") << "SL1 3" << "销售|3|1|10|30; 销售|1|1|85.5|85.5" << "";
-    QTest::newRow("quantity 0, all") << "SL2 0" << "销售|0|1|10|0; 销售|0|1|85.5|0" << "";
-    QTest::newRow("times, line") << "SL1 3; SL3 1.5" << "销售|4.5|1|10|45; 销售|1|1|85.5|85.5" << "";
+    QTest::newRow("quantity, line") << "SL1 3"
+                                    << "销售|3|1|10|30; 销售|1|1|85.5|85.5"
+                                    << "";
+    QTest::newRow("quantity 0, all") << "SL2 0"
+                                     << "销售|0|1|10|0; 销售|0|1|85.5|0"
+                                     << "";
+    QTest::newRow("times, line") << "SL1 3; SL3 1.5"
+                                 << "销售|4.5|1|10|45; 销售|1|1|85.5|85.5"
+                                 << "";
     QTest::newRow("times, all") << "SL2 2; SL4 0.5" << same << "";
     QTest::newRow("quantity below 0") << "SL1 -1" << same << "数量值不能小于0";
     QTest::newRow("quantity huge") << "SL1 1e12" << same << "数值超出范围";
-    QTest::newRow("return stays return") << "BACK; SL1 2" << "退货|2|1|10|20; 销售|1|1|85.5|85.5" << "";
-    QTest::newRow("off, line") << "DIS1 1" << "销售|1|0.9|9|9; 销售|1|1|85.5|85.5" << "";
-    QTest::newRow("off, line, whole amount") << "CUR 1; DIS1 85.5" << "销售|1|1|10|10; 销售|1|0|0|0" << "";
+    QTest::newRow("return stays return") << "BACK; SL1 2"
+                                         << "退货|2|1|10|20; 销售|1|1|85.5|85.5"
+                                         << "";
+    QTest::newRow("off, line") << "DIS1 1"
+                               << "销售|1|0.9|9|9; 销售|1|1|85.5|85.5"
+                               << "";
+    QTest::newRow("off, line, whole amount") << "CUR 1; DIS1 85.5"
+                                             << "销售|1|1|10|10; 销售|1|0|0|0"
+                                             << "";
     QTest::newRow("off above line") << "CUR 1; DIS1 100" << same << "优惠金额不能大于单项金额(85.5)";
-    QTest::newRow("off, line of quantity 0") << "SL1 0; DIS1 0" << "销售|0|1|10|0; 销售|1|1|85.5|85.5" << "";
-    QTest::newRow("off, line, negative raises") << "DIS1 -2" << "销售|1|1.2|12|12; 销售|1|1|85.5|85.5" << "";
+    QTest::newRow("off, line of quantity 0") << "SL1 0; DIS1 0"
+                                             << "销售|0|1|10|0; 销售|1|1|85.5|85.5"
+                                             << "";
+    QTest::newRow("off, line, negative raises") << "DIS1 -2"
+                                                << "销售|1|1.2|12|12; 销售|1|1|85.5|85.5"
+                                                << "";
     // 95.50 less 19 over a list total of 95.50: one rate of 0.80 on every line.
-    QTest::newRow("off, sale") << "DIS2 19" << "销售|1|0.8|8|8; 销售|1|0.8|68.4|68.4" << "";
+    QTest::newRow("off, sale") << "DIS2 19"
+                               << "销售|1|0.8|8|8; 销售|1|0.8|68.4|68.4"
+                               << "";
     QTest::newRow("off above sale") << "DIS2 100" << same << "优惠金额不能大于合计金额(95.5)";
-    QTest::newRow("off, sale, list total 0") << "SL2 0; DIS2 0" << "销售|0|0|0|0; 销售|0|0|0|0" << "";
+    QTest::newRow("off, sale, list total 0") << "SL2 0; DIS2 0"
+                                             << "销售|0|0|0|0; 销售|0|0|0|0"
+                                             << "";
     // The gift's list amount counts in the rate: 85.50 over 95.50 is 0.90.
-    QTest::newRow("off, sale, gift gets a price again") << "FREE; DIS2 0" << "赠送|1|0.9|9|9; 销售|1|0.9|76.95|76.95"
+    QTest::newRow("off, sale, gift gets a price again") << "FREE; DIS2 0"
+                                                        << "赠送|1|0.9|9|9; 销售|1|0.9|76.95|76.95"
                                                         << "";
-    QTest::newRow("rate, all, gift gets a price again") << "FREE; ZK2 0.5" << "赠送|1|0.5|5|5; 销售|1|0.5|42.75|42.75"
+    QTest::newRow("rate, all, gift gets a price again") << "FREE; ZK2 0.5"
+                                                        << "赠送|1|0.5|5|5; 销售|1|0.5|42.75|42.75"
                                                         << "";
-    QTest::newRow("new price") << "PRICE 12.5" << "销售|1|1.25|12.5|12.5; 销售|1|1|85.5|85.5" << "";
+    QTest::newRow("new price") << "PRICE 12.5"
+                               << "销售|1|1.25|12.5|12.5; 销售|1|1|85.5|85.5"
+                               << "";
     QTest::newRow("new price below 0") << "PRICE -1" << same << "价格不能小于0";
     QTest::newRow("new price, list price 0 keeps rate") << "ADD G0; ZK1 0.5; PRICE 4" << same + "; 销售|1|0.5|4|4"
                                                         << "";

@@ -93,9 +93,9 @@ void TestRetailSave::saveWritesEverything()
     Checkout c(s.header().hjje);
     QCOMPARE(s.SaveDocument(shop.session, c).message, QStringLiteral("收款金额不足，请重新结账"));
     QVERIFY(!c.AddPayment(QStringLiteral("WX"), QStringLiteral("微信"), 0, QStringLiteral("T"), QStringLiteral("F")));
-    QVERIFY(!c.PayByMethod(TFuncItemObject(QStringLiteral("WX"), QStringLiteral("微信"), 0, 255, QStringLiteral("T"),
-                                           QStringLiteral("F")),
-                           50));
+    QVERIFY(!c.PayByMethod(
+        TFuncItemObject(QStringLiteral("WX"), QStringLiteral("微信"), 0, 255, QStringLiteral("T"), QStringLiteral("F")),
+        50));
     QVERIFY(c.PayCash(50));
     Checkout stale(s.header().hjje + 1); // closed on another total
     QVERIFY(stale.PayCash(200));
@@ -136,11 +136,21 @@ void TestRetailSave::memberTotals_data()
     QTest::addColumn<QString>("memberRow");
     QTest::addColumn<QString>("score");
     QTest::addColumn<QString>("pointsText");
-    QTest::newRow("no points category") << "M-LS" << false << "0|0" << "null" << "";
-    QTest::newRow("rate 0: no points, total counted") << "M-XS" << false << "0|21" << "0" << "本单积分：0  ";
-    QTest::newRow("by goods") << "M-VIP" << false << "4|24" << "4" << "本单积分：4  ";
-    QTest::newRow("return lowers points and total") << "M-VIP" << true << "-4|-24" << "-4" << "本单积分：-4  ";
-    QTest::newRow("no member") << "" << false << "" << "null" << "";
+    QTest::newRow("no points category") << "M-LS" << false << "0|0"
+                                        << "null"
+                                        << "";
+    QTest::newRow("rate 0: no points, total counted") << "M-XS" << false << "0|21"
+                                                      << "0"
+                                                      << "本单积分：0  ";
+    QTest::newRow("by goods") << "M-VIP" << false << "4|24"
+                              << "4"
+                              << "本单积分：4  ";
+    QTest::newRow("return lowers points and total") << "M-VIP" << true << "-4|-24"
+                                                    << "-4"
+                                                    << "本单积分：-4  ";
+    QTest::newRow("no member") << "" << false << ""
+                               << "null"
+                               << "";
 }
 
 void TestRetailSave::memberTotals()
@@ -309,11 +319,12 @@ void TestRetailSave::holdAndRecallFailures()
 
     TestDb::exec(QStringLiteral("drop trigger fault"));
     QVERIFY(s.HoldSale(shop.session).ok());
-    TestDb::exec(QStringLiteral("create trigger fault before delete on djm3 begin select raise(abort, '磁盘故障'); end"));
+    TestDb::exec(
+        QStringLiteral("create trigger fault before delete on djm3 begin select raise(abort, '磁盘故障'); end"));
     const QString before = dumpAll();
     QCOMPARE(s.RecallSale(1).message, QStringLiteral("取单失败(磁盘故障)"));
-    QCOMPARE(dumpAll(), before); // still held, whole
-    QVERIFY(s.lines().isEmpty());  // and not on the screen as well
+    QCOMPARE(dumpAll(), before);  // still held, whole
+    QVERIFY(s.lines().isEmpty()); // and not on the screen as well
     TestDb::exec(QStringLiteral("drop trigger fault"));
     QCOMPARE(s.RecallSale(99).message, QStringLiteral("挂单不存在"));
     QVERIFY(s.RecallSale(1).ok());

@@ -130,7 +130,8 @@ void TestShellCore::restrictedOperatorSeesOnlyGrantedEntries()
     TestDb db;
     db.exec(QStringLiteral("insert into operator(operno, opername, pwd) values ('007', '收银员', '')"));
     for (int menuid : {1102, 1103, 1409})
-        db.exec(QStringLiteral("insert into rolelist(operno, menuid) values ('007', :m)"), {{QStringLiteral(":m"), menuid}});
+        db.exec(QStringLiteral("insert into rolelist(operno, menuid) values ('007', :m)"),
+                {{QStringLiteral(":m"), menuid}});
     db.exec(QStringLiteral("insert into rolelist(operno, menuid) values ('008', 1501)"));
     const QList<NavGroup> groups = Navigation::LoadNavigation(QStringLiteral("007"));
     QStringList withEntries;

@@ -44,7 +44,8 @@ void TestCbCalcScreen::calculateFailAndDelete()
     msgs.clear();
     msgs.answers = {true};
     w.findChild<QPushButton *>("btnCalc")->click();
-    QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("要计算2014-03-01至2014-03-31的成本吗？"), QStringLiteral("成本计算成功！")}));
+    QCOMPARE(msgs.texts(),
+             (QStringList{QStringLiteral("要计算2014-03-01至2014-03-31的成本吗？"), QStringLiteral("成本计算成功！")}));
     QCOMPARE(msgs.shown.last().caption, QStringLiteral("提示"));
     QCOMPARE(TestDb::value("select cbje from djd where pid=2").toDouble(), 24.0);
     QCOMPARE(w.grid()->table()->rows(), 1);

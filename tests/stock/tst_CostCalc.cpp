@@ -40,7 +40,8 @@ void check(const QVariantMap &expect)
     for (auto it = expect.begin(); it != expect.end(); ++it) {
         const double got = TestDb::value(it.key()).toDouble();
         if (!qFuzzyCompare(1.0 + got, 1.0 + it.value().toDouble()))
-            QFAIL(qPrintable(QStringLiteral("%1 gave %2, expected %3").arg(it.key()).arg(got).arg(it.value().toDouble())));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 gave %2, expected %3").arg(it.key()).arg(got).arg(it.value().toDouble())));
     }
 }
 
@@ -97,10 +98,9 @@ void TestCostCalc::methods_data()
                           {3, "203", "2014-03-06 10:00:00", {out("A", 3, 30)}}}
         // before: 10/50 - 5/0 (no cost yet) = 5/50; + 5/40 = 10/90; 3 x 9.00
         << QVariantMap{{"select cbje from djd where pid=3", 27.0}};
-    QTest::newRow("average: rounded to cents")
-        << "0" << QVariantMap{{"A", QVariantList{3.0, 10.0}}}
-        << QList<CostDoc>{{2, "203", "2014-03-06 10:00:00", {out("A", 1, 5)}}}
-        << QVariantMap{{"select cbje from djd where pid=2", 3.33}};
+    QTest::newRow("average: rounded to cents") << "0" << QVariantMap{{"A", QVariantList{3.0, 10.0}}}
+                                               << QList<CostDoc>{{2, "203", "2014-03-06 10:00:00", {out("A", 1, 5)}}}
+                                               << QVariantMap{{"select cbje from djd where pid=2", 3.33}};
 
     const QList<CostDoc> fifoBuys{{1, "101", "2014-03-02 00:00:00", {in("A", 5, 60, 12)}},
                                   {2, "101", "2014-03-03 00:00:00", {in("A", 5, 70, 14)}}};
@@ -149,7 +149,9 @@ void TestCostCalc::methods_data()
         << "2" << QVariantMap()
         << QList<CostDoc>{{1, "101", "2014-02-02 00:00:00", {batch("A", 4, 50, "101-0001")}},
                           {2, "302", "2014-02-03 00:00:00", {CostLine{"B", 2, 0, 7.5, "302-0001", 0}}},
-                          {3, "203", "2014-03-10 12:00:00",
+                          {3,
+                           "203",
+                           "2014-03-10 12:00:00",
                            {batch("A", 2, 30, "101-0001"), batch("B", 1, 9, "302-0001"), batch("B", 2, 9, "000-B")}},
                           {4, "302", "2014-03-11 00:00:00", {batch("B", -1, 0, "302-0001")}}}
         << QVariantMap{{"select cbje from djd where pid=3 and xh=1", 25.0},

@@ -25,12 +25,24 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("kind");
         const int info = int(MsgKind::Info), refuse = int(MsgKind::Refuse);
-        QTest::newRow("frozen before anything") << true << "" << "" << "系统已开始业务，不允许操作" << info;
-        QTest::newRow("frozen for a change") << true << "A" << "A" << "系统已开始业务，不允许操作" << info;
-        QTest::newRow("no goods code") << false << "" << " " << "请选择商品" << refuse;
-        QTest::newRow("unknown goods") << false << "" << "ZZ" << "商品不存在" << refuse;
-        QTest::newRow("second row") << false << "" << "a" << "商品已存在" << info;
-        QTest::newRow("code changed to a taken one") << false << "A" << "B" << "商品已存在" << info;
+        QTest::newRow("frozen before anything") << true << ""
+                                                << ""
+                                                << "系统已开始业务，不允许操作" << info;
+        QTest::newRow("frozen for a change") << true << "A"
+                                             << "A"
+                                             << "系统已开始业务，不允许操作" << info;
+        QTest::newRow("no goods code") << false << ""
+                                       << " "
+                                       << "请选择商品" << refuse;
+        QTest::newRow("unknown goods") << false << ""
+                                       << "ZZ"
+                                       << "商品不存在" << refuse;
+        QTest::newRow("second row") << false << ""
+                                    << "a"
+                                    << "商品已存在" << info;
+        QTest::newRow("code changed to a taken one") << false << "A"
+                                                     << "B"
+                                                     << "商品已存在" << info;
     }
     void storeRefusalsInOrder()
     {

@@ -1,15 +1,15 @@
 // The opening balances page: goods code entry, the refusals before a row is stored, deletion,
 // the frozen state once a document exists, and the question when the page closes.
+#include "AppSession.h"
 #include "DBFun.h"
 #include "DataGrid.h"
+#include "MainFrm.h"
 #include "Messages.h"
 #include "ModalHelper.h"
-#include "MainFrm.h"
 #include "Qcye.h"
 #include "RecordTable.h"
 #include "RowEditor.h"
 #include "SelGoods.h"
-#include "AppSession.h"
 #include "TestDb.h"
 #include "UserInput.h"
 
@@ -37,8 +37,9 @@ QString cell(TfrmQcye &p, const char *field)
 
 void shop()
 {
-    TestDb::exec(QStringLiteral("insert into goods(spno,spname,spmodal,spdw,barcode) values"
-                                "('G1','可乐','330ml','瓶','6901'),('G2','雪碧','','瓶','6902'),('H1','毛巾','','条','')"));
+    TestDb::exec(
+        QStringLiteral("insert into goods(spno,spname,spmodal,spdw,barcode) values"
+                       "('G1','可乐','330ml','瓶','6901'),('G2','雪碧','','瓶','6902'),('H1','毛巾','','条','')"));
 }
 
 QString bala()
@@ -97,12 +98,13 @@ void TestQcyeScreen::goodsCodeEntry()
     p.btnAppend->click();
     bool typed = false;
     // Several matches: the picker opens with the text and its choice is taken.
-    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QStringLiteral("690")); }, [](TfrmSelGoods *d) {
-        QCOMPARE(d->edt->text(), QStringLiteral("690"));
-        QCOMPARE(d->grid->table()->rows(), 2);
-        QTest::keyClick(d->edt, Qt::Key_Down);
-        QTest::keyClick(d->edt, Qt::Key_Return);
-    });
+    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QStringLiteral("690")); },
+                              [](TfrmSelGoods *d) {
+                                  QCOMPARE(d->edt->text(), QStringLiteral("690"));
+                                  QCOMPARE(d->grid->table()->rows(), 2);
+                                  QTest::keyClick(d->edt, Qt::Key_Down);
+                                  QTest::keyClick(d->edt, Qt::Key_Return);
+                              });
     QVERIFY(typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G2"));
     QCOMPARE(cell(p, "spname"), QStringLiteral("雪碧"));
@@ -112,11 +114,12 @@ void TestQcyeScreen::goodsCodeEntry()
     QVERIFY(!typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("G2"));
     // An empty cell opens the picker without text.
-    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QString()); }, [](TfrmSelGoods *d) {
-        QVERIFY(d->edt->text().isEmpty());
-        d->setSearchText(QStringLiteral("H1"));
-        QTest::keyClick(d->edt, Qt::Key_Return);
-    });
+    OnNextModal<TfrmSelGoods>([&] { typed = typeCell(p, "spno", QString()); },
+                              [](TfrmSelGoods *d) {
+                                  QVERIFY(d->edt->text().isEmpty());
+                                  d->setSearchText(QStringLiteral("H1"));
+                                  QTest::keyClick(d->edt, Qt::Key_Return);
+                              });
     QVERIFY(typed);
     QCOMPARE(cell(p, "spno"), QStringLiteral("H1"));
     // No match empties the code and the details.
@@ -124,10 +127,11 @@ void TestQcyeScreen::goodsCodeEntry()
     QCOMPARE(cell(p, "spno"), QString());
     QCOMPARE(cell(p, "spname"), QString());
     // F2 opens the picker for the row.
-    OnNextModal<TfrmSelGoods>([&] { QTest::keyClick(p.grid, Qt::Key_F2); }, [](TfrmSelGoods *d) {
-        d->setSearchText(QStringLiteral("G1"));
-        QTest::keyClick(d->edt, Qt::Key_Return);
-    });
+    OnNextModal<TfrmSelGoods>([&] { QTest::keyClick(p.grid, Qt::Key_F2); },
+                              [](TfrmSelGoods *d) {
+                                  d->setSearchText(QStringLiteral("G1"));
+                                  QTest::keyClick(d->edt, Qt::Key_Return);
+                              });
     QCOMPARE(cell(p, "spno"), QStringLiteral("G1"));
     QVERIFY(msgs.shown.isEmpty());
 }

@@ -31,12 +31,14 @@ inline void AddCostDoc(const CostDoc &d)
     double total = 0;
     for (const CostLine &l : d.lines)
         total += l.je;
-    TestDb::exec(QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje) values(:pid, :t, :no, :d, 'admin', :je)"),
-                 {{QStringLiteral(":pid"), d.pid},
-                  {QStringLiteral(":t"), d.djtype},
-                  {QStringLiteral(":no"), QString::number(d.pid)},
-                  {QStringLiteral(":d"), d.djdate},
-                  {QStringLiteral(":je"), total}});
+    TestDb::exec(
+        QStringLiteral(
+            "insert into djm(pid, djtype, djno, djdate, psn_dj, hjje) values(:pid, :t, :no, :d, 'admin', :je)"),
+        {{QStringLiteral(":pid"), d.pid},
+         {QStringLiteral(":t"), d.djtype},
+         {QStringLiteral(":no"), QString::number(d.pid)},
+         {QStringLiteral(":d"), d.djdate},
+         {QStringLiteral(":je"), total}});
     int xh = 0;
     for (const CostLine &l : d.lines) {
         ++xh;

@@ -5,8 +5,8 @@
 #include "Sql.h"
 
 #include <QDir>
-#include <QSqlRecord>
 #include <QFile>
+#include <QSqlRecord>
 #include <stdexcept>
 
 // The new-shop database is made once per test program and copied for each test.
@@ -59,7 +59,8 @@ QVariant TestDb::value(const QString &sql, const QVariantMap &params)
 
 void TestDb::addGoods(const QString &spno, const QString &spname, double inprice, double lsprice)
 {
-    exec(QStringLiteral("insert into goods(spno, spname, spmodal, spdw, inprice, lsprice) values(:no, :name, '', '个', :inp, :lsp)"),
+    exec(QStringLiteral("insert into goods(spno, spname, spmodal, spdw, inprice, lsprice) values(:no, :name, '', '个', "
+                        ":inp, :lsp)"),
          {{QStringLiteral(":no"), spno},
           {QStringLiteral(":name"), spname.isEmpty() ? spno : spname},
           {QStringLiteral(":inp"), inprice},
@@ -72,13 +73,14 @@ void TestDb::addDocument(qint64 pid, const QString &djtype, const QList<Line> &l
     double total = 0;
     for (const Line &l : lines)
         total += MyFun::RoundMoney(2, l.sl * l.price);
-    exec(QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje) values(:pid, :t, :no, :d, :psn, :je)"),
-         {{QStringLiteral(":pid"), pid},
-          {QStringLiteral(":t"), djtype},
-          {QStringLiteral(":no"), djno.isEmpty() ? MyFun::PadNumber(pid, 6) : djno},
-          {QStringLiteral(":d"), QStringLiteral("2026-01-05 00:00:00")},
-          {QStringLiteral(":psn"), psn},
-          {QStringLiteral(":je"), MyFun::RoundMoney(2, total)}});
+    exec(
+        QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje) values(:pid, :t, :no, :d, :psn, :je)"),
+        {{QStringLiteral(":pid"), pid},
+         {QStringLiteral(":t"), djtype},
+         {QStringLiteral(":no"), djno.isEmpty() ? MyFun::PadNumber(pid, 6) : djno},
+         {QStringLiteral(":d"), QStringLiteral("2026-01-05 00:00:00")},
+         {QStringLiteral(":psn"), psn},
+         {QStringLiteral(":je"), MyFun::RoundMoney(2, total)}});
     int xh = 0;
     for (const Line &l : lines)
         exec(QStringLiteral("insert into djd(pid, xh, spno, sl, price, je) values(:pid, :xh, :sp, :sl, :pr, :je)"),

@@ -50,8 +50,7 @@ void CopyDatabase(const QString &target, const Progress &progress)
     QFile::remove(target);
     sqlite3 *dst = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr)
-        != SQLITE_OK) {
+                        nullptr) != SQLITE_OK) {
         const QString why = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "out of memory");
         sqlite3_close(dst);
         throw DbError(why);

@@ -9,11 +9,11 @@
 namespace InitData {
 
 struct Choice {
-    bool brand = false; // 品牌信息
+    bool brand = false;  // 品牌信息
     bool seller = false; // 厂商档案 (and vendor categories)
-    bool goods = false; // 商品目录 (and goods categories)
+    bool goods = false;  // 商品目录 (and goods categories)
     bool member = false; // 会员信息 (and member types)
-    bool oper = false; // 操作员信息: every right, every operator but the one named admin
+    bool oper = false;   // 操作员信息: every right, every operator but the one named admin
 };
 
 // Asks Question::ConfirmInit ("数据删除后将不可恢复，继续吗？"), then runs

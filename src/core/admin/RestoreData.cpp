@@ -42,8 +42,8 @@ QStringList shopTables()
 
 bool isBareName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
 }
 
 struct Archive {
@@ -74,8 +74,8 @@ void unpackSingleEntry(const QString &archive, const QString &target, const Prog
         throw Failed{QStringLiteral("备份文件中的文件名不正确：%1").arg(name)};
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(a.za, 0, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX
-        && ((attributes >> 16) & S_IFMT) == S_IFLNK)
+    if (zip_file_get_external_attributes(a.za, 0, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX &&
+        ((attributes >> 16) & S_IFMT) == S_IFLNK)
         throw Failed{QStringLiteral("备份文件中的数据库是一个链接：%1").arg(name)};
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         throw Failed{QStringLiteral("备份文件已加密")};
@@ -116,8 +116,8 @@ void unpackSingleEntry(const QString &archive, const QString &target, const Prog
 
 QString safetyName(const QString &dbPath)
 {
-    QString base = dbPath + QStringLiteral(".before-restore-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString base = dbPath + QStringLiteral(".before-restore-") +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString name = base;
     for (int i = 2; QFileInfo::exists(name); ++i)
         name = base + QLatin1Char('_') + QString::number(i);
@@ -211,9 +211,8 @@ CheckResult Restore(const QString &archive, const Answers &yes, const Progress &
     if (archive.isEmpty() || !fi.exists() || !fi.isFile())
         return CheckResult::Refuse(QStringLiteral("文件不存在"), MsgKind::Refuse);
     if (!yes.contains(Question::ConfirmRestore))
-        return CheckResult::Ask(Question::ConfirmRestore,
-                                QStringLiteral("确认要把文件\n") + fi.absoluteFilePath()
-                                    + QStringLiteral("\n恢复到系统中吗？"));
+        return CheckResult::Ask(Question::ConfirmRestore, QStringLiteral("确认要把文件\n") + fi.absoluteFilePath() +
+                                                              QStringLiteral("\n恢复到系统中吗？"));
     auto fail = [](const QString &why) {
         return CheckResult::Refuse(QStringLiteral("恢复失败(") + why + QLatin1Char(')'), MsgKind::Error);
     };

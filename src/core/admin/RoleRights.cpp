@@ -40,8 +40,8 @@ QList<FuncItem> FuncList()
     QList<FuncItem> items;
     while (q.next())
         items.append({q.toInt(0), q.toInt(1),
-                      q.toString(2) + QStringLiteral("->") + q.toString(3).trimmed() + QStringLiteral("->")
-                          + q.toString(4).trimmed(),
+                      q.toString(2) + QStringLiteral("->") + q.toString(3).trimmed() + QStringLiteral("->") +
+                          q.toString(4).trimmed(),
                       false});
     return items;
 }

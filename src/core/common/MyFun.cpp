@@ -189,8 +189,8 @@ int ShiftNameToIndex(const QString &name)
 
 bool IsTillKeyChar(QChar c)
 {
-    return c == QLatin1Char('*') || c == QLatin1Char('+') || c == QLatin1Char('/') || c == QLatin1Char('[')
-        || c == QLatin1Char(']');
+    return c == QLatin1Char('*') || c == QLatin1Char('+') || c == QLatin1Char('/') || c == QLatin1Char('[') ||
+           c == QLatin1Char(']');
 }
 
 static const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");

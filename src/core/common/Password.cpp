@@ -20,8 +20,7 @@ QString Hash(const QString &plain)
     const QByteArray p = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, p.constData(), static_cast<unsigned long long>(p.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("密码加密失败（内存不足）");
     return QString::fromLatin1(out);
 }
@@ -40,8 +39,8 @@ Check Verify(const QString &stored, const QString &typed)
         const QByteArray h = stored.toLatin1();
         const QByteArray t = typed.toUtf8();
         return crypto_pwhash_str_verify(h.constData(), t.constData(), static_cast<unsigned long long>(t.size())) == 0
-            ? Check::Ok
-            : Check::Wrong;
+                   ? Check::Ok
+                   : Check::Wrong;
     }
     // Plain text from an older database: exact comparison, letter case and spaces count.
     return stored == typed ? Check::OkNeedsUpgrade : Check::Wrong;

@@ -149,4 +149,3 @@ bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *err
                         .arg(fileName));
     return fail(QStringLiteral("写入文件 %1 出错：%2").arg(fileName, QString::fromUtf8(lxw_strerror(e))));
 }
-

@@ -11,7 +11,7 @@
 
 struct SheetColumn {
     QString title;
-    QString band;  // empty: the title fills both levels
+    QString band;    // empty: the title fills both levels
     int width = 100; // pixels on screen
     bool numeric = false;
     QString format; // "0.00" ...

@@ -28,8 +28,8 @@ bool OperatorInUse(const QString &opername)
         return true;
     // The expense documents may be missing from an older database; then the documents answer alone.
     for (const char *table : {"djmfee", "djmfee2"}) {
-        if (anyRow(Dialect::tableExists(), QLatin1String(table))
-            && anyRow(QStringLiteral("select 1 from %1 where psn_dj=:v limit 1").arg(QLatin1String(table)), opername))
+        if (anyRow(Dialect::tableExists(), QLatin1String(table)) &&
+            anyRow(QStringLiteral("select 1 from %1 where psn_dj=:v limit 1").arg(QLatin1String(table)), opername))
             return true;
     }
     return false;
@@ -74,12 +74,12 @@ bool RecordExists(const QString &table, const QString &column, const QString &va
 {
     // Names are never taken from outside: only these pairs can be asked about.
     static const QSet<QString> allowed = {
-        QStringLiteral("goods.spno"),         QStringLiteral("goods.typeno"),     QStringLiteral("goods.brandno"),
-        QStringLiteral("goods.barcode"),      QStringLiteral("goodstype.typeno"), QStringLiteral("sellertype.typeno"),
-        QStringLiteral("seller.typeno"),      QStringLiteral("seller.sellerno"),  QStringLiteral("member.membercode"),
-        QStringLiteral("member.typeno"),      QStringLiteral("membertype.typeno"), QStringLiteral("brand.brandno"),
-        QStringLiteral("operator.operno"),    QStringLiteral("operator.opername"), QStringLiteral("sktype.skno"),
-        QStringLiteral("bala.spno"),          QStringLiteral("djm.pid"),          QStringLiteral("djm.djno"),
+        QStringLiteral("goods.spno"),      QStringLiteral("goods.typeno"),      QStringLiteral("goods.brandno"),
+        QStringLiteral("goods.barcode"),   QStringLiteral("goodstype.typeno"),  QStringLiteral("sellertype.typeno"),
+        QStringLiteral("seller.typeno"),   QStringLiteral("seller.sellerno"),   QStringLiteral("member.membercode"),
+        QStringLiteral("member.typeno"),   QStringLiteral("membertype.typeno"), QStringLiteral("brand.brandno"),
+        QStringLiteral("operator.operno"), QStringLiteral("operator.opername"), QStringLiteral("sktype.skno"),
+        QStringLiteral("bala.spno"),       QStringLiteral("djm.pid"),           QStringLiteral("djm.djno"),
     };
     const QString key = table + QLatin1Char('.') + column;
     if (!allowed.contains(key))
@@ -89,9 +89,11 @@ bool RecordExists(const QString &table, const QString &column, const QString &va
 
 bool DuplicateGoods(const QString &spno, const QString &spname, const QString &spmodal)
 {
-    SqlQuery q(QStringLiteral(
-        "select 1 from goods where spname=:spname and coalesce(spmodal,'')=:spmodal collate nocase and spno<>:spno limit 1"));
-    q.bind(QStringLiteral(":spname"), spname).bind(QStringLiteral(":spmodal"), spmodal).bind(QStringLiteral(":spno"), spno);
+    SqlQuery q(QStringLiteral("select 1 from goods where spname=:spname and coalesce(spmodal,'')=:spmodal collate "
+                              "nocase and spno<>:spno limit 1"));
+    q.bind(QStringLiteral(":spname"), spname)
+        .bind(QStringLiteral(":spmodal"), spmodal)
+        .bind(QStringLiteral(":spno"), spno);
     return q.exec().next();
 }
 
@@ -129,8 +131,8 @@ QString GoodsSearchCondition(const QString &text, QVariantMap &params)
     QString phrase = text;
     phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     params.insert(QStringLiteral(":fts"), QLatin1Char('"') + phrase + QLatin1Char('"'));
-    return QStringLiteral("g.gid in (select rowid from goods_fts where goods_fts match :fts) and ")
-        + QLatin1String(kGoodsContains);
+    return QStringLiteral("g.gid in (select rowid from goods_fts where goods_fts match :fts) and ") +
+           QLatin1String(kGoodsContains);
 }
 
 int FindGoods(const QString &text, QString &code)
@@ -168,7 +170,8 @@ int FindSeller(const QString &text, QString &code, QString &name)
 
 double MemberPoints(const QString &membercode)
 {
-    SqlQuery q(QStringLiteral("select coalesce(qcscore,0)+coalesce(hjscore,0) as score from member where membercode=:membercode"));
+    SqlQuery q(QStringLiteral(
+        "select coalesce(qcscore,0)+coalesce(hjscore,0) as score from member where membercode=:membercode"));
     q.bind(QStringLiteral(":membercode"), membercode).exec();
     return q.next() ? q.toDouble(0) : 0.0;
 }

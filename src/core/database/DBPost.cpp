@@ -64,10 +64,12 @@ bool VoidDocument(qint64 pid, QString *error)
         if (SqlQuery::scalar(QStringLiteral("select count(*) from djm where pid=:pid"), byPid).toLongLong() == 0)
             throw DbError(QStringLiteral("单据不存在或已作废"));
         PostDocument(pid, PostDirection::Subtract);
-        SqlQuery::run(QStringLiteral("insert into djm2(%1) select %1 from djm where pid=:pid").arg(QLatin1String(kDjmColumns)),
-                      byPid);
-        SqlQuery::run(QStringLiteral("insert into djd2(%1) select %1 from djd where pid=:pid").arg(QLatin1String(kDjdColumns)),
-                      byPid);
+        SqlQuery::run(
+            QStringLiteral("insert into djm2(%1) select %1 from djm where pid=:pid").arg(QLatin1String(kDjmColumns)),
+            byPid);
+        SqlQuery::run(
+            QStringLiteral("insert into djd2(%1) select %1 from djd where pid=:pid").arg(QLatin1String(kDjdColumns)),
+            byPid);
         SqlQuery::run(QStringLiteral("delete from djd where pid=:pid"), byPid);
         SqlQuery::run(QStringLiteral("delete from djm where pid=:pid"), byPid);
         t.commit();
@@ -100,11 +102,12 @@ bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid)
                                      " from djm where pid=:src")
                           .arg(QLatin1String(kDjmColumns)),
                       head);
-        SqlQuery::run(QStringLiteral("insert into djd(%1) select :pid, xh, spno, -coalesce(sl,0), price, -coalesce(je,0),"
-                                     " -coalesce(cbje,0), price1, zkd, opertype, inprice, outsl, pccode"
-                                     " from djd where pid=:src")
-                          .arg(QLatin1String(kDjdColumns)),
-                      ids);
+        SqlQuery::run(
+            QStringLiteral("insert into djd(%1) select :pid, xh, spno, -coalesce(sl,0), price, -coalesce(je,0),"
+                           " -coalesce(cbje,0), price1, zkd, opertype, inprice, outsl, pccode"
+                           " from djd where pid=:src")
+                .arg(QLatin1String(kDjdColumns)),
+            ids);
         WriteBackDocNo(djtype, djno);
         PostDocument(pid, PostDirection::Add);
         t.commit();
@@ -127,9 +130,10 @@ double GetStock(const QString &spno)
 
 double GetGoodsValue(const QString &spno, const QString &column)
 {
-    static const QStringList numeric = {QStringLiteral("inprice"), QStringLiteral("xsprice"), QStringLiteral("lsprice"),
-                                        QStringLiteral("vipprice"), QStringLiteral("score"), QStringLiteral("cbsl"),
-                                        QStringLiteral("cbje"), QStringLiteral("qcsl"), QStringLiteral("qcje")};
+    static const QStringList numeric = {
+        QStringLiteral("inprice"),  QStringLiteral("xsprice"), QStringLiteral("lsprice"),
+        QStringLiteral("vipprice"), QStringLiteral("score"),   QStringLiteral("cbsl"),
+        QStringLiteral("cbje"),     QStringLiteral("qcsl"),    QStringLiteral("qcje")};
     const QString c = column.toLower();
     if (!numeric.contains(c))
         throw DbError(QStringLiteral("商品没有数值列“%1”").arg(column));

@@ -61,12 +61,15 @@ static FieldType typeOfValue(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: return FieldType::Float;
+    case QMetaType::Float:
+        return FieldType::Float;
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return FieldType::Integer;
-    default: return FieldType::Text;
+    case QMetaType::ULongLong:
+        return FieldType::Integer;
+    default:
+        return FieldType::Text;
     }
 }
 

@@ -97,7 +97,7 @@ private:
 
     std::vector<Field> m_fields;
     int m_slots = 0;
-    bool m_autoFields = false; // the stored fields come from the query
+    bool m_autoFields = false;     // the stored fields come from the query
     std::vector<QVariant> m_cells; // m_rowCount rows of m_slots values
     int m_rowCount = 0;
     bool m_open = false;

@@ -54,9 +54,9 @@ bool CreateShopDatabase(const QString &path, QString *error)
             why = d.lastError().text();
         } else {
             QSqlQuery q(d);
-            const QStringList stmts = QStringList{QStringLiteral("pragma journal_mode=wal"), QStringLiteral("begin")}
-                + Statements(QStringLiteral("schema.sql")) + Statements(QStringLiteral("seed.sql"))
-                + QStringList{QStringLiteral("commit")};
+            const QStringList stmts = QStringList{QStringLiteral("pragma journal_mode=wal"), QStringLiteral("begin")} +
+                                      Statements(QStringLiteral("schema.sql")) +
+                                      Statements(QStringLiteral("seed.sql")) + QStringList{QStringLiteral("commit")};
             for (const QString &s : stmts) {
                 if (!q.exec(s)) {
                     why = q.lastError().databaseText() + QStringLiteral(" [") + s.left(60) + QLatin1Char(']');

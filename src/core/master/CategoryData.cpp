@@ -11,18 +11,20 @@ namespace CategoryData {
 namespace {
 
 struct Names {
-    const char *table;      // category table
-    const char *members;    // table whose rows carry the category in typeno
-    const char *codeRule;   // codes row
-    const char *caption;    // editor caption and tree root
-    const char *holdsRows;  // refusal: deleting a category that holds rows
+    const char *table;       // category table
+    const char *members;     // table whose rows carry the category in typeno
+    const char *codeRule;    // codes row
+    const char *caption;     // editor caption and tree root
+    const char *holdsRows;   // refusal: deleting a category that holds rows
     const char *parentHolds; // refusal: adding under a parent that holds rows
 };
 
 const Names &names(CategoryKind kind)
 {
-    static const Names goods{"goodstype", "goods", "GOODSTYPE", "商品类别", "包含商品，不允许删除", "上级编码已包含商品"};
-    static const Names seller{"sellertype", "seller", "SELLERTYPE", "厂商类别", "包含厂商，不允许删除", "上级编码已包含厂商"};
+    static const Names goods{"goodstype",         "goods", "GOODSTYPE", "商品类别", "包含商品，不允许删除",
+                             "上级编码已包含商品"};
+    static const Names seller{"sellertype",        "seller", "SELLERTYPE", "厂商类别", "包含厂商，不允许删除",
+                              "上级编码已包含厂商"};
     return kind == CategoryKind::Goods ? goods : seller;
 }
 
@@ -117,9 +119,9 @@ CheckResult Save(CategoryKind kind, const MyFun::CodeRule &rule, EditMode mode, 
             SqlQuery::run(QStringLiteral("insert into %1(typeno,typename) values(:typeno,:typename)").arg(u(nm.table)),
                           {{QStringLiteral(":typeno"), code}, {QStringLiteral(":typename"), name}});
         } else {
-            const int n = SqlQuery::run(
-                QStringLiteral("update %1 set typename=:typename where typeno=:typeno").arg(u(nm.table)),
-                {{QStringLiteral(":typeno"), code}, {QStringLiteral(":typename"), name}});
+            const int n =
+                SqlQuery::run(QStringLiteral("update %1 set typename=:typename where typeno=:typeno").arg(u(nm.table)),
+                              {{QStringLiteral(":typeno"), code}, {QStringLiteral(":typename"), name}});
             if (n == 0)
                 throw DbError(QStringLiteral("编码不存在"));
         }
@@ -141,7 +143,8 @@ CheckResult Delete(CategoryKind kind, const MyFun::CodeRule &rule, const QString
             return CheckResult::Refuse(u(nm.holdsRows));
         if (!yes.contains(Question::ConfirmDelete))
             return CheckResult::Ask(Question::ConfirmDelete, QStringLiteral("确认要删除编码吗？"));
-        SqlQuery::run(QStringLiteral("delete from %1 where typeno=:no").arg(u(nm.table)), {{QStringLiteral(":no"), code}});
+        SqlQuery::run(QStringLiteral("delete from %1 where typeno=:no").arg(u(nm.table)),
+                      {{QStringLiteral(":no"), code}});
     } catch (const DbError &e) {
         return Failure("删除失败", e.message(), MsgKind::Info);
     }

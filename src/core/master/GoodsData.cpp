@@ -18,11 +18,13 @@ CheckResult CanAdd(const QString &categoryCode)
 // The stored columns in the order of GoodsRow, and the member that holds each; prices and
 // points are kept to 2 decimals.
 static const QList<RecordColumn<GoodsRow>> columns = {
-    {"spno", &GoodsRow::spno},         {"spname", &GoodsRow::spname},       {"spmodal", &GoodsRow::spmodal},
-    {"spdw", &GoodsRow::spdw},         {"hlpcode", &GoodsRow::hlpcode},     {"barcode", &GoodsRow::barcode},
-    {"typeno", &GoodsRow::typeno},     {"brandno", &GoodsRow::brandno},     {"inprice", &GoodsRow::inprice, 2},
-    {"xsprice", &GoodsRow::xsprice, 2}, {"lsprice", &GoodsRow::lsprice, 2}, {"vipprice", &GoodsRow::vipprice, 2},
-    {"score", &GoodsRow::score, 2},    {"mm", &GoodsRow::mm}};
+    {"spno", &GoodsRow::spno},          {"spname", &GoodsRow::spname},
+    {"spmodal", &GoodsRow::spmodal},    {"spdw", &GoodsRow::spdw},
+    {"hlpcode", &GoodsRow::hlpcode},    {"barcode", &GoodsRow::barcode},
+    {"typeno", &GoodsRow::typeno},      {"brandno", &GoodsRow::brandno},
+    {"inprice", &GoodsRow::inprice, 2}, {"xsprice", &GoodsRow::xsprice, 2},
+    {"lsprice", &GoodsRow::lsprice, 2}, {"vipprice", &GoodsRow::vipprice, 2},
+    {"score", &GoodsRow::score, 2},     {"mm", &GoodsRow::mm}};
 // The names shown with the codes, read from the joined tables.
 static const QList<RecordColumn<GoodsRow>> shownNames = {{"typename", &GoodsRow::typename_},
                                                          {"brandname", &GoodsRow::brandname}};
@@ -45,9 +47,12 @@ CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
         return CheckResult::Refuse(QStringLiteral("商品类别不能为空"), MsgKind::Info, QStringLiteral("typeno"));
     try {
         if (mode == EditMode::Add && DBFun::RecordExists(QStringLiteral("goods"), QStringLiteral("spno"), row.spno))
-            return CheckResult::Refuse(QStringLiteral("商品编码已存在，不能重复"), MsgKind::Info, QStringLiteral("spno"));
-        if (!yes.contains(Question::DuplicateGoods) && DBFun::DuplicateGoods(row.spno, row.spname, TextValue(row.spmodal).toString()))
-            return CheckResult::Ask(Question::DuplicateGoods, QStringLiteral("相同名称和型号的商品已存在，继续保存吗？"));
+            return CheckResult::Refuse(QStringLiteral("商品编码已存在，不能重复"), MsgKind::Info,
+                                       QStringLiteral("spno"));
+        if (!yes.contains(Question::DuplicateGoods) &&
+            DBFun::DuplicateGoods(row.spno, row.spname, TextValue(row.spmodal).toString()))
+            return CheckResult::Ask(Question::DuplicateGoods,
+                                    QStringLiteral("相同名称和型号的商品已存在，继续保存吗？"));
         if (row.hlpcode.trimmed().isEmpty())
             row.hlpcode = Pinyin::Initials(row.spname);
         write(row, mode);

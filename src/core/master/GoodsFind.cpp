@@ -16,7 +16,8 @@ QSqlQuery List(const QString &categoryCode, const QString &text)
         where += QStringLiteral(" and g.typeno like :category escape '\\'");
         params.insert(QStringLiteral(":category"), LikePrefix(categoryCode));
     }
-    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno"), params);
+    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno"),
+                    params);
 }
 
 } // namespace GoodsFind

@@ -26,16 +26,19 @@ const QStringList &States()
 
 const QStringList &AdjustRemarks()
 {
-    static const QStringList list = {QStringLiteral("增加积分"), QStringLiteral("减少积分"), QStringLiteral("积分清零")};
+    static const QStringList list = {QStringLiteral("增加积分"), QStringLiteral("减少积分"),
+                                     QStringLiteral("积分清零")};
     return list;
 }
 
 // The stored columns of MemberRow and the member that holds each (createdate is set once, on add).
 static const QList<RecordColumn<MemberRow>> columns = {
-    {"membercode", &MemberRow::membercode}, {"membername", &MemberRow::membername}, {"typeno", &MemberRow::typeno},
-    {"sex", &MemberRow::sex},               {"phone", &MemberRow::phone},           {"addr", &MemberRow::addr},
-    {"email", &MemberRow::email},           {"sfz", &MemberRow::sfz},               {"birthday", &MemberRow::birthday},
-    {"qcscore", &MemberRow::qcscore, -1},   {"state", &MemberRow::state},           {"mm", &MemberRow::mm}};
+    {"membercode", &MemberRow::membercode}, {"membername", &MemberRow::membername},
+    {"typeno", &MemberRow::typeno},         {"sex", &MemberRow::sex},
+    {"phone", &MemberRow::phone},           {"addr", &MemberRow::addr},
+    {"email", &MemberRow::email},           {"sfz", &MemberRow::sfz},
+    {"birthday", &MemberRow::birthday},     {"qcscore", &MemberRow::qcscore, -1},
+    {"state", &MemberRow::state},           {"mm", &MemberRow::mm}};
 
 static void write(const MemberRow &r, EditMode mode)
 {
@@ -45,8 +48,8 @@ static void write(const MemberRow &r, EditMode mode)
         if (r.state.isEmpty())
             v[QStringLiteral(":state")] = QStringLiteral("正常");
         v.insert(QStringLiteral(":createdate"), MyFun::DateText(QDate::currentDate()));
-        sql = InsertSql("member", columns, QStringLiteral("createdate,hjscore,hjje"),
-                        QStringLiteral(":createdate,0,0"));
+        sql =
+            InsertSql("member", columns, QStringLiteral("createdate,hjscore,hjje"), QStringLiteral(":createdate,0,0"));
     } else {
         // A member named on documents keeps his opening points.
         const bool points = !DBFun::MemberInUse(r.membercode);
@@ -71,8 +74,8 @@ CheckResult Save(const MemberRow &row, EditMode mode, const Answers &yes)
     try {
         if (!yes.contains(Question::DuplicateMember) && DBFun::DuplicateMemberName(r.membercode, r.membername))
             return CheckResult::Ask(Question::DuplicateMember, QStringLiteral("相同名称的会员已存在，继续保存吗？"));
-        if (mode == EditMode::Add
-            && DBFun::RecordExists(QStringLiteral("member"), QStringLiteral("membercode"), r.membercode))
+        if (mode == EditMode::Add &&
+            DBFun::RecordExists(QStringLiteral("member"), QStringLiteral("membercode"), r.membercode))
             return CheckResult::Refuse(QStringLiteral("会员编码已存在，不能重复"), MsgKind::Info,
                                        QStringLiteral("membercode"));
         write(r, mode);
@@ -151,16 +154,17 @@ QSqlQuery Consumption(const QString &membercode, const QDate &from, const QDate 
     const QString sql =
         QStringLiteral("select m.djdate, m.djno, d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price, d.je, d.opertype"
                        " from djm m join djd d on d.pid=m.pid left join goods g on g.spno=d.spno"
-                       " where m.membercode=:membercode and m.djtype=:djtype")
-        + dateFilter(QStringLiteral("m.djdate"), from, to, p) + QStringLiteral(" order by m.djdate, m.pid, d.xh");
+                       " where m.membercode=:membercode and m.djtype=:djtype") +
+        dateFilter(QStringLiteral("m.djdate"), from, to, p) + QStringLiteral(" order by m.djdate, m.pid, d.xh");
     return OpenList(sql, p);
 }
 
 QSqlQuery Adjustments(const QString &membercode, const QDate &from, const QDate &to)
 {
     QVariantMap p{{QStringLiteral(":membercode"), membercode}};
-    const QString sql = QStringLiteral("select addate, ad_psn, adscore, admm from memberadjust where membercode=:membercode")
-        + dateFilter(QStringLiteral("addate"), from, to, p) + QStringLiteral(" order by addate, pid");
+    const QString sql =
+        QStringLiteral("select addate, ad_psn, adscore, admm from memberadjust where membercode=:membercode") +
+        dateFilter(QStringLiteral("addate"), from, to, p) + QStringLiteral(" order by addate, pid");
     return OpenList(sql, p);
 }
 
@@ -187,9 +191,9 @@ CheckResult AdjustPoints(const Session &who, const QString &membercode, double v
                        {QStringLiteral(":membercode"), membercode},
                        {QStringLiteral(":adscore"), value},
                        {QStringLiteral(":admm"), TextValue(remark)}});
-        if (SqlQuery::run(QStringLiteral("update member set hjscore=coalesce(hjscore,0)+:score where membercode=:membercode"),
-                          {{QStringLiteral(":score"), value}, {QStringLiteral(":membercode"), membercode}})
-            == 0)
+        if (SqlQuery::run(
+                QStringLiteral("update member set hjscore=coalesce(hjscore,0)+:score where membercode=:membercode"),
+                {{QStringLiteral(":score"), value}, {QStringLiteral(":membercode"), membercode}}) == 0)
             throw DbError(QStringLiteral("会员不存在"));
         t.commit();
     } catch (const DbError &e) {

@@ -13,11 +13,11 @@
 
 struct MemberRow {
     QString membercode, membername, typeno, sex, phone, addr, email, sfz;
-    QDate birthday;      // invalid: none
-    double qcscore = 0;  // opening points; kept as stored while the member is named on documents
+    QDate birthday;     // invalid: none
+    double qcscore = 0; // opening points; kept as stored while the member is named on documents
     QString state = QStringLiteral("正常");
     QString mm;
-    QString createdate;  // read only: set to today when the member is added
+    QString createdate; // read only: set to today when the member is added
 };
 
 namespace MemberData {

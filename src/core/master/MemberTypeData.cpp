@@ -68,10 +68,11 @@ CheckResult Save(const MemberTypeRow &row, EditMode mode)
     if (row.jftype.trimmed().isEmpty())
         return refuse("积分类型不能为空", "jftype");
     try {
-        if (mode == EditMode::Add && DBFun::RecordExists(QStringLiteral("membertype"), QStringLiteral("typeno"), row.typeno))
+        if (mode == EditMode::Add &&
+            DBFun::RecordExists(QStringLiteral("membertype"), QStringLiteral("typeno"), row.typeno))
             return refuse("编码已存在", "typeno");
-        const QString sql = mode == EditMode::Add ? InsertSql("membertype", columns)
-                                                  : UpdateSql("membertype", columns, "typeno");
+        const QString sql =
+            mode == EditMode::Add ? InsertSql("membertype", columns) : UpdateSql("membertype", columns, "typeno");
         const int n = SqlQuery::run(sql, RecordValues(row, columns));
         if (n == 0)
             throw DbError(QStringLiteral("编码不存在"));

@@ -20,7 +20,7 @@ namespace MemberTypeData {
 
 // Keys and their texts for the two drop-down lists, in display order.
 const QList<QPair<QString, QString>> &PricingModes(); // ZK 使用折扣, VIP 使用会员价, LS 使用零售价, XS 使用批发价
-const QList<QPair<QString, QString>> &PointsModes();  // NOT 不参加积分, JE 按销售额积分, SP 按单品积分
+const QList<QPair<QString, QString>> &PointsModes(); // NOT 不参加积分, JE 按销售额积分, SP 按单品积分
 
 // Every type in code order (typeno, typename, zkd, zktype, jfrate, jftype): the editor's grid,
 // the member screen's filter and the type picker.

@@ -17,8 +17,8 @@ static QSqlQuery search(const QString &select, const QStringList &columns, const
     QStringList terms;
     for (const QString &c : columns)
         terms << c + QStringLiteral(" like :t escape '\\'");
-    return OpenList(select + QStringLiteral(" where ") + terms.join(QStringLiteral(" or ")) + QStringLiteral(" order by ")
-                        + order,
+    return OpenList(select + QStringLiteral(" where ") + terms.join(QStringLiteral(" or ")) +
+                        QStringLiteral(" order by ") + order,
                     {{QStringLiteral(":t"), LikeContains(text)}});
 }
 
@@ -47,7 +47,8 @@ QSqlQuery GoodsSearch(const QString &text, int limit)
     QVariantMap params;
     const QString where = DBFun::GoodsSearchCondition(text, params);
     params.insert(QStringLiteral(":limit"), limit);
-    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno limit :limit"),
+    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where +
+                        QStringLiteral(" order by g.spno limit :limit"),
                     params);
 }
 

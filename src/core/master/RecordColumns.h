@@ -13,8 +13,8 @@
 #include "Sql.h"
 
 #include <QDate>
-#include <QStringList>
 #include <QList>
+#include <QStringList>
 
 template <typename Row>
 struct RecordColumn {
@@ -79,8 +79,8 @@ QVariantMap RecordValues(const Row &row, const QList<RecordColumn<Row>> &columns
 }
 
 template <typename Row>
-QString InsertSql(const char *table, const QList<RecordColumn<Row>> &columns,
-                  const QString &extraColumns = QString(), const QString &extraValues = QString())
+QString InsertSql(const char *table, const QList<RecordColumn<Row>> &columns, const QString &extraColumns = QString(),
+                  const QString &extraValues = QString())
 {
     return InsertSql(table, ColumnNames(columns), extraColumns, extraValues);
 }

@@ -10,10 +10,12 @@ namespace SellerData {
 
 // The columns in the order of SellerRow, and the member that holds each.
 static const QList<RecordColumn<SellerRow>> columns = {
-    {"sellerno", &SellerRow::sellerno}, {"sellername", &SellerRow::sellername}, {"hlpcode", &SellerRow::hlpcode},
-    {"typeno", &SellerRow::typeno},     {"addr", &SellerRow::addr},             {"phone", &SellerRow::phone},
-    {"psn", &SellerRow::psn},           {"postno", &SellerRow::postno},         {"bank", &SellerRow::bank},
-    {"accno", &SellerRow::accno},       {"taxno", &SellerRow::taxno},           {"mm", &SellerRow::mm}};
+    {"sellerno", &SellerRow::sellerno}, {"sellername", &SellerRow::sellername},
+    {"hlpcode", &SellerRow::hlpcode},   {"typeno", &SellerRow::typeno},
+    {"addr", &SellerRow::addr},         {"phone", &SellerRow::phone},
+    {"psn", &SellerRow::psn},           {"postno", &SellerRow::postno},
+    {"bank", &SellerRow::bank},         {"accno", &SellerRow::accno},
+    {"taxno", &SellerRow::taxno},       {"mm", &SellerRow::mm}};
 
 CheckResult CanAdd(const QString &categoryCode)
 {
@@ -25,8 +27,8 @@ CheckResult CanAdd(const QString &categoryCode)
 static void write(const SellerRow &row, EditMode mode)
 {
     const QString sql = mode == EditMode::Add
-        ? InsertSql("seller", columns, QStringLiteral("qcje"), QStringLiteral("0"))
-        : UpdateSql("seller", columns, "sellerno");
+                            ? InsertSql("seller", columns, QStringLiteral("qcje"), QStringLiteral("0"))
+                            : UpdateSql("seller", columns, "sellerno");
     if (SqlQuery::run(sql, RecordValues(row, columns)) == 0)
         throw DbError(QStringLiteral("厂商不存在"));
 }
@@ -43,8 +45,10 @@ CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes)
     try {
         if (!yes.contains(Question::DuplicateSeller) && DBFun::DuplicateSellerName(row.sellerno, row.sellername))
             return CheckResult::Ask(Question::DuplicateSeller, QStringLiteral("相同名称的厂商已存在，继续保存吗？"));
-        if (mode == EditMode::Add && DBFun::RecordExists(QStringLiteral("seller"), QStringLiteral("sellerno"), row.sellerno))
-            return CheckResult::Refuse(QStringLiteral("厂商编码已存在，不能重复"), MsgKind::Info, QStringLiteral("sellerno"));
+        if (mode == EditMode::Add &&
+            DBFun::RecordExists(QStringLiteral("seller"), QStringLiteral("sellerno"), row.sellerno))
+            return CheckResult::Refuse(QStringLiteral("厂商编码已存在，不能重复"), MsgKind::Info,
+                                       QStringLiteral("sellerno"));
         if (row.hlpcode.trimmed().isEmpty())
             row.hlpcode = Pinyin::Initials(row.sellername);
         write(row, mode);

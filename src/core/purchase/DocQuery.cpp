@@ -3,7 +3,6 @@
 #include "MyFun.h"
 #include "Sql.h"
 
-
 QSqlQuery BoundSql::open() const
 {
     return OpenList(sql, params);

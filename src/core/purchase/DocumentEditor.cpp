@@ -144,8 +144,9 @@ void DocumentEditor::loadDocument(qint64 pid)
 
 void DocumentEditor::showLatestDocument()
 {
-    const QVariant pid = SqlQuery::scalar(QStringLiteral("select pid from djm where djtype=:djtype order by pid desc limit 1"),
-                                          {{QStringLiteral(":djtype"), m_djtype}});
+    const QVariant pid =
+        SqlQuery::scalar(QStringLiteral("select pid from djm where djtype=:djtype order by pid desc limit 1"),
+                         {{QStringLiteral(":djtype"), m_djtype}});
     if (pid.isNull()) {
         clearDocument();
         m_state = Browsing;

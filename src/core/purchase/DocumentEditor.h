@@ -15,7 +15,6 @@
 #include <QString>
 #include <functional>
 
-
 struct DocHeader {
     qint64 pid = 0;
     QString djtype;
@@ -51,11 +50,11 @@ public:
     enum class SaveResult { Saved, Refused, Failed }; // Refused: stopped before writing
     // What typing into the vendor box or the goods cell led to.
     enum class Entry {
-        Unchanged,      // the text is the code already held
-        Taken,          // exactly one match; it is now held
-        NoMatch,        // nothing matched; the box / goods cell was emptied
-        OpenPicker,     // the box was empty: open the picker without a search text
-        PickWithText,   // several matches: open the picker with the typed text
+        Unchanged,    // the text is the code already held
+        Taken,        // exactly one match; it is now held
+        NoMatch,      // nothing matched; the box / goods cell was emptied
+        OpenPicker,   // the box was empty: open the picker without a search text
+        PickWithText, // several matches: open the picker with the typed text
     };
     struct Buttons {
         bool list, append, modify, save, cancel, voidDoc, reverse, addLine, delLine;
@@ -82,17 +81,17 @@ public:
     QString lastError() const { return m_lastError; }
 
     // ---- buttons ---------------------------------------------------------------------------
-    void append();                    // 增加
-    bool modify();                    // 修改
-    SaveResult save();                // 保存
-    void cancel();                    // 取消
-    bool voidDocument();              // 作废 (asks "确认要作废吗？")
-    bool reverseDocument();           // 红冲 (asks "确认要红冲吗？")
-    int addLine();                    // 增行: the new line's row, -1 when the current line was refused
-    bool deleteLine(int row);         // 删行 (asks "要删除当前行吗？")
-    void loadDocument(qint64 pid);    // shows a saved (or voided) document in browse
-    void showLatestDocument();        // newest live document of the type, or an empty screen
-    bool canClose();                  // asks "数据已修改，是否保存？" when there are changes
+    void append();                 // 增加
+    bool modify();                 // 修改
+    SaveResult save();             // 保存
+    void cancel();                 // 取消
+    bool voidDocument();           // 作废 (asks "确认要作废吗？")
+    bool reverseDocument();        // 红冲 (asks "确认要红冲吗？")
+    int addLine();                 // 增行: the new line's row, -1 when the current line was refused
+    bool deleteLine(int row);      // 删行 (asks "要删除当前行吗？")
+    void loadDocument(qint64 pid); // shows a saved (or voided) document in browse
+    void showLatestDocument();     // newest live document of the type, or an empty screen
+    bool canClose();               // asks "数据已修改，是否保存？" when there are changes
 
     // ---- header ---------------------------------------------------------------------------
     bool setDate(const QDate &d);

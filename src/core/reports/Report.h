@@ -14,12 +14,12 @@ struct ReportColumn {
     QString field;
     QString title;
     int width = 100;
-    QString format;         // "0.00" or empty (the value as it is)
-    bool numeric = false;   // a quantity or amount
+    QString format;       // "0.00" or empty (the value as it is)
+    bool numeric = false; // a quantity or amount
     Footer footer = NoFooter;
-    QString footerText;     // for Text: "合计："
-    QString band;           // the title over this column and its neighbours (two-level titles)
-    bool shown = true;      // carried in the rows but not shown (category code of the stock query)
+    QString footerText; // for Text: "合计："
+    QString band;       // the title over this column and its neighbours (two-level titles)
+    bool shown = true;  // carried in the rows but not shown (category code of the stock query)
 };
 
 struct Report {
@@ -43,13 +43,13 @@ struct Report {
 // filters nothing. Dates run from 00:00:00 of sdt to 23:59:59 of edt.
 struct ReportFilter {
     QDate sdt, edt;
-    QString typeno;     // category code
-    QString brandno;    // brand code
-    QString spno;       // goods code
-    QString membercode; // member card
-    QString skno;       // payment method
-    QString djno;       // document number, exact
-    QString oper;       // operator (psn_dj), exact
+    QString typeno;           // category code
+    QString brandno;          // brand code
+    QString spno;             // goods code
+    QString membercode;       // member card
+    QString skno;             // payment method
+    QString djno;             // document number, exact
+    QString oper;             // operator (psn_dj), exact
     bool columnsOnly = false; // only the columns (a screen setting up its grid)
 };
 

@@ -46,8 +46,9 @@ Report Documents(const ReportFilter &f)
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
-    QString sql = QStringLiteral("select m.djdate, m.djno, m.hjje, m.skje, m.zlje, m.psn_dj, m.membercode, m.score, m.pid"
-                                 " from djm m where m.djdate between :sdt and :edt and m.djtype=:djtype");
+    QString sql =
+        QStringLiteral("select m.djdate, m.djno, m.hjje, m.skje, m.zlje, m.psn_dj, m.membercode, m.score, m.pid"
+                       " from djm m where m.djdate between :sdt and :edt and m.djtype=:djtype");
     RS::condition(sql, p, f.djno, QStringLiteral(" and m.djno=:djno"), QStringLiteral(":djno"));
     RS::condition(sql, p, f.oper, QStringLiteral(" and m.psn_dj=:oper"), QStringLiteral(":oper"));
     RS::condition(sql, p, f.membercode, QStringLiteral(" and m.membercode=:mc"), QStringLiteral(":mc"));
@@ -70,10 +71,11 @@ Report DocumentLines(qint64 pid)
                      col(QStringLiteral("opertype"), QStringLiteral("类型"), 60)});
     if (pid <= 0)
         return r;
-    RS::fill(r,
-             QStringLiteral("select d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price1, d.zkd, d.price, d.je, d.opertype"
-                            " from djd d left join goods g on d.spno=g.spno where d.pid=:pid order by d.xh"),
-             {{QStringLiteral(":pid"), pid}});
+    RS::fill(
+        r,
+        QStringLiteral("select d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price1, d.zkd, d.price, d.je, d.opertype"
+                       " from djd d left join goods g on d.spno=g.spno where d.pid=:pid order by d.xh"),
+        {{QStringLiteral(":pid"), pid}});
     return r;
 }
 
@@ -177,24 +179,24 @@ Report GoodsSummary(const ReportFilter &f)
                      col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 80),
                      RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 100)),
                      qty(QStringLiteral("sl"), QStringLiteral("数量")),
-                     money(QStringLiteral("je"), QStringLiteral("金额")),
-                     RS::hidden(QStringLiteral("typeno"))});
+                     money(QStringLiteral("je"), QStringLiteral("金额")), RS::hidden(QStringLiteral("typeno"))});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
     QString goods;
-    RS::condition(goods, p, f.typeno, QStringLiteral(" and g.typeno like :typeno escape '\\'"), QStringLiteral(":typeno"),
-                  LikePrefix(f.typeno));
+    RS::condition(goods, p, f.typeno, QStringLiteral(" and g.typeno like :typeno escape '\\'"),
+                  QStringLiteral(":typeno"), LikePrefix(f.typeno));
     RS::condition(goods, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
     // Lines are summed per goods first (documents drive the join), then named.
-    RS::fill(r,
-             QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, t.typename, s.sl, s.je, g.typeno from"
-                            " (select d.spno as spno, sum(d.sl) as sl, sum(d.je) as je from djm m join djd d on m.pid=d.pid"
-                            " where m.djdate between :sdt and :edt and m.djtype=:djtype group by d.spno) s"
-                            " join goods g on g.spno=s.spno left join goodstype t on g.typeno=t.typeno where 1=1%1"
-                            " order by g.typeno, g.spno")
-                 .arg(goods),
-             p);
+    RS::fill(
+        r,
+        QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, t.typename, s.sl, s.je, g.typeno from"
+                       " (select d.spno as spno, sum(d.sl) as sl, sum(d.je) as je from djm m join djd d on m.pid=d.pid"
+                       " where m.djdate between :sdt and :edt and m.djtype=:djtype group by d.spno) s"
+                       " join goods g on g.spno=s.spno left join goodstype t on g.typeno=t.typeno where 1=1%1"
+                       " order by g.typeno, g.spno")
+            .arg(goods),
+        p);
     return r;
 }
 

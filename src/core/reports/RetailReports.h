@@ -9,13 +9,13 @@
 
 namespace RetailReports {
 
-Report Documents(const ReportFilter &f);    // filters: djno, oper, membercode; carries pid
-Report DocumentLines(qint64 pid);           // the lines of one sale
-Report DocumentPayments(qint64 pid);        // the payment rows of one sale
-Report Payments(const ReportFilter &f);     // filters: skno, oper
+Report Documents(const ReportFilter &f);      // filters: djno, oper, membercode; carries pid
+Report DocumentLines(qint64 pid);             // the lines of one sale
+Report DocumentPayments(qint64 pid);          // the payment rows of one sale
+Report Payments(const ReportFilter &f);       // filters: skno, oper
 Report PaymentSummary(const ReportFilter &f); // filters: skno, oper
-Report GoodsLines(const ReportFilter &f);   // filters: typeno, brandno, spno, djno
-Report GoodsSummary(const ReportFilter &f); // filters: typeno, brandno
+Report GoodsLines(const ReportFilter &f);     // filters: typeno, brandno, spno, djno
+Report GoodsSummary(const ReportFilter &f);   // filters: typeno, brandno
 
 // The payment methods for the "收款方式" list: (skno, skname) in code order.
 QList<QPair<QString, QString>> PayMethods();

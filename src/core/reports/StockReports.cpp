@@ -14,8 +14,8 @@
 namespace StockReports {
 
 using RS::col;
-using RS::qty;
 using RS::money;
+using RS::qty;
 
 Report StockQuery(const ReportFilter &f)
 {
@@ -52,8 +52,31 @@ Report StockQuery(const ReportFilter &f)
 
 namespace {
 // The fields of a movement row, in the order of the report's columns.
-enum Mv { Spno, Spname, Spmodal, Spdw, Typename, Qcsl, Qcje, Grsl, Grje, Pdsl, Pdje, Lssl, Lsje, Qmsl, Qmprice, Qmje,
-          Fgsl, Fgje, Xssl, Xsje, Fxsl, Fxje, MvCount };
+enum Mv {
+    Spno,
+    Spname,
+    Spmodal,
+    Spdw,
+    Typename,
+    Qcsl,
+    Qcje,
+    Grsl,
+    Grje,
+    Pdsl,
+    Pdje,
+    Lssl,
+    Lsje,
+    Qmsl,
+    Qmprice,
+    Qmje,
+    Fgsl,
+    Fgje,
+    Xssl,
+    Xsje,
+    Fxsl,
+    Fxje,
+    MvCount
+};
 
 QString goodsFilter(const ReportFilter &f, QVariantMap &p)
 {
@@ -69,25 +92,29 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
     Report r;
     r.section = QStringLiteral("KcSumCb");
     r.title = QStringLiteral("库存成本汇总表");
-    r.columns = {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
-                 col(QStringLiteral("spname"), QStringLiteral("商品名称"), 140),
-                 col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
-                 col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70),
-                 RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 100)),
-                 RS::band(qty(QStringLiteral("qcsl"), QStringLiteral("数量")), QStringLiteral("期初")),
-                 RS::band(money(QStringLiteral("qcje"), QStringLiteral("成本金额")), QStringLiteral("期初")),
-                 RS::band(qty(QStringLiteral("grsl"), QStringLiteral("数量")), QStringLiteral("进货")),
-                 RS::band(money(QStringLiteral("grje"), QStringLiteral("金额")), QStringLiteral("进货")),
-                 RS::band(qty(QStringLiteral("pdsl"), QStringLiteral("数量")), QStringLiteral("盘点")),
-                 RS::band(money(QStringLiteral("pdje"), QStringLiteral("金额")), QStringLiteral("盘点")),
-                 RS::band(qty(QStringLiteral("lssl"), QStringLiteral("数量")), QStringLiteral("零售")),
-                 RS::band(money(QStringLiteral("lsje"), QStringLiteral("成本金额")), QStringLiteral("零售")),
-                 RS::band(qty(QStringLiteral("qmsl"), QStringLiteral("数量")), QStringLiteral("期末")),
-                 RS::band(RS::noSum(money(QStringLiteral("qmprice"), QStringLiteral("成本单价"))), QStringLiteral("期末")),
-                 RS::band(money(QStringLiteral("qmje"), QStringLiteral("成本金额")), QStringLiteral("期末")),
-                 RS::hidden(QStringLiteral("fgsl"), true), RS::hidden(QStringLiteral("fgje"), true),
-                 RS::hidden(QStringLiteral("xssl"), true), RS::hidden(QStringLiteral("xsje"), true),
-                 RS::hidden(QStringLiteral("fxsl"), true), RS::hidden(QStringLiteral("fxje"), true)};
+    r.columns = {
+        col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
+        col(QStringLiteral("spname"), QStringLiteral("商品名称"), 140),
+        col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
+        col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70),
+        RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 100)),
+        RS::band(qty(QStringLiteral("qcsl"), QStringLiteral("数量")), QStringLiteral("期初")),
+        RS::band(money(QStringLiteral("qcje"), QStringLiteral("成本金额")), QStringLiteral("期初")),
+        RS::band(qty(QStringLiteral("grsl"), QStringLiteral("数量")), QStringLiteral("进货")),
+        RS::band(money(QStringLiteral("grje"), QStringLiteral("金额")), QStringLiteral("进货")),
+        RS::band(qty(QStringLiteral("pdsl"), QStringLiteral("数量")), QStringLiteral("盘点")),
+        RS::band(money(QStringLiteral("pdje"), QStringLiteral("金额")), QStringLiteral("盘点")),
+        RS::band(qty(QStringLiteral("lssl"), QStringLiteral("数量")), QStringLiteral("零售")),
+        RS::band(money(QStringLiteral("lsje"), QStringLiteral("成本金额")), QStringLiteral("零售")),
+        RS::band(qty(QStringLiteral("qmsl"), QStringLiteral("数量")), QStringLiteral("期末")),
+        RS::band(RS::noSum(money(QStringLiteral("qmprice"), QStringLiteral("成本单价"))), QStringLiteral("期末")),
+        RS::band(money(QStringLiteral("qmje"), QStringLiteral("成本金额")), QStringLiteral("期末")),
+        RS::hidden(QStringLiteral("fgsl"), true),
+        RS::hidden(QStringLiteral("fgje"), true),
+        RS::hidden(QStringLiteral("xssl"), true),
+        RS::hidden(QStringLiteral("xsje"), true),
+        RS::hidden(QStringLiteral("fxsl"), true),
+        RS::hidden(QStringLiteral("fxje"), true)};
     if (!RS::rangeValid(f))
         return r;
 
@@ -123,9 +150,9 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
         int sl, je;
         bool out;
     };
-    const QList<Rule> rules{{DocTypes::Purchase, Grsl, Grje, false},     {DocTypes::PurchaseOther, Fgsl, Fgje, false},
-                            {DocTypes::Stocktake, Pdsl, Pdje, false},    {DocTypes::Sale, Xssl, Xsje, true},
-                            {DocTypes::SaleOther, Fxsl, Fxje, true},     {DocTypes::Retail, Lssl, Lsje, true}};
+    const QList<Rule> rules{{DocTypes::Purchase, Grsl, Grje, false},  {DocTypes::PurchaseOther, Fgsl, Fgje, false},
+                            {DocTypes::Stocktake, Pdsl, Pdje, false}, {DocTypes::Sale, Xssl, Xsje, true},
+                            {DocTypes::SaleOther, Fxsl, Fxje, true},  {DocTypes::Retail, Lssl, Lsje, true}};
     for (int run = 0; run < 2; ++run) {
         QVariantMap p{{QStringLiteral(":sdt"), MyFun::DayStartText(f.sdt)}};
         QString when = QStringLiteral("m.djdate<:sdt");
@@ -133,10 +160,11 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
             when = QStringLiteral("m.djdate>=:sdt and m.djdate<=:edt");
             p.insert(QStringLiteral(":edt"), MyFun::DayEndText(f.edt));
         }
-        const QString sql = QStringLiteral("select d.spno, m.djtype, sum(d.sl), sum(d.cbje), sum(d.je)"
-                                           " from djm m cross join djd d on d.pid=m.pid left join goods g on d.spno=g.spno"
-                                           " where %1%2 group by d.spno, m.djtype order by d.spno, m.djtype")
-                                .arg(when, goodsFilter(f, p));
+        const QString sql =
+            QStringLiteral("select d.spno, m.djtype, sum(d.sl), sum(d.cbje), sum(d.je)"
+                           " from djm m cross join djd d on d.pid=m.pid left join goods g on d.spno=g.spno"
+                           " where %1%2 group by d.spno, m.djtype order by d.spno, m.djtype")
+                .arg(when, goodsFilter(f, p));
         QSqlQuery q = OpenList(sql, p);
         while (q.next()) {
             const QString type = q.value(1).toString();
@@ -205,11 +233,12 @@ Report GrossMargin(const ReportFilter &f)
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = RS::rangeParams(f);
-    QString sql = QStringLiteral("select s.spno, g.spname, g.spmodal, g.spdw, s.sl, s.cbje, s.xsje from"
-                                 " (select d.spno as spno, coalesce(sum(d.sl),0) as sl, coalesce(sum(d.je),0) as xsje,"
-                                 " coalesce(sum(d.cbje),0) as cbje from djm m cross join djd d on m.pid=d.pid"
-                                 " where m.djdate between :sdt and :edt and m.djtype in (:t1, :t2, :t3) group by d.spno) s"
-                                 " join goods g on g.spno=s.spno where 1=1");
+    QString sql =
+        QStringLiteral("select s.spno, g.spname, g.spmodal, g.spdw, s.sl, s.cbje, s.xsje from"
+                       " (select d.spno as spno, coalesce(sum(d.sl),0) as sl, coalesce(sum(d.je),0) as xsje,"
+                       " coalesce(sum(d.cbje),0) as cbje from djm m cross join djd d on m.pid=d.pid"
+                       " where m.djdate between :sdt and :edt and m.djtype in (:t1, :t2, :t3) group by d.spno) s"
+                       " join goods g on g.spno=s.spno where 1=1");
     p.insert(QStringLiteral(":t1"), DocTypes::Sale);
     p.insert(QStringLiteral(":t2"), DocTypes::SaleOther);
     p.insert(QStringLiteral(":t3"), DocTypes::Retail);
@@ -220,8 +249,8 @@ Report GrossMargin(const ReportFilter &f)
         const double xsje = MyFun::VarToFloatDef(q.value(6));
         const double mlje = MyFun::RoundMoney(2, xsje - cbje);
         const QVariant mlv = std::fabs(xsje) > 0 ? QVariant(MyFun::RoundMoney(2, mlje * 100 / xsje)) : QVariant();
-        r.rows.append({q.value(0), q.value(1), q.value(2), q.value(3), MyFun::VarToFloatDef(q.value(4)), cbje, xsje,
-                       mlje, mlv});
+        r.rows.append(
+            {q.value(0), q.value(1), q.value(2), q.value(3), MyFun::VarToFloatDef(q.value(4)), cbje, xsje, mlje, mlv});
     }
     return r;
 }
@@ -257,9 +286,10 @@ QList<DayMargin> DailyMargin(const ReportFilter &f, bool retailGoods)
     QVariantMap p;
     const QString lines = chartLines(f, retailGoods, p);
     const QString day = Dialect::dayOf(QStringLiteral("m.djdate"));
-    QSqlQuery q = OpenList(
-        QStringLiteral("select %1, coalesce(sum(d.je),0), coalesce(sum(d.cbje),0)%2 group by %1 order by %1").arg(day, lines),
-        p);
+    QSqlQuery q =
+        OpenList(QStringLiteral("select %1, coalesce(sum(d.je),0), coalesce(sum(d.cbje),0)%2 group by %1 order by %1")
+                     .arg(day, lines),
+                 p);
     while (q.next()) {
         const double sales = MyFun::VarToFloatDef(q.value(1));
         days.append({QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd")), sales,
@@ -276,10 +306,11 @@ QList<GoodsProfit> TopGoodsByProfit(const ReportFilter &f, bool retailGoods, int
     QVariantMap p;
     const QString lines = chartLines(f, retailGoods, p);
     p.insert(QStringLiteral(":n"), count);
-    QSqlQuery q = OpenList(QStringLiteral("select g.spno, g.spname, round(coalesce(sum(d.je),0)-coalesce(sum(d.cbje),0),2)"
-                                          " as ml%1 group by g.spno, g.spname order by ml desc, g.spno limit :n")
-                               .arg(lines),
-                           p);
+    QSqlQuery q =
+        OpenList(QStringLiteral("select g.spno, g.spname, round(coalesce(sum(d.je),0)-coalesce(sum(d.cbje),0),2)"
+                                " as ml%1 group by g.spno, g.spname order by ml desc, g.spno limit :n")
+                     .arg(lines),
+                 p);
     while (q.next())
         top.append({q.value(0).toString(), q.value(1).toString(), MyFun::VarToFloatDef(q.value(2))});
     return top;

@@ -82,7 +82,8 @@ CheckResult RetailSale::CheckAmountOff(Mode mode, double x) const
 }
 
 // Runs f on the current line (modes 1 and 3) or on every line (modes 2 and 4).
-template <typename F> void RetailSale::forLines(Mode mode, F f)
+template <typename F>
+void RetailSale::forLines(Mode mode, F f)
 {
     if (mode == Mode::All || mode == Mode::AllTimes) {
         for (SaleLine &l : m_lines) {

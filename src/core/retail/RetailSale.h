@@ -173,7 +173,8 @@ private:
     void fillDisplay(SaleLine &l, const GoodsInfo &g) const;
     static void lineChanged(SaleLine &l); // amount and shown amounts after sl or price changed
     void appendLine(const SaleLine &l);
-    template <typename F> void forLines(Mode mode, F f);
+    template <typename F>
+    void forLines(Mode mode, F f);
 
     Session m_session;
     SaleHeader m_header;

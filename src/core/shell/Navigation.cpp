@@ -22,8 +22,8 @@ QList<TMyItemObject> ModuleEntries(qint64 moduleid, const QString &operNo)
     q.exec();
     QList<TMyItemObject> items;
     while (q.next())
-        items.append({q.toInt(0), q.toString(1), q.toString(2), q.toString(3), static_cast<int>(q.toInt(4)),
-                      q.toString(5)});
+        items.append(
+            {q.toInt(0), q.toString(1), q.toString(2), q.toString(3), static_cast<int>(q.toInt(4)), q.toString(5)});
     return items;
 }
 

@@ -13,9 +13,8 @@ struct TMyItemObject {
     QString className; // classname
     QString showType;  // "IN" page, "MD" dialog
     int imageIndex = 0;
-    QString menuType;  // "T": built-in action
+    QString menuType; // "T": built-in action
 };
-
 
 struct NavGroup {
     qint64 moduleid = 0;
@@ -27,7 +26,7 @@ struct NavGroup {
 
 namespace Navigation {
 
-extern const QString AdminOperNo;  // "001": may use every entry
+extern const QString AdminOperNo;   // "001": may use every entry
 extern const QString HelpGroupName; // "系统帮助"
 
 // Every module in moduleid order with the entries (flag 0) the operator may use, in menuid

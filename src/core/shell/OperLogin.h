@@ -7,9 +7,9 @@
 namespace OperLogin {
 
 struct OperatorRow {
-    QString operno;   // as stored (not as typed)
+    QString operno; // as stored (not as typed)
     QString opername;
-    QString pwd;      // stored password: empty, a hash, or plain text from an older shop
+    QString pwd; // stored password: empty, a hash, or plain text from an older shop
 };
 
 // The operator whose code equals `code` ignoring letter case; nothing for an empty code.

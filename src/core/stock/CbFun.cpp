@@ -19,8 +19,8 @@ void RecountBala()
         const QString type = QStringLiteral(":t_") + c.column;
         types.insert(type, c.djtype);
         zero << QStringLiteral("%1=0").arg(c.column);
-        sums << QStringLiteral(" sum(case when m.djtype=%1 then coalesce(d.sl,0) else 0 end) as %2")
-                    .arg(type, c.column);
+        sums
+            << QStringLiteral(" sum(case when m.djtype=%1 then coalesce(d.sl,0) else 0 end) as %2").arg(type, c.column);
         set << QStringLiteral("%1=s.%1").arg(c.column);
     }
     SqlQuery::run(QStringLiteral("update bala set ") + zero.join(QStringLiteral(", ")));

@@ -156,7 +156,8 @@ void CalcCostAverage(const QDate &sdt, const QDate &edt, const CostProgress &pro
     SqlQuery::run(QStringLiteral("update goods set cbsl=0, cbje=0"));
     loadOpening(false);
     steps.step();
-    addMovements({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::CostInbound}, kSaleTypes, kBeforeMonth, p, false);
+    addMovements({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::CostInbound}, kSaleTypes, kBeforeMonth, p,
+                 false);
     steps.step();
     addMovements(kPurchaseTypes, {}, kInMonth, p, false);
     steps.step();
@@ -187,10 +188,12 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
     // not from what an earlier run left.
     SqlQuery::run(QStringLiteral("update goods set cbsl=0, cbje=0, qcsl=0, qcje=0"));
     loadOpening(true);
-    addMovements({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::CostInbound}, kSaleTypes, kBeforeMonth, p, true);
+    addMovements({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::CostInbound}, kSaleTypes, kBeforeMonth, p,
+                 true);
     steps.step();
     SqlQuery::run(
-        QStringLiteral("update djd set outsl=0, cbje=0 where pid in (select m.pid from djm m where %1)").arg(kInMonth), p);
+        QStringLiteral("update djd set outsl=0, cbje=0 where pid in (select m.pid from djm m where %1)").arg(kInMonth),
+        p);
     steps.step();
 
     // The opening layer of every goods, and the month's purchase lines per goods in entry order.
@@ -216,9 +219,10 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
     };
     QHash<QString, std::vector<InLine>> inLines;
     {
-        SqlQuery pl(QStringLiteral("select d.spno, d.pid, d.xh, d.sl, d.inprice from djm m cross join djd d on m.pid=d.pid"
-                                   " where m.djtype in (%1) and %2 order by d.pid, d.xh")
-                        .arg(typeList(kPurchaseTypes), kInMonth));
+        SqlQuery pl(
+            QStringLiteral("select d.spno, d.pid, d.xh, d.sl, d.inprice from djm m cross join djd d on m.pid=d.pid"
+                           " where m.djtype in (%1) and %2 order by d.pid, d.xh")
+                .arg(typeList(kPurchaseTypes), kInMonth));
         bindMonth(pl, p);
         pl.exec();
         while (pl.next())
@@ -353,8 +357,9 @@ void CalcCostBatch(const QDate &sdt, const QDate &edt, const CostProgress &progr
     // Outbound lines, and negative inbound and stocktake lines, at the unit cost of the batch
     // their batch code names: an opening row ("000"), a purchase-side line ("101", "102") or
     // a stocktake line ("302"). Without a usable batch the unit is 0.
-    const QString batchLine = QStringLiteral("(select %1 from djm m2 cross join djd d2 on m2.pid=d2.pid"
-                                             " where d2.pccode=djd.pccode and m2.djtype='%2'%3 order by d2.pid, d2.xh limit 1)");
+    const QString batchLine =
+        QStringLiteral("(select %1 from djm m2 cross join djd d2 on m2.pid=d2.pid"
+                       " where d2.pccode=djd.pccode and m2.djtype='%2'%3 order by d2.pid, d2.xh limit 1)");
     const QString unit =
         QStringLiteral("coalesce(case substr(djd.pccode,1,3)"
                        " when '000' then (select case when b.qcsl<>0 then b.qcje/b.qcsl end from bala b"
@@ -365,11 +370,12 @@ void CalcCostBatch(const QDate &sdt, const QDate &edt, const CostProgress &progr
                  DocTypes::PurchaseOther,
                  batchLine.arg(QStringLiteral("d2.je/d2.sl"), DocTypes::PurchaseOther, QStringLiteral(" and d2.sl>0")),
                  DocTypes::Stocktake, batchLine.arg(QStringLiteral("d2.inprice"), DocTypes::Stocktake, QString()));
-    SqlQuery::run(QStringLiteral("update djd set cbje=sl*%1 where exists (select 1 from djm m where m.pid=djd.pid and %2"
-                                 " and (m.djtype in (%3) or (m.djtype in (%4) and djd.sl<0)))")
-                      .arg(unit, kInMonth, typeList(kSaleTypes + QStringList{DocTypes::CostOutbound}),
-                           typeList({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::Stocktake})),
-                  p);
+    SqlQuery::run(
+        QStringLiteral("update djd set cbje=sl*%1 where exists (select 1 from djm m where m.pid=djd.pid and %2"
+                       " and (m.djtype in (%3) or (m.djtype in (%4) and djd.sl<0)))")
+            .arg(unit, kInMonth, typeList(kSaleTypes + QStringList{DocTypes::CostOutbound}),
+                 typeList({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::Stocktake})),
+        p);
     steps.finish();
 }
 

@@ -33,8 +33,9 @@ CheckResult Store(const QString &originalSpno, const QcyeRow &row)
         if (!DBFun::RecordExists(QStringLiteral("goods"), QStringLiteral("spno"), spno))
             return CheckResult::Refuse(QStringLiteral("商品不存在"), MsgKind::Refuse, QStringLiteral("spno"));
         const bool isNew = originalSpno.isEmpty();
-        if ((isNew || originalSpno != spno) && DBFun::RecordExists(QStringLiteral("bala"), QStringLiteral("spno"), spno)
-            && originalSpno.compare(spno, Qt::CaseInsensitive) != 0)
+        if ((isNew || originalSpno != spno) &&
+            DBFun::RecordExists(QStringLiteral("bala"), QStringLiteral("spno"), spno) &&
+            originalSpno.compare(spno, Qt::CaseInsensitive) != 0)
             return CheckResult::Refuse(QStringLiteral("商品已存在"), MsgKind::Info, QStringLiteral("spno"));
         const QVariantMap v{{QStringLiteral(":spno"), spno},
                             {QStringLiteral(":old"), originalSpno},
@@ -44,8 +45,8 @@ CheckResult Store(const QString &originalSpno, const QcyeRow &row)
             SqlQuery::run(QStringLiteral("insert into bala(spno,qcsl,qcje,grsl,fgsl,pdsl,xssl,fxsl,lssl)"
                                          " values(:spno,:qcsl,:qcje,0,0,0,0,0,0)"),
                           v);
-        } else if (SqlQuery::run(QStringLiteral("update bala set spno=:spno,qcsl=:qcsl,qcje=:qcje where spno=:old"), v)
-                   == 0) {
+        } else if (SqlQuery::run(QStringLiteral("update bala set spno=:spno,qcsl=:qcsl,qcje=:qcje where spno=:old"),
+                                 v) == 0) {
             throw DbError(QStringLiteral("期初余额不存在"));
         }
     } catch (const DbError &e) {

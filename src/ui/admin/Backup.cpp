@@ -38,8 +38,7 @@ static QFrame *noticePanel(QWidget *parent, const QStringList &lines)
     return panel;
 }
 
-TfrmBackup::TfrmBackup(QWidget *parent)
-    : TfrmModalBase(parent)
+TfrmBackup::TfrmBackup(QWidget *parent) : TfrmModalBase(parent)
 {
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("数据备份"));
@@ -64,13 +63,13 @@ TfrmBackup::TfrmBackup(QWidget *parent)
     grid->addWidget(pbBackup, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("备份至->"), box), 1, 0);
     grid->addLayout(dirRow, 1, 1);
-    grid->addWidget(noticePanel(box,
-                                {QStringLiteral("为安全起见，建议每天备份数据！"),
-                                 QStringLiteral("备份文件的后缀为 .bak，压缩格式，支持winzip，winrar解压"),
-                                 QStringLiteral("备份文件名份格式为：jxc_ls_yyyyMMdd_HHmmss.bak。")}),
+    grid->addWidget(noticePanel(box, {QStringLiteral("为安全起见，建议每天备份数据！"),
+                                      QStringLiteral("备份文件的后缀为 .bak，压缩格式，支持winzip，winrar解压"),
+                                      QStringLiteral("备份文件名份格式为：jxc_ls_yyyyMMdd_HHmmss.bak。")}),
                     2, 0, 1, 2);
 
-    QHBoxLayout *buttons = yesCancelBar(btnYes, QStringLiteral("备份(&B)"), btnCancel, QStringLiteral("取消(&C)"), true);
+    QHBoxLayout *buttons =
+        yesCancelBar(btnYes, QStringLiteral("备份(&B)"), btnCancel, QStringLiteral("取消(&C)"), true);
     auto *v = new QVBoxLayout(this);
     v->addWidget(box);
     v->addLayout(buttons);

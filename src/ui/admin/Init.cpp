@@ -16,8 +16,7 @@
 
 JXC_REGISTER_SCREEN(TfrmInit);
 
-TfrmInit::TfrmInit(QWidget *parent)
-    : TfrmModalBase(parent)
+TfrmInit::TfrmInit(QWidget *parent) : TfrmModalBase(parent)
 {
     setObjectName(QStringLiteral("frmInit"));
     setWindowTitle(QStringLiteral("数据初始化"));

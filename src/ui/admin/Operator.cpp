@@ -17,8 +17,7 @@
 
 JXC_REGISTER_SCREEN(TfrmOperator);
 
-TfrmOperator::TfrmOperator(QWidget *parent)
-    : TfrmModalBase(parent)
+TfrmOperator::TfrmOperator(QWidget *parent) : TfrmModalBase(parent)
 {
     setObjectName(QStringLiteral("frmOperator"));
     setWindowTitle(QStringLiteral("操作员设置"));

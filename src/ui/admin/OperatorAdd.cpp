@@ -11,8 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmOperatorAdd::TfrmOperatorAdd(QWidget *parent)
-    : TfrmModalBase(parent)
+TfrmOperatorAdd::TfrmOperatorAdd(QWidget *parent) : TfrmModalBase(parent)
 {
     setObjectName(QStringLiteral("frmOperatorAdd"));
     setWindowTitle(QStringLiteral("创建操作员"));

@@ -18,8 +18,7 @@
 
 JXC_REGISTER_SCREEN(TfrmOperatorPwd);
 
-TfrmOperatorPwd::TfrmOperatorPwd(QWidget *parent)
-    : TfrmModalBase(parent)
+TfrmOperatorPwd::TfrmOperatorPwd(QWidget *parent) : TfrmModalBase(parent)
 {
     setObjectName(QStringLiteral("frmOperatorPwd"));
     setWindowTitle(QStringLiteral("修改密码"));
@@ -68,14 +67,14 @@ void TfrmOperatorPwd::btnYesClick()
     const QHash<QString, QWidget *> fields{{QStringLiteral("oldpwd"), edtOldPwd}, {QStringLiteral("pwd"), edtPwd}};
     bool changed = false;
     CoreCall(this, [&] {
-        changed
-            = CheckedRun(
-                  this,
-                  [&](const Answers &) {
-                      return OperatorData::ChangePassword(session, edtOldPwd->text(), edtPwd->text(), edtPwd1->text());
-                  },
-                  fields)
-                  .ok();
+        changed =
+            CheckedRun(
+                this,
+                [&](const Answers &) {
+                    return OperatorData::ChangePassword(session, edtOldPwd->text(), edtPwd->text(), edtPwd1->text());
+                },
+                fields)
+                .ok();
     });
     if (changed)
         Msg::Info(QStringLiteral("密码修改成功"), this);

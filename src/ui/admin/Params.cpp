@@ -61,7 +61,8 @@ TfrmParams::TfrmParams(QWidget *parent) : TfrmModalBase(parent)
 
 void TfrmParams::btnSaveClick()
 {
-    if (CoreCall(this, [&] { ShopName::Save(edtDw->text()); }, QStringLiteral("保存失败")))
+    if (CoreCall(
+            this, [&] { ShopName::Save(edtDw->text()); }, QStringLiteral("保存失败")))
         Msg::Info(QStringLiteral("参数已保存"), this);
 }
 

@@ -21,8 +21,7 @@
 
 JXC_REGISTER_SCREEN(TfrmRestore);
 
-TfrmRestore::TfrmRestore(QWidget *parent)
-    : TfrmModalBase(parent)
+TfrmRestore::TfrmRestore(QWidget *parent) : TfrmModalBase(parent)
 {
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(QStringLiteral("数据恢复"));
@@ -47,7 +46,8 @@ TfrmRestore::TfrmRestore(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("恢复进度"), box), 1, 0);
     grid->addWidget(pbRestore, 1, 1);
 
-    QHBoxLayout *buttons = yesCancelBar(btnYes, QStringLiteral("恢复(&R)"), btnCancel, QStringLiteral("取消(&C)"), true);
+    QHBoxLayout *buttons =
+        yesCancelBar(btnYes, QStringLiteral("恢复(&R)"), btnCancel, QStringLiteral("取消(&C)"), true);
     auto *v = new QVBoxLayout(this);
     v->addWidget(box);
     v->addLayout(buttons);

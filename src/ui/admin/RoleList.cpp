@@ -20,8 +20,7 @@ namespace {
 // A check list whose items stand in four columns, left to right, 20 pixels high.
 class FourColumnList : public QListWidget {
 public:
-    explicit FourColumnList(QWidget *parent)
-        : QListWidget(parent)
+    explicit FourColumnList(QWidget *parent) : QListWidget(parent)
     {
         setFlow(QListView::LeftToRight);
         setWrapping(true);
@@ -63,8 +62,7 @@ void setTicks(QListWidget *list, const QList<bool> &held)
 }
 } // namespace
 
-TfrmRoleList::TfrmRoleList(QWidget *parent)
-    : TfrmInBase(parent)
+TfrmRoleList::TfrmRoleList(QWidget *parent) : TfrmInBase(parent)
 {
     setObjectName(QStringLiteral("frmRoleList"));
     setWindowTitle(QStringLiteral("角色权限设置"));

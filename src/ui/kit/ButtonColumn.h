@@ -18,7 +18,6 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-
 class ButtonColumn : public QWidget {
     Q_OBJECT
 public:

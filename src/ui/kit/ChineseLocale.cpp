@@ -15,8 +15,9 @@ void InstallChineseLocale()
         return;
     auto *qt = new QTranslator(app);
     qt->setObjectName(name);
-    if (qt->load(zh, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || qt->load(name, QStringLiteral("/usr/share/qt6/translations")))
+    if (qt->load(zh, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        qt->load(name, QStringLiteral("/usr/share/qt6/translations")))
         QCoreApplication::installTranslator(qt);
     else
         delete qt;

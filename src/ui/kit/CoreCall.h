@@ -27,6 +27,7 @@ template <class T>
 std::optional<T> CoreValue(QWidget *parent, const std::function<T()> &action, const QString &failurePrefix = QString())
 {
     std::optional<T> result;
-    CoreCall(parent, [&] { result = action(); }, failurePrefix);
+    CoreCall(
+        parent, [&] { result = action(); }, failurePrefix);
     return result;
 }

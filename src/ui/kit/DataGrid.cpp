@@ -8,9 +8,9 @@
 #include "RecordTable.h"
 
 #include <QScrollBar>
-#include <cmath>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 namespace {
 // About how many characters `v` takes when shown with `fewest` to `decimals` decimals (-1: as
@@ -96,11 +96,10 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::rowsReloaded);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::cellsChanged);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) {
-                invalidateFooter();
-                fitNumberColumns(first, last);
-            });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        invalidateFooter();
+        fitNumberColumns(first, last);
+    });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::invalidateFooter);
 }
 
@@ -273,10 +272,18 @@ QVariant DataGrid::footerValue(int col) const
             const int f = fieldOf(c);
             const bool open = m_table && m_table->isOpen();
             switch (gc.footer) {
-            case GridColumn::Sum: m_footerCache.append(open && f >= 0 ? QVariant(m_table->sum(f)) : QVariant()); break;
-            case GridColumn::Count: m_footerCache.append(open ? QVariant(double(m_table->rows())) : QVariant()); break;
-            case GridColumn::Text: m_footerCache.append(gc.footerText); break;
-            case GridColumn::NoFooter: m_footerCache.append(QVariant()); break;
+            case GridColumn::Sum:
+                m_footerCache.append(open && f >= 0 ? QVariant(m_table->sum(f)) : QVariant());
+                break;
+            case GridColumn::Count:
+                m_footerCache.append(open ? QVariant(double(m_table->rows())) : QVariant());
+                break;
+            case GridColumn::Text:
+                m_footerCache.append(gc.footerText);
+                break;
+            case GridColumn::NoFooter:
+                m_footerCache.append(QVariant());
+                break;
             }
         }
         m_footerDirty = false;
@@ -320,8 +327,8 @@ void DataGrid::headerClicked(int section)
 {
     if (!m_sortable || !m_table || section < 0 || section >= columnCount())
         return;
-    m_sortOrder = (section == m_sortColumn && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
-                                                                                  : Qt::AscendingOrder;
+    m_sortOrder =
+        (section == m_sortColumn && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sortColumn = section;
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(section, m_sortOrder);

@@ -4,8 +4,8 @@
 // rows (sums, counts, fixed texts), per-row colours, sorting by a click on a title and
 // two-level titles. Read-only unless told otherwise.
 //
-//   grid->setColumns({GridColumn("djno", "单据编号").textFooter("条数："), GridColumn("hjje", "合计金额", 80, "0.00").sumFooter()});
-//   grid->setTable(&qryM);  // rows of qryM show at once; grid->currentRow() is a row of qryM
+//   grid->setColumns({GridColumn("djno", "单据编号").textFooter("条数："), GridColumn("hjje", "合计金额", 80,
+//   "0.00").sumFooter()}); grid->setTable(&qryM);  // rows of qryM show at once; grid->currentRow() is a row of qryM
 
 #include "GridColumn.h"
 #include "RecordTable.h"

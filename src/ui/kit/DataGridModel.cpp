@@ -26,13 +26,11 @@ void DataGridModel::setTable(RecordTable *table)
         connect(m_table, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex &, int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
         connect(m_table, &QAbstractItemModel::rowsRemoved, this, &DataGridModel::endRemoveRows);
-        connect(m_table, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &tl, const QModelIndex &br) {
-                    if (columnCount() > 0)
-                        emit dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
-                });
-        connect(m_table, &QAbstractItemModel::layoutAboutToBeChanged, this,
-                &DataGridModel::sourceLayoutAboutToChange);
+        connect(m_table, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
+            if (columnCount() > 0)
+                emit dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
+        });
+        connect(m_table, &QAbstractItemModel::layoutAboutToBeChanged, this, &DataGridModel::sourceLayoutAboutToChange);
         connect(m_table, &QAbstractItemModel::layoutChanged, this, &DataGridModel::sourceLayoutChanged);
         // The screen's table may go before its grid: the grid lets go of it quietly, so no
         // screen slot follows a row change while the screen is being taken apart.
@@ -91,14 +89,18 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !m_table)
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole: return m_grid->cellText(index.row(), index.column());
-    case Qt::EditRole: return m_grid->cellValue(index.row(), index.column());
-    case Qt::TextAlignmentRole: return QVariant::fromValue(m_grid->cellAlignment(index.column()));
+    case Qt::DisplayRole:
+        return m_grid->cellText(index.row(), index.column());
+    case Qt::EditRole:
+        return m_grid->cellValue(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_grid->cellAlignment(index.column()));
     case Qt::ForegroundRole: {
         const QColor c = m_grid->rowColor(index.row());
         return c.isValid() ? QVariant(c) : QVariant();
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -116,8 +118,7 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int field = m_grid->fieldOf(index.column());
-    if (!m_grid->isReadOnly() && m_grid->column(index.column()).editable && field >= 0 &&
-        !m_table->isCalculated(field))
+    if (!m_grid->isReadOnly() && m_grid->column(index.column()).editable && field >= 0 && !m_table->isCalculated(field))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -34,13 +34,16 @@ public:
         const QModelIndex at = mapToSource(index);
         const QLocale zh;
         switch (index.column()) {
-        case 1: return files->isDir(at) ? QString() : zh.formattedDataSize(files->size(at));
+        case 1:
+            return files->isDir(at) ? QString() : zh.formattedDataSize(files->size(at));
         case 2:
             if (files->isDir(at))
                 return QStringLiteral("文件夹");
             break;
-        case 3: return zh.toString(files->lastModified(at), QLocale::ShortFormat);
-        default: break;
+        case 3:
+            return zh.toString(files->lastModified(at), QLocale::ShortFormat);
+        default:
+            break;
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -63,7 +66,8 @@ bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *err
     for (int c = 0; c < grid->columnCount(); ++c)
         if (grid->isColumnVisible(c)) {
             const GridColumn &gc = grid->column(c);
-            data.columns.append({gc.title, grid->hasBands() ? gc.band : QString(), gc.width, grid->isNumeric(c), gc.format});
+            data.columns.append(
+                {gc.title, grid->hasBands() ? gc.band : QString(), gc.width, grid->isNumeric(c), gc.format});
             cols.append(c);
         }
     data.rows = grid->table() ? grid->table()->rows() : 0;
@@ -137,14 +141,15 @@ void ExportGridToExcel(DataGrid *grid, QWidget *parent)
 {
     if (!grid || !grid->table() || !grid->table()->isOpen())
         return;
-    const QString proposed = MyFun::ProgramDir() + QLatin1Char('/')
-                             + ProposedXlsxName(ListTitle(grid), QDate::currentDate());
+    const QString proposed =
+        MyFun::ProgramDir() + QLatin1Char('/') + ProposedXlsxName(ListTitle(grid), QDate::currentDate());
     const QString chosen = s_asker ? s_asker(parent, proposed) : AskXlsxSaveName(parent, proposed);
     if (chosen.isEmpty())
         return;
     const QString path = XlsxFileName(chosen);
     // The save dialog asked about the name as typed; the added extension may name another file.
-    if (path != chosen && QFileInfo::exists(path) && !Msg::Ask(QStringLiteral("文件 %1 已存在，是否覆盖？").arg(path), parent))
+    if (path != chosen && QFileInfo::exists(path) &&
+        !Msg::Ask(QStringLiteral("文件 %1 已存在，是否覆盖？").arg(path), parent))
         return;
     QString why;
     if (!WriteGridToXlsx(grid, path, &why))

@@ -5,8 +5,8 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cmath>
@@ -58,12 +58,12 @@ static QList<int> shownColumns(const DataGrid *grid, double *totalWidth)
 void GridPrinter::preparePrinter(QPrinter *printer) const
 {
     printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageMargins(QMarginsF(m_margins[0], m_margins[1], m_margins[2], m_margins[3]),
-                            QPageLayout::Millimeter);
+    printer->setPageMargins(QMarginsF(m_margins[0], m_margins[1], m_margins[2], m_margins[3]), QPageLayout::Millimeter);
     // Screen pixels at 96 per inch against the width a portrait page leaves.
     double total = 0;
     shownColumns(m_grid, &total);
-    const double portraitMm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width() - m_margins[0] - m_margins[2];
+    const double portraitMm =
+        QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width() - m_margins[0] - m_margins[2];
     const bool wide = total * 25.4 / 96.0 > portraitMm;
     printer->setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
@@ -187,8 +187,8 @@ bool GridPrinter::print(QPrinter *printer)
             while (last + 1 < cols.size() && m_grid->column(cols[last + 1]).band == gc.band)
                 ++last;
             for (int j = k; j <= last; ++j) {
-                drawCell(p, QRectF(x + bandW, y + rowH, colW[j], rowH), m_grid->column(cols[j]).title,
-                         Qt::AlignHCenter, pad);
+                drawCell(p, QRectF(x + bandW, y + rowH, colW[j], rowH), m_grid->column(cols[j]).title, Qt::AlignHCenter,
+                         pad);
                 bandW += colW[j];
             }
             drawCell(p, QRectF(x, y, bandW, rowH), gc.band, Qt::AlignHCenter, pad);

@@ -16,18 +16,17 @@ struct Tile {
 };
 
 // One character on a coloured tile; the colour tells the subsystem.
-constexpr QRgb Business = 0x2f7fd6, Stock = 0x169c86, Analysis = 0xe0782a, Master = 0x3f9a3a,
-               Admin = 0x7a56c2, Help = 0x4f6d91;
+constexpr QRgb Business = 0x2f7fd6, Stock = 0x169c86, Analysis = 0xe0782a, Master = 0x3f9a3a, Admin = 0x7a56c2,
+               Help = 0x4f6d91;
 
 Tile tileFor(int index)
 {
     static const Tile tiles[] = {
-        {u'进', Business}, {u'售', Business}, {u'助', Help},     {u'查', Business}, {u'盘', Business},
-        {u'表', Analysis}, {u'本', Stock},    {u'初', Stock},    {u'整', Stock},    {u'款', Analysis},
-        {u'库', Stock},    {u'利', Analysis}, {u'类', Master},   {u'商', Master},   {u'牌', Master},
-        {u'厂', Master},   {u'会', Master},   {u'型', Master},   {u'员', Admin},    {u'密', Admin},
-        {u'权', Admin},    {u'参', Admin},    {u'备', Admin},    {u'恢', Admin},    {u'清', Admin},
-        {u'挂', Business},
+        {u'进', Business}, {u'售', Business}, {u'助', Help},   {u'查', Business}, {u'盘', Business}, {u'表', Analysis},
+        {u'本', Stock},    {u'初', Stock},    {u'整', Stock},  {u'款', Analysis}, {u'库', Stock},    {u'利', Analysis},
+        {u'类', Master},   {u'商', Master},   {u'牌', Master}, {u'厂', Master},   {u'会', Master},   {u'型', Master},
+        {u'员', Admin},    {u'密', Admin},    {u'权', Admin},  {u'参', Admin},    {u'备', Admin},    {u'恢', Admin},
+        {u'清', Admin},    {u'挂', Business},
     };
     if (index >= 0 && index < int(sizeof tiles / sizeof tiles[0]))
         return tiles[index];

@@ -16,9 +16,9 @@ enum class Glyph { Home, Help, Exit, Expand, Collapse };
 // White line art for dark backgrounds (banner) or coloured for light ones.
 QPixmap GlyphPixmap(Glyph glyph, int size, const QColor &color = Qt::white);
 
-QPixmap LoginPicture(const QSize &size);      // face of the log-in window
-QPixmap HomePicture(const QSize &size);       // background of the home shortcuts
+QPixmap LoginPicture(const QSize &size); // face of the log-in window
+QPixmap HomePicture(const QSize &size);  // background of the home shortcuts
 QPixmap AboutPicture(const QSize &size);
-QPixmap AppLogo(int size);                    // window icon and picture of the about box
+QPixmap AppLogo(int size); // window icon and picture of the about box
 
 } // namespace Icons

@@ -28,8 +28,8 @@ void KeyPreview::keepEnter(QWidget *w)
 bool KeyPreview::enterKeptBy(QWidget *w) const
 {
     for (QWidget *p = w; p && p != m_form; p = p->parentWidget()) {
-        if (qobject_cast<QAbstractButton *>(p) || qobject_cast<QAbstractItemView *>(p)
-            || qobject_cast<QPlainTextEdit *>(p) || qobject_cast<QTextEdit *>(p))
+        if (qobject_cast<QAbstractButton *>(p) || qobject_cast<QAbstractItemView *>(p) ||
+            qobject_cast<QPlainTextEdit *>(p) || qobject_cast<QTextEdit *>(p))
             return true;
         for (const QPointer<QWidget> &k : m_keepEnter)
             if (k == p)
@@ -46,8 +46,8 @@ QWidget *KeyPreview::FocusNext(QWidget *form, QWidget *from)
     for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
         if (w == form || !form->isAncestorOf(w))
             continue;
-        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isEnabled()
-            || !w->isVisibleTo(form))
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isEnabled() ||
+            !w->isVisibleTo(form))
             continue;
         w->setFocus(Qt::TabFocusReason);
         return w;

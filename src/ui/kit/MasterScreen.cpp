@@ -10,14 +10,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSqlRecord>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <QLabel>
-#include <QSqlRecord>
 #include <memory>
 
 #include <QWidget>
@@ -39,7 +39,8 @@ void ExecScreenDialog(const QString &className, QWidget *parent)
         dialog->exec();
 }
 
-QGridLayout *FieldGrid(QWidget *parent, const QList<QPair<QString, QWidget *>> &fields, const QList<QWidget *> &required)
+QGridLayout *FieldGrid(QWidget *parent, const QList<QPair<QString, QWidget *>> &fields,
+                       const QList<QWidget *> &required)
 {
     auto *form = new QGridLayout;
     form->setHorizontalSpacing(10);
@@ -77,7 +78,8 @@ QPushButton *ToolButton(const QString &text, const char *name, QWidget *parent, 
     return b;
 }
 
-QSplitter *TreeAndList(QWidget *parent, const QString &treeTitle, QWidget *tree, const QString &listTitle, QWidget *list)
+QSplitter *TreeAndList(QWidget *parent, const QString &treeTitle, QWidget *tree, const QString &listTitle,
+                       QWidget *list)
 {
     auto *split = new QSplitter(Qt::Horizontal, parent);
     for (const auto &[title, w] : {std::pair{treeTitle, tree}, std::pair{listTitle, list}}) {

@@ -42,7 +42,8 @@ QPushButton *ToolButton(const QString &text, const char *name, QWidget *parent, 
 
 // The tree-and-list body of the goods and vendor screens: the tree in a frame titled
 // `treeTitle` on the left, the list in a frame titled `listTitle` taking the rest.
-QSplitter *TreeAndList(QWidget *parent, const QString &treeTitle, QWidget *tree, const QString &listTitle, QWidget *list);
+QSplitter *TreeAndList(QWidget *parent, const QString &treeTitle, QWidget *tree, const QString &listTitle,
+                       QWidget *list);
 
 // Gives every node of a category tree a closed folder, an open one while selected.
 void SetFolderIcons(QTreeWidget *tree);

@@ -18,8 +18,8 @@ TfrmModalBase::TfrmModalBase(QWidget *parent) : QDialog(parent), m_keys(new KeyP
 void TfrmModalBase::ApplyDialogLook(QDialog *d)
 {
     d->setFont(ScreenFont());
-    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                      | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     d->setSizeGripEnabled(false);
 }
 

@@ -24,9 +24,9 @@ public:
     bool allowNegative() const { return m_negative; }
 
     bool isEmpty() const;
-    double value() const;      // 0 when empty
-    QVariant variant() const;  // null when empty, else a double
-    bool setValue(double v);   // false (box unchanged) when the value is out of range
+    double value() const;               // 0 when empty
+    QVariant variant() const;           // null when empty, else a double
+    bool setValue(double v);            // false (box unchanged) when the value is out of range
     bool setVariant(const QVariant &v); // null empties the box
 
 protected:

@@ -145,9 +145,13 @@ bool TfrmRowDialog::Post()
         return true;
     const EditMode mode = m_edit.mode();
     CheckResult r = CheckResult::Refuse(QString());
-    if (!CoreCall(this, [&] {
-            r = m_edit.Store([&](EditMode m, const Answers &yes) { return saveFields(m, yes); }, ScreenPrompt(this));
-        }, QStringLiteral("保存失败")))
+    if (!CoreCall(
+            this,
+            [&] {
+                r = m_edit.Store([&](EditMode m, const Answers &yes) { return saveFields(m, yes); },
+                                 ScreenPrompt(this));
+            },
+            QStringLiteral("保存失败")))
         return false;
     if (!r.ok()) {
         ShowRefused(this, r, m_fieldOf);
@@ -180,10 +184,11 @@ void TfrmRowDialog::btnSaveClick()
 
 void TfrmRowDialog::reject()
 {
-    if (m_edit.MayClose(values(), ScreenPrompt(this), [this] { return Post(); },
-                        [this] {
-                            if (m_edit.editing())
-                                Cancel();
-                        }))
+    if (m_edit.MayClose(
+            values(), ScreenPrompt(this), [this] { return Post(); },
+            [this] {
+                if (m_edit.editing())
+                    Cancel();
+            }))
         TfrmModalBase::reject();
 }

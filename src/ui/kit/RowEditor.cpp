@@ -89,8 +89,12 @@ bool RowEditor::Post()
     const int row = m_row;
     const QString original = m_edit.stored().value(m_table->fieldIndex(m_key)).toString();
     CheckResult r = CheckResult::Refuse(QString());
-    if (!CoreCall(m_form, [&] { r = m_edit.Store([&](EditMode, const Answers &) { return store(row, original); },
-                                                  ScreenPrompt(m_form)); }, QStringLiteral("保存失败")))
+    if (!CoreCall(
+            m_form,
+            [&] {
+                r = m_edit.Store([&](EditMode, const Answers &) { return store(row, original); }, ScreenPrompt(m_form));
+            },
+            QStringLiteral("保存失败")))
         return false;
     if (!r.ok()) {
         focusRefused(r);
@@ -157,8 +161,9 @@ void RowEditor::Refresh(const QString &key)
 bool RowEditor::MayClose()
 {
     commitTyped();
-    return m_edit.MayClose(m_row < 0 ? QVariantList() : values(m_row), ScreenPrompt(m_form), [this] { return Post(); },
-                           [this] { Cancel(); });
+    return m_edit.MayClose(
+        m_row < 0 ? QVariantList() : values(m_row), ScreenPrompt(m_form), [this] { return Post(); },
+        [this] { Cancel(); });
 }
 
 void RowEditor::commitTyped()
@@ -202,8 +207,8 @@ void RowEditor::DeleteCurrent(const std::function<CheckResult(const QString &key
         m_grid->setCurrentRow(qMin(row, m_table->rows() - 1));
 }
 
-void AddEditButtons(QWidget *parent, QHBoxLayout *bar, QPushButton *&append, QPushButton *&modify,
-                    QPushButton *&remove, QPushButton *&save, QPushButton *&cancel, QPushButton **exit)
+void AddEditButtons(QWidget *parent, QHBoxLayout *bar, QPushButton *&append, QPushButton *&modify, QPushButton *&remove,
+                    QPushButton *&save, QPushButton *&cancel, QPushButton **exit)
 {
     append = ToolButton(QStringLiteral("添加"), "btnAppend", parent, bar);
     modify = ToolButton(QStringLiteral("修改"), "btnMdy", parent, bar);

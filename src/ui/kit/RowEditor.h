@@ -62,8 +62,8 @@ public:
     // starts changing a browsed row.
     bool Edit();
     void Append();
-    // Stores the edited row (a value still being typed in a cell first); true when stored (or nothing to store). A refusal is shown and
-    // the focus goes to the field it names: its widget in focusFields, else its grid cell.
+    // Stores the edited row (a value still being typed in a cell first); true when stored (or nothing to store). A
+    // refusal is shown and the focus goes to the field it names: its widget in focusFields, else its grid cell.
     bool Post();
     void Cancel();
     // Reloads and shows the row of `key` (the first row when it is gone).
@@ -100,5 +100,5 @@ private:
 
 // The toolbar of the editors: "添加", "修改", "删除", "保存", "取消" and, when `exit` is
 // given, "退出", added to `bar` in that order.
-void AddEditButtons(QWidget *parent, QHBoxLayout *bar, QPushButton *&append, QPushButton *&modify,
-                    QPushButton *&remove, QPushButton *&save, QPushButton *&cancel, QPushButton **exit = nullptr);
+void AddEditButtons(QWidget *parent, QHBoxLayout *bar, QPushButton *&append, QPushButton *&modify, QPushButton *&remove,
+                    QPushButton *&save, QPushButton *&cancel, QPushButton **exit = nullptr);

@@ -54,8 +54,8 @@ private:
     static void remove(const QString &className);
 };
 
-#define JXC_REGISTER_SCREEN(Class)                                                                          \
-    [[maybe_unused]] static const bool jxcRegistered_##Class = ScreenRegistry::add(                        \
-        QStringLiteral(#Class),                                                                             \
-        std::is_base_of_v<TfrmInBase, Class> ? ScreenRegistry::Kind::Page : ScreenRegistry::Kind::Dialog, \
+#define JXC_REGISTER_SCREEN(Class)                                                                                     \
+    [[maybe_unused]] static const bool jxcRegistered_##Class = ScreenRegistry::add(                                    \
+        QStringLiteral(#Class),                                                                                        \
+        std::is_base_of_v<TfrmInBase, Class> ? ScreenRegistry::Kind::Page : ScreenRegistry::Kind::Dialog,              \
         [](QWidget *parent) -> QWidget * { return new Class(parent); })

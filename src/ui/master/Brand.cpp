@@ -24,7 +24,8 @@ TfrmBrand::TfrmBrand(QWidget *parent) : TfrmModalBase(parent)
     qry = new RecordTable(this);
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setColumns({GridColumn("brandno", "品牌编码", 140).editing(), GridColumn("brandname", "品牌名称", 260).editing()});
+    grid->setColumns(
+        {GridColumn("brandno", "品牌编码", 140).editing(), GridColumn("brandname", "品牌名称", 260).editing()});
     grid->setReadOnly(false);
     grid->setTable(qry);
     grid->setMinimumSize(460, 400);

@@ -149,8 +149,8 @@ void CategoryEditor::btnDelClick()
     const QString code = edtNo->text();
     bool removed = false;
     CoreCall(this, [&] {
-        removed = CheckedRun(this, [&](const Answers &yes) { return CategoryData::Delete(m_kind, m_rule, code, yes); })
-                      .ok();
+        removed =
+            CheckedRun(this, [&](const Answers &yes) { return CategoryData::Delete(m_kind, m_rule, code, yes); }).ok();
     });
     if (removed)
         FillTree(MyFun::ParentCode(code, m_rule));

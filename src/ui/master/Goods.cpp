@@ -7,18 +7,18 @@
 #include "GoodsData.h"
 #include "GoodsFind.h"
 #include "GoodsMdy.h"
+#include "MasterScreen.h"
 #include "Messages.h"
 #include "RecordTable.h"
-#include "MasterScreen.h"
 #include "ScreenRegistry.h"
 #include "WaitCursor.h"
 
 #include <QApplication>
-#include <QSplitter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 JXC_REGISTER_SCREEN(TfrmGoods);
@@ -47,11 +47,21 @@ TfrmGoods::TfrmGoods(QWidget *parent) : TfrmInBase(parent)
     tv->setObjectName(QStringLiteral("tv"));
 
     qryGoods = new RecordTable(this);
-    qryGoods->setFields({{"spno", FieldType::Text},    {"spname", FieldType::Text},   {"spmodal", FieldType::Text},
-                         {"spdw", FieldType::Text},    {"hlpcode", FieldType::Text},  {"barcode", FieldType::Text},
-                         {"typeno", FieldType::Text},  {"typename", FieldType::Text}, {"brandno", FieldType::Text},
-                         {"brandname", FieldType::Text}, {"inprice", FieldType::Float}, {"xsprice", FieldType::Float},
-                         {"lsprice", FieldType::Float}, {"vipprice", FieldType::Float}, {"score", FieldType::Float},
+    qryGoods->setFields({{"spno", FieldType::Text},
+                         {"spname", FieldType::Text},
+                         {"spmodal", FieldType::Text},
+                         {"spdw", FieldType::Text},
+                         {"hlpcode", FieldType::Text},
+                         {"barcode", FieldType::Text},
+                         {"typeno", FieldType::Text},
+                         {"typename", FieldType::Text},
+                         {"brandno", FieldType::Text},
+                         {"brandname", FieldType::Text},
+                         {"inprice", FieldType::Float},
+                         {"xsprice", FieldType::Float},
+                         {"lsprice", FieldType::Float},
+                         {"vipprice", FieldType::Float},
+                         {"score", FieldType::Float},
                          {"mm", FieldType::Text}});
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));

@@ -3,10 +3,10 @@
 #include "CheckedRun.h"
 #include "CoreCall.h"
 #include "KeyPreview.h"
+#include "MasterScreen.h"
 #include "NumberEdit.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
-#include "MasterScreen.h"
 #include "ScreenRegistry.h"
 #include "SelBrand.h"
 #include "SelGoodsType.h"
@@ -59,9 +59,9 @@ TfrmGoodsMdy::TfrmGoodsMdy(QWidget *parent) : TfrmModalBase(parent)
 
     // Two fields a row, in the order Enter walks through them; the remark takes a whole row.
     const QList<QPair<QString, QWidget *>> fields = {
-        {"商品编码", edtSpno},    {"商品名称", edtSpname},   {"商品型号", edtSpmodal}, {"商品单位", edtSpdw},
-        {"拼音简码", edtHlpcode}, {"商品条码", edtBarcode},  {"商品类别", edtType},    {"品    牌", edtBrand},
-        {"进货单价", edtInprice}, {"批发单价", edtXsprice},  {"零售单价", edtLsprice}, {"会员单价", edtVipprice},
+        {"商品编码", edtSpno},    {"商品名称", edtSpname},  {"商品型号", edtSpmodal}, {"商品单位", edtSpdw},
+        {"拼音简码", edtHlpcode}, {"商品条码", edtBarcode}, {"商品类别", edtType},    {"品    牌", edtBrand},
+        {"进货单价", edtInprice}, {"批发单价", edtXsprice}, {"零售单价", edtLsprice}, {"会员单价", edtVipprice},
         {"单品积分", edtScore}};
     QGridLayout *form = FieldGrid(this, fields, {edtSpno, edtSpname, edtType});
     const int mmRow = int(fields.size() + 1) / 2;
@@ -203,8 +203,8 @@ void TfrmGoodsMdy::btnSaveClick()
     GoodsRow g = fields();
     bool stored = false;
     CoreCall(this, [&] {
-        const CheckResult r =
-            CheckedRun(this, [&](const Answers &yes) { return GoodsData::Save(g, m_mode, yes); }, m_fieldOf);
+        const CheckResult r = CheckedRun(
+            this, [&](const Answers &yes) { return GoodsData::Save(g, m_mode, yes); }, m_fieldOf);
         if (!r.ok())
             return;
         stored = true;

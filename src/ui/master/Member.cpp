@@ -3,9 +3,9 @@
 
 #include "AppSession.h"
 
+#include "CheckedRun.h"
 #include "DataGrid.h"
 #include "DateRange.h"
-#include "CheckedRun.h"
 #include "KeyPreview.h"
 #include "MasterScreen.h"
 #include "MemberAdj.h"
@@ -79,15 +79,15 @@ TfrmMember::TfrmMember(QWidget *parent) : TfrmInBase(parent)
     tools->addStretch(1);
 
     qryMember = new RecordTable(this);
-    gridMember = makeGrid("gridMember", qryMember,
-                          {GridColumn("membercode", "会员卡号", 90), GridColumn("membername", "会员名称", 100),
-                           GridColumn("typename", "会员类别", 90), GridColumn("sex", "性别", 50),
-                           GridColumn("phone", "电话", 110), GridColumn("addr", "地址", 180), GridColumn("email", "Email", 140),
-                           GridColumn("sfz", "身份证号", 160), GridColumn("birthday", "出生日期", 90, "yyyy-MM-dd"),
-                           GridColumn("createdate", "创建日期", 90, "yyyy-MM-dd"),
-                           GridColumn("score", "当前积分", 80, "0.####"), GridColumn("hjje", "累计消费金额", 100, "0.00"),
-                           GridColumn("state", "状态", 50), GridColumn("mm", "备注", 150)},
-                          this);
+    gridMember = makeGrid(
+        "gridMember", qryMember,
+        {GridColumn("membercode", "会员卡号", 90), GridColumn("membername", "会员名称", 100),
+         GridColumn("typename", "会员类别", 90), GridColumn("sex", "性别", 50), GridColumn("phone", "电话", 110),
+         GridColumn("addr", "地址", 180), GridColumn("email", "Email", 140), GridColumn("sfz", "身份证号", 160),
+         GridColumn("birthday", "出生日期", 90, "yyyy-MM-dd"), GridColumn("createdate", "创建日期", 90, "yyyy-MM-dd"),
+         GridColumn("score", "当前积分", 80, "0.####"), GridColumn("hjje", "累计消费金额", 100, "0.00"),
+         GridColumn("state", "状态", 50), GridColumn("mm", "备注", 150)},
+        this);
     auto *listPage = new QWidget(this);
     auto *filter = new QHBoxLayout;
     filter->addWidget(new QLabel(QStringLiteral("会员类别"), listPage));
@@ -108,26 +108,30 @@ TfrmMember::TfrmMember(QWidget *parent) : TfrmInBase(parent)
     listLayout->addWidget(gridMember, 1);
 
     qryDetail = new RecordTable(this);
-    gridDetail = makeGrid("gridDetail", qryDetail,
-                          {GridColumn("djdate", "单据时间", 140, "yyyy-MM-dd HH:mm:ss"), GridColumn("djno", "单据编号", 110),
-                           GridColumn("spno", "商品编码", 100), GridColumn("spname", "商品名称", 160),
-                           GridColumn("spmodal", "商品型号", 90), GridColumn("spdw", "商品单位", 70),
-                           GridColumn("sl", "数量", 70).sumFooter(), GridColumn("price", "单价", 80, "0.00"),
-                           GridColumn("je", "金额", 90, "0.00").sumFooter("0.00"), GridColumn("opertype", "销售类型", 80)},
-                          this);
+    gridDetail =
+        makeGrid("gridDetail", qryDetail,
+                 {GridColumn("djdate", "单据时间", 140, "yyyy-MM-dd HH:mm:ss"), GridColumn("djno", "单据编号", 110),
+                  GridColumn("spno", "商品编码", 100), GridColumn("spname", "商品名称", 160),
+                  GridColumn("spmodal", "商品型号", 90), GridColumn("spdw", "商品单位", 70),
+                  GridColumn("sl", "数量", 70).sumFooter(), GridColumn("price", "单价", 80, "0.00"),
+                  GridColumn("je", "金额", 90, "0.00").sumFooter("0.00"), GridColumn("opertype", "销售类型", 80)},
+                 this);
     qryAdjust = new RecordTable(this);
-    gridAdjust = makeGrid("gridAdjust", qryAdjust,
-                          {GridColumn("addate", "调整时间", 150, "yyyy-MM-dd HH:mm:ss"), GridColumn("ad_psn", "调整人", 90),
-                           GridColumn("adscore", "调整积分", 90, "0.####"), GridColumn("admm", "调整备注", 200)},
-                          this);
+    gridAdjust =
+        makeGrid("gridAdjust", qryAdjust,
+                 {GridColumn("addate", "调整时间", 150, "yyyy-MM-dd HH:mm:ss"), GridColumn("ad_psn", "调整人", 90),
+                  GridColumn("adscore", "调整积分", 90, "0.####"), GridColumn("admm", "调整备注", 200)},
+                 this);
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
     pages->addTab(listPage, QStringLiteral("会员列表"));
-    pages->addTab(detailPage(&lblDetailMember, &dateDetail, &btnDetailQuery, gridDetail, "dateDetail", "btnDetailQuery", this),
-                  QStringLiteral("消费明细"));
-    pages->addTab(detailPage(&lblAdjustMember, &dateAdjust, &btnAdjustQuery, gridAdjust, "dateAdjust", "btnAdjustQuery", this),
-                  QStringLiteral("积分调整记录"));
+    pages->addTab(
+        detailPage(&lblDetailMember, &dateDetail, &btnDetailQuery, gridDetail, "dateDetail", "btnDetailQuery", this),
+        QStringLiteral("消费明细"));
+    pages->addTab(
+        detailPage(&lblAdjustMember, &dateAdjust, &btnAdjustQuery, gridAdjust, "dateAdjust", "btnAdjustQuery", this),
+        QStringLiteral("积分调整记录"));
 
     auto *v = new QVBoxLayout(this);
     v->addLayout(tools);
@@ -294,7 +298,9 @@ void TfrmMember::btnAdjClick()
     dlg.setCurrentPoints(qryMember->number(row, QStringLiteral("score")));
     if (dlg.exec() != QDialog::Accepted)
         return;
-    if (!CoreCall(this, [&] { ShowRefusal(this, MemberData::AdjustPoints(CurrentSession(), code, dlg.value(), dlg.remark())); }))
+    if (!CoreCall(this, [&] {
+            ShowRefusal(this, MemberData::AdjustPoints(CurrentSession(), code, dlg.value(), dlg.remark()));
+        }))
         return;
     reopenAt(code);
 }
@@ -303,7 +309,7 @@ void TfrmMember::reopenAt(const QString &code)
 {
     if (!CoreCall(this, [&] {
             QSqlQuery q = MemberData::List(cboType->currentData().toString(), edtCon->text().trimmed());
-        qryMember->load(q);
+            qryMember->load(q);
         }))
         return;
     for (int r = 0; r < qryMember->rows(); ++r)

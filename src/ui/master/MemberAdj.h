@@ -15,7 +15,7 @@ public:
     explicit TfrmMemberAdj(QWidget *parent = nullptr);
 
     void setCurrentPoints(double points);
-    double value() const;   // the adjustment; an empty field counts as 0
+    double value() const; // the adjustment; an empty field counts as 0
     QString remark() const;
 
     void btnOkClick();

@@ -60,9 +60,9 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget *parent) : TfrmRowDialog(parent)
     m_fieldOf = {{"membercode", edtCode}, {"membername", edtName}, {"typeno", edtType}};
 
     const QList<QPair<QString, QWidget *>> fields = {
-        {"会员卡号", edtCode},     {"会员名称", edtName},  {"会员类别", edtType},   {"性  别", cboSex},
-        {"电    话", edtPhone},    {"地    址", edtAddr},  {"Email", edtEmail},     {"身份证号", edtSfz},
-        {"出生日期", edtBirthday}, {"初始积分", edtQcscore}, {"状态", cboState},   {"备    注", edtMm}};
+        {"会员卡号", edtCode},     {"会员名称", edtName},    {"会员类别", edtType}, {"性  别", cboSex},
+        {"电    话", edtPhone},    {"地    址", edtAddr},    {"Email", edtEmail},   {"身份证号", edtSfz},
+        {"出生日期", edtBirthday}, {"初始积分", edtQcscore}, {"状态", cboState},    {"备    注", edtMm}};
     for (const auto &f : fields)
         watch(f.second);
     auto *v = new QVBoxLayout(this);

@@ -92,8 +92,10 @@ TfrmMemberType::TfrmMemberType(QWidget *parent) : TfrmModalBase(parent)
 
     rows = new RowEditor(qry, grid, QStringLiteral("typeno"), this);
     rows->setButtons(btnAppend, btnMdy, btnSave, btnCancel);
-    rows->focusFields = {{QStringLiteral("typeno"), edtTypeno}, {QStringLiteral("typename"), edtTypename},
-                         {QStringLiteral("zktype"), cboZktype}, {QStringLiteral("jftype"), cboJftype}};
+    rows->focusFields = {{QStringLiteral("typeno"), edtTypeno},
+                         {QStringLiteral("typename"), edtTypename},
+                         {QStringLiteral("zktype"), cboZktype},
+                         {QStringLiteral("jftype"), cboJftype}};
     rows->reload = [this] {
         QSqlQuery q = MemberTypeData::List();
         qry->load(q);

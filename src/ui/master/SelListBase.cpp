@@ -4,8 +4,8 @@
 #include "CoreCall.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
-#include "WaitCursor.h"
 #include "RecordTable.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

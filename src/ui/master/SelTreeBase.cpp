@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 TfrmSelTreeBase::TfrmSelTreeBase(QWidget *parent, const QString &caption, const QString &frameCaption)
     : TfrmModalBase(parent)
 {

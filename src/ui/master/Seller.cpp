@@ -38,8 +38,9 @@ TfrmSeller::TfrmSeller(QWidget *parent) : TfrmInBase(parent)
     grid->setObjectName(QStringLiteral("grid"));
     grid->setColumns({GridColumn("sellerno", "厂商编码", 90), GridColumn("sellername", "厂商名称", 180),
                       GridColumn("hlpcode", "拼音简码", 80), GridColumn("typename", "厂商类别", 100),
-                      GridColumn("addr", "地址", 180), GridColumn("phone", "电话", 110), GridColumn("psn", "联系人", 70),
-                      GridColumn("postno", "邮编", 70), GridColumn("bank", "开户行", 120), GridColumn("accno", "帐号", 140),
+                      GridColumn("addr", "地址", 180), GridColumn("phone", "电话", 110),
+                      GridColumn("psn", "联系人", 70), GridColumn("postno", "邮编", 70),
+                      GridColumn("bank", "开户行", 120), GridColumn("accno", "帐号", 140),
                       GridColumn("taxno", "税号", 140), GridColumn("mm", "备注", 150)});
     grid->setTable(qrySeller);
 

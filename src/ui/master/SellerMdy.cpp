@@ -41,7 +41,7 @@ TfrmSellerMdy::TfrmSellerMdy(QWidget *parent) : TfrmRowDialog(parent)
     const QList<QPair<QString, QWidget *>> fields = {
         {"厂商编码", edtSellerno}, {"厂商名称", edtSellername}, {"拼音简码", edtHlpcode}, {"厂商类别", edtType},
         {"地    址", edtAddr},     {"电    话", edtPhone},      {"联系人", edtPsn},       {"邮    编", edtPostno},
-        {"开 户 行", edtBank},     {"银行账号", edtAccno},      {"税    号", edtTaxno},    {"备    注", edtMm}};
+        {"开 户 行", edtBank},     {"银行账号", edtAccno},      {"税    号", edtTaxno},   {"备    注", edtMm}};
     for (const auto &f : fields)
         watch(f.second);
     auto *v = new QVBoxLayout(this);
@@ -61,8 +61,8 @@ void TfrmSellerMdy::setCategory(const QString &code, const QString &name)
 
 void TfrmSellerMdy::clearFields()
 {
-    for (QLineEdit *e : {edtSellerno, edtSellername, edtHlpcode, edtAddr, edtPhone, edtPsn, edtPostno, edtBank, edtAccno,
-                         edtTaxno, edtMm})
+    for (QLineEdit *e : {edtSellerno, edtSellername, edtHlpcode, edtAddr, edtPhone, edtPsn, edtPostno, edtBank,
+                         edtAccno, edtTaxno, edtMm})
         e->clear();
     edtType->clearPicked();
 }

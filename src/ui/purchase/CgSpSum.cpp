@@ -51,12 +51,13 @@ TfrmCgSpSum::TfrmCgSpSum(QWidget *parent) : TfrmInBase(parent)
                        {QStringLiteral("spdw"), FieldType::Text},
                        {QStringLiteral("sl"), FieldType::Float},
                        {QStringLiteral("je"), FieldType::Float}});
-    m_grid->setColumns({GridColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 120),
-                        GridColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
-                        GridColumn(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 160),
-                        GridColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), 100).textFooter(QStringLiteral("合计：")),
-                        GridColumn(QStringLiteral("sl"), QStringLiteral("数量"), 120).sumFooter(),
-                        GridColumn(QStringLiteral("je"), QStringLiteral("金额"), 120, QStringLiteral("0.00")).sumFooter()});
+    m_grid->setColumns(
+        {GridColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 120),
+         GridColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
+         GridColumn(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 160),
+         GridColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), 100).textFooter(QStringLiteral("合计：")),
+         GridColumn(QStringLiteral("sl"), QStringLiteral("数量"), 120).sumFooter(),
+         GridColumn(QStringLiteral("je"), QStringLiteral("金额"), 120, QStringLiteral("0.00")).sumFooter()});
     m_grid->setTable(&m_query);
     m_grid->setSortable(true);
     InstallListMenu(m_grid, QString());
@@ -82,15 +83,15 @@ TfrmCgSpSum::TfrmCgSpSum(QWidget *parent) : TfrmInBase(parent)
 void TfrmCgSpSum::btnQueryClick()
 {
     CoreCall(this, [&] {
-        QSqlQuery q =
-            PurchaseSummary::SummarySql(m_range->startDate(), m_range->endDate(), m_edtSeller->code()).open();
+        QSqlQuery q = PurchaseSummary::SummarySql(m_range->startDate(), m_range->endDate(), m_edtSeller->code()).open();
         m_query.load(q);
     });
 }
 
 void TfrmCgSpSum::preparePrint()
 {
-    const QStringList lines = PurchaseSummary::PrintLines(m_range->startDate(), m_range->endDate(), m_edtSeller->name());
+    const QStringList lines =
+        PurchaseSummary::PrintLines(m_range->startDate(), m_range->endDate(), m_edtSeller->name());
     m_prt->setVariable(QStringLiteral("v1"), lines.value(0));
     m_prt->setVariable(QStringLiteral("v2"), lines.value(1));
 }

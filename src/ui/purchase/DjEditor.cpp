@@ -36,8 +36,8 @@ public:
     {
         auto *e = new QLineEdit(parent);
         e->setObjectName(QStringLiteral("edtGoodsCell"));
-        QAction *a = e->addAction(e->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                  QLineEdit::TrailingPosition);
+        QAction *a =
+            e->addAction(e->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
         a->setObjectName(QStringLiteral("btnGoodsCell"));
         a->setToolTip(QStringLiteral("选择商品(F2)"));
         QObject::connect(a, &QAction::triggered, e, [f = m_button] { QTimer::singleShot(0, f); });
@@ -226,20 +226,20 @@ void TfrmDjEditor::buildScreen(const QString &title)
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setColumns({GridColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 120).editing(),
-                        GridColumn(QStringLiteral("_spname"), QStringLiteral("商品名称"), 200),
-                        GridColumn(QStringLiteral("_spmodal"), QStringLiteral("商品型号"), 120),
-                        GridColumn(QStringLiteral("_spdw"), QStringLiteral("商品单位"), 80),
-                        GridColumn(QStringLiteral("sl"), QStringLiteral("数量"), 80).editing().sumFooter(),
-                        GridColumn(QStringLiteral("price"), QStringLiteral("进货单价"), 80, QStringLiteral("0.00")).editing(),
-                        GridColumn(QStringLiteral("je"), QStringLiteral("金额"), 100, QStringLiteral("0.00")).sumFooter(),
-                        GridColumn(QStringLiteral("_kc"), QStringLiteral("当前库存"), 80)});
+    m_grid->setColumns(
+        {GridColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 120).editing(),
+         GridColumn(QStringLiteral("_spname"), QStringLiteral("商品名称"), 200),
+         GridColumn(QStringLiteral("_spmodal"), QStringLiteral("商品型号"), 120),
+         GridColumn(QStringLiteral("_spdw"), QStringLiteral("商品单位"), 80),
+         GridColumn(QStringLiteral("sl"), QStringLiteral("数量"), 80).editing().sumFooter(),
+         GridColumn(QStringLiteral("price"), QStringLiteral("进货单价"), 80, QStringLiteral("0.00")).editing(),
+         GridColumn(QStringLiteral("je"), QStringLiteral("金额"), 100, QStringLiteral("0.00")).sumFooter(),
+         GridColumn(QStringLiteral("_kc"), QStringLiteral("当前库存"), 80)});
     m_grid->setTable(&m_lines);
     m_grid->setDefaultRowHeight(25);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setItemDelegateForColumn(ColSpno, new GoodsCellDelegate(m_grid, [this] {
-        CoreCall(this, [this] { goodsButtonClick(); });
-    }));
+    m_grid->setItemDelegateForColumn(
+        ColSpno, new GoodsCellDelegate(m_grid, [this] { CoreCall(this, [this] { goodsButtonClick(); }); }));
     m_grid->setItemDelegateForColumn(ColKc, new GreyDelegate(m_grid));
     for (const int c : {ColSl, ColPrice})
         m_grid->setItemDelegateForColumn(c, new NumberCellDelegate(m_grid));
@@ -304,8 +304,9 @@ void TfrmDjEditor::showLine(int row)
     // A line waiting for its goods shows no numbers (and adds none to the footers).
     const bool waiting = l.spno.isEmpty() && !l.stored && !l.touched;
     const auto number = [waiting](double v) { return waiting ? QVariant() : QVariant(v); };
-    const QVariant values[] = {l.spno,        l.spname,       l.spmodal, l.spdw, number(l.sl), number(l.price),
-                               number(l.je), l.spno.isEmpty() ? QVariant() : QVariant(l.kc)};
+    const QVariant values[] = {
+        l.spno,       l.spname,        l.spmodal,    l.spdw,
+        number(l.sl), number(l.price), number(l.je), l.spno.isEmpty() ? QVariant() : QVariant(l.kc)};
     for (int f = 0; f < 8; ++f)
         if (m_lines.value(row, f) != values[f])
             m_lines.setValue(row, f, values[f]);

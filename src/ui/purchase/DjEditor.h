@@ -98,7 +98,7 @@ private:
     QPushButton *m_btnList, *m_btnAppend, *m_btnMdy, *m_btnSave, *m_btnCancel, *m_btnZf, *m_btnHc, *m_btnDAdd,
         *m_btnDDel;
 
-    int m_curRow = -1;    // the grid row the editor knows as current
+    int m_curRow = -1; // the grid row the editor knows as current
     bool m_filling = false;
     struct PendingPick {
         int row = -1;

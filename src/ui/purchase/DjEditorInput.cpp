@@ -209,10 +209,17 @@ bool TfrmDjEditor::lineEdited(int row, int field, QVariant &value)
     if ((field == ColSl || field == ColPrice) && value == m_lines.value(row, field))
         return false;
     switch (field) {
-    case ColSpno: goodsEntered(row, value.toString()); break;
-    case ColSl: m_ed->setLineQuantity(row, value.toDouble()); break;
-    case ColPrice: m_ed->setLinePrice(row, value.toDouble()); break;
-    default: return false;
+    case ColSpno:
+        goodsEntered(row, value.toString());
+        break;
+    case ColSl:
+        m_ed->setLineQuantity(row, value.toDouble());
+        break;
+    case ColPrice:
+        m_ed->setLinePrice(row, value.toDouble());
+        break;
+    default:
+        return false;
     }
     if (row < m_ed->lines().size())
         showLine(row);
@@ -224,9 +231,14 @@ bool TfrmDjEditor::lineEdited(int row, int field, QVariant &value)
 void TfrmDjEditor::goodsEntered(int row, const QString &text)
 {
     switch (m_ed->enterGoodsText(row, text)) {
-    case DocumentEditor::Entry::OpenPicker: m_pick = {row, QString()}; break;
-    case DocumentEditor::Entry::PickWithText: m_pick = {row, text.trimmed()}; break;
-    default: return;
+    case DocumentEditor::Entry::OpenPicker:
+        m_pick = {row, QString()};
+        break;
+    case DocumentEditor::Entry::PickWithText:
+        m_pick = {row, text.trimmed()};
+        break;
+    default:
+        return;
     }
     // The picker opens once the cell edit has ended.
     QTimer::singleShot(0, this, &TfrmDjEditor::runPendingPick);
@@ -313,13 +325,18 @@ bool TfrmDjEditor::sellerEntered()
         return false; // the box still shows the vendor held
     bool stay = false;
     switch (m_ed->enterSellerText(text)) {
-    case DocumentEditor::Entry::OpenPicker: stay = pickSeller(QString()); break;
+    case DocumentEditor::Entry::OpenPicker:
+        stay = pickSeller(QString());
+        break;
     case DocumentEditor::Entry::PickWithText:
         m_edtSeller->clear();
         stay = pickSeller(text.trimmed());
         break;
-    case DocumentEditor::Entry::NoMatch: stay = true; break;
-    default: break;
+    case DocumentEditor::Entry::NoMatch:
+        stay = true;
+        break;
+    default:
+        break;
     }
     showHeader();
     return stay;

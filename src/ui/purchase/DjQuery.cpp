@@ -114,8 +114,9 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, const QString &editorClass, QWid
     m_grid = new DataGrid(headBox);
     m_grid->setObjectName(QStringLiteral("grid"));
     const QString money = QStringLiteral("0.00");
-    QList<GridColumn> cols{GridColumn(QStringLiteral("djdate"), QStringLiteral("单据日期"), 100, QStringLiteral("yyyy-MM-dd")),
-                           GridColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), 100)};
+    QList<GridColumn> cols{
+        GridColumn(QStringLiteral("djdate"), QStringLiteral("单据日期"), 100, QStringLiteral("yyyy-MM-dd")),
+        GridColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), 100)};
     if (purchase) {
         cols[1].textFooter(QStringLiteral("条数："));
         cols << GridColumn(QStringLiteral("sellername"), QStringLiteral("厂商"), 140).countFooter();
@@ -136,13 +137,14 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, const QString &editorClass, QWid
     auto *lineBox = new QGroupBox(QStringLiteral("商品列表"), split);
     m_gridD = new DataGrid(lineBox);
     m_gridD->setObjectName(QStringLiteral("gridD"));
-    m_gridD->setColumns({GridColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 100),
-                         GridColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
-                         GridColumn(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
-                         GridColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), 100).textFooter(QStringLiteral("合计：")),
-                         GridColumn(QStringLiteral("sl"), QStringLiteral("数量"), 100).sumFooter(),
-                         GridColumn(QStringLiteral("price"), QStringLiteral("单价"), 100, money),
-                         GridColumn(QStringLiteral("je"), QStringLiteral("金额"), 100, money).sumFooter()});
+    m_gridD->setColumns(
+        {GridColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 100),
+         GridColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
+         GridColumn(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
+         GridColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), 100).textFooter(QStringLiteral("合计：")),
+         GridColumn(QStringLiteral("sl"), QStringLiteral("数量"), 100).sumFooter(),
+         GridColumn(QStringLiteral("price"), QStringLiteral("单价"), 100, money),
+         GridColumn(QStringLiteral("je"), QStringLiteral("金额"), 100, money).sumFooter()});
     m_gridD->setTable(&m_qryD);
     (new QVBoxLayout(lineBox))->addWidget(m_gridD);
     split->setStretchFactor(0, 3);
@@ -223,10 +225,19 @@ bool TfrmDjQuery::FormKeyDown(QKeyEvent *e)
     if (e->modifiers() != Qt::NoModifier)
         return false;
     switch (e->key()) {
-    case Qt::Key_F1: m_range->startEdit()->setFocus(); return true;
-    case Qt::Key_F2: CoreCall(this, [this] { btnQueryClick(); }); return true;
-    case Qt::Key_F3: btnBrowseClick(); return true;
-    case Qt::Key_F4: m_grid->setFocus(); return true;
-    default: return false;
+    case Qt::Key_F1:
+        m_range->startEdit()->setFocus();
+        return true;
+    case Qt::Key_F2:
+        CoreCall(this, [this] { btnQueryClick(); });
+        return true;
+    case Qt::Key_F3:
+        btnBrowseClick();
+        return true;
+    case Qt::Key_F4:
+        m_grid->setFocus();
+        return true;
+    default:
+        return false;
     }
 }

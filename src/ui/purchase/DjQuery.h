@@ -24,14 +24,15 @@ public:
     qint64 chosenPid() const { return m_chosen; } // after Accepted
 
     // Opens the list modally; the chosen document's id, 0 when closed without a choice.
-    template <class Dialog> static qint64 Choose(QWidget *parent)
+    template <class Dialog>
+    static qint64 Choose(QWidget *parent)
     {
         Dialog d(parent);
         d.m_returnsChoice = true;
         return d.exec() == QDialog::Accepted ? d.chosenPid() : 0;
     }
 
-    void btnQueryClick(); // 查询[F2]
+    void btnQueryClick();  // 查询[F2]
     void btnBrowseClick(); // 查看[F3]
 
 protected:

@@ -1,7 +1,7 @@
 #include "KcQry.h"
 
-#include "StockReports.h"
 #include "ScreenRegistry.h"
+#include "StockReports.h"
 
 static Report columns()
 {

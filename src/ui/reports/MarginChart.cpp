@@ -13,8 +13,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 MarginChart::MarginChart(QWidget *parent) : QWidget(parent)
 {

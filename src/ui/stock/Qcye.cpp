@@ -39,9 +39,13 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     lblFrozen->setAlignment(Qt::AlignCenter);
 
     qry = new RecordTable(this);
-    qry->setFields({{QStringLiteral("spno")}, {QStringLiteral("qcsl"), FieldType::Float},
-                    {QStringLiteral("qcje"), FieldType::Float}, {QStringLiteral("spname")},
-                    {QStringLiteral("spmodal")}, {QStringLiteral("spdw")}, {QStringLiteral("barcode")}});
+    qry->setFields({{QStringLiteral("spno")},
+                    {QStringLiteral("qcsl"), FieldType::Float},
+                    {QStringLiteral("qcje"), FieldType::Float},
+                    {QStringLiteral("spname")},
+                    {QStringLiteral("spmodal")},
+                    {QStringLiteral("spdw")},
+                    {QStringLiteral("barcode")}});
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setColumns({GridColumn("spno", "商品编码", 120).editing(), GridColumn("spname", "商品名称", 120),
@@ -51,8 +55,8 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     grid->setReadOnly(false);
     grid->setDefaultRowHeight(25);
     grid->setTable(qry);
-    auto *box = new QGroupBox(
-        QStringLiteral("商品列表(输入商品编码、名称、型号、简码或条码回车；F1获取焦点；F2选择)"), this);
+    auto *box =
+        new QGroupBox(QStringLiteral("商品列表(输入商品编码、名称、型号、简码或条码回车；F1获取焦点；F2选择)"), this);
     (new QVBoxLayout(box))->addWidget(grid);
 
     auto *v = new QVBoxLayout(this);
@@ -73,8 +77,9 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
         qry->setValue(row, QStringLiteral("qcje"), 0.0);
     };
     rows->store = [this](int row, const QString &original) {
-        return QcyeData::Store(original, {qry->text(row, QStringLiteral("spno")), qry->number(row, QStringLiteral("qcsl")),
-                                          qry->number(row, QStringLiteral("qcje"))});
+        return QcyeData::Store(original,
+                               {qry->text(row, QStringLiteral("spno")), qry->number(row, QStringLiteral("qcsl")),
+                                qry->number(row, QStringLiteral("qcje"))});
     };
     qry->setEditHook([this](int row, int field, QVariant &value) {
         const bool spno = qry->field(field).name == QLatin1String("spno");
@@ -87,11 +92,14 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     });
 
     connect(btnAppend, &QPushButton::clicked, this, [this] {
-        CoreCall(this, [this] {
-            rows->Append();
-            grid->setCurrentIndex(grid->model()->index(grid->currentRow(), 0));
-            grid->setFocus();
-        }, QStringLiteral("保存失败"));
+        CoreCall(
+            this,
+            [this] {
+                rows->Append();
+                grid->setCurrentIndex(grid->model()->index(grid->currentRow(), 0));
+                grid->setFocus();
+            },
+            QStringLiteral("保存失败"));
     });
     connect(btnMdy, &QPushButton::clicked, this, [this] {
         if (rows->Edit())
@@ -101,7 +109,8 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     connect(btnSave, &QPushButton::clicked, this, [this] {
         grid->setFocus();
         // A value still in the cell editor is stored first.
-        CoreCall(this, [this] { rows->Post(); }, QStringLiteral("保存失败"));
+        CoreCall(
+            this, [this] { rows->Post(); }, QStringLiteral("保存失败"));
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { rows->Cancel(); });
 
@@ -152,9 +161,12 @@ void TfrmQcye::PickGoods()
 
 void TfrmQcye::btnDelClick()
 {
-    CoreCall(this, [this] {
-        rows->DeleteCurrent([](const QString &key, const Answers &yes) { return QcyeData::Delete(key, yes); });
-    }, QStringLiteral("删除失败"));
+    CoreCall(
+        this,
+        [this] {
+            rows->DeleteCurrent([](const QString &key, const Answers &yes) { return QcyeData::Delete(key, yes); });
+        },
+        QStringLiteral("删除失败"));
 }
 
 bool TfrmQcye::CanClosePage()

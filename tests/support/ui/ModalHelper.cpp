@@ -54,9 +54,8 @@ bool RunOnNextModal(const QMetaObject &type, const std::function<void()> &open,
         (void)QTest::qWaitFor([&] { return acted; }, int(qMax<qint64>(0, deadline.remainingTime())));
     poll.stop();
     if (!acted) {
-        QString message = QStringLiteral("no %1 dialog opened within %2 ms")
-                              .arg(QString::fromLatin1(type.className()))
-                              .arg(withinMs);
+        QString message =
+            QStringLiteral("no %1 dialog opened within %2 ms").arg(QString::fromLatin1(type.className())).arg(withinMs);
         if (!stray.isEmpty())
             message += QStringLiteral(" (a %1 came instead and was closed)").arg(stray);
         QTest::qFail(qPrintable(message), where.file_name(), int(where.line()));
