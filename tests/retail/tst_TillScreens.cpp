@@ -12,9 +12,13 @@
 #include "RetailShop.h"
 #include "SelGoods.h"
 #include "SelMember.h"
+#include "SkType.h"
+#include "ThDj.h"
 #include "UpDj.h"
 #include "UserInput.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +71,8 @@ private slots:
     void noChangeMethodAndMemberInCheckout();
     void holdRecallAndHiddenPageKey();
     void failedSaveChangesNothing();
+    void returnAgainstTodaysSale();
+    void paymentMethodsKeysAndCash();
 };
 
 void TestTillScreens::scanQuantityMemberAndCash()
@@ -320,6 +326,83 @@ void TestTillScreens::failedSaveChangesNothing()
     QCOMPARE(w.sale().header().hjje, total);
     QCOMPARE(w.edtMCode->text(), QStringLiteral("M-ZK"));
     QCOMPARE(w.sale().lines().size(), w.grid->table()->rows());
+}
+
+void TestTillScreens::returnAgainstTodaysSale()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+    scan(w, QStringLiteral("G1"));
+    scan(w, QStringLiteral("G1"));
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) { key(d->edtCash, Qt::Key_Return, QStringLiteral("\r")); }));
+    QCOMPARE(count("djm"), 1);
+    // F9: today's sale listed with its lines; 整单退货 (F4) loads them negated.
+    QVERIFY(OnNextModal<TfrmThDj>([&] { key(w.edtInput, Qt::Key_F9); },
+                                  [](TfrmThDj *d) {
+                                      QCOMPARE(d->gridM->table()->rows(), 1);
+                                      QCOMPARE(d->gridD->table()->rows(), 2);
+                                      key(d->gridM, Qt::Key_F4);
+                                  }));
+    QCOMPARE(lineCodes(w), (QStringList{"G1x-1", "G1x-1"}));
+    QCOMPARE(w.sale().header().hjje, -20.0);
+    QCOMPARE(w.grid->cellText(0, w.grid->columnOf(QStringLiteral("sl"))), QStringLiteral("-1"));
+    // With lines on the sale nothing is loaded.
+    OnNextModal<TfrmThDj>([&] { key(w.edtInput, Qt::Key_F9); }, [](TfrmThDj *d) { key(d->gridM, Qt::Key_F4); });
+    QCOMPARE(msgs.lastText(), QStringLiteral("请先清空商品"));
+    QCOMPARE(w.sale().lines().size(), 2);
+    // The refund is paid out in cash: the cash box starts at the negative total.
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) {
+                                       QCOMPARE(d->edtCash->value(), -20.0);
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                   }));
+    QCOMPARE(count("djm"), 2);
+    QCOMPARE(TestDb::value("select sum(sl) from djd").toDouble(), 0.0);
+}
+
+void TestTillScreens::paymentMethodsKeysAndCash()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmSkType d;
+    QVERIFY(ShowActive(d));
+    // Cash keeps no key and cannot be stopped or forbid change.
+    d.grid->setCurrentRow(0);
+    QCOMPARE(d.edtNo->text(), QStringLiteral("CASH"));
+    QVERIFY(!d.cboKey->isEnabled());
+    QVERIFY(!d.chkStop->isEnabled());
+    QVERIFY(d.chkJf->isEnabled());
+    // A new method with Ctrl+F5; a second one with the same key and modifier is refused.
+    auto add = [&](const QString &no, const QString &name, const QString &shift) {
+        Press(d.btnAppend);
+        Type(d.edtNo, no);
+        Type(d.edtName, name);
+        d.cboShift->setCurrentText(shift);
+        emit d.cboShift->activated(d.cboShift->currentIndex());
+        d.cboKey->setCurrentText(QStringLiteral("F5"));
+        emit d.cboKey->activated(d.cboKey->currentIndex());
+        Press(d.btnSave);
+    };
+    add(QStringLiteral("WX"), QStringLiteral("微信"), QStringLiteral("Ctrl"));
+    QCOMPARE(msgs.texts(), QStringList());
+    add(QStringLiteral("ZFB"), QStringLiteral("支付宝"), QStringLiteral("Ctrl"));
+    QCOMPARE(msgs.lastText(), QStringLiteral("快捷键定义重复"));
+    QCOMPARE(d.focusWidget(), d.cboKey);
+    d.cboShift->setCurrentText(QString());
+    emit d.cboShift->activated(0);
+    Press(d.btnSave);
+    QCOMPARE(msgs.shown.size(), 1);
+    // Offered at checkout at once, the key needing exactly its modifier.
+    TfrmCheck c(10);
+    const int wx = c.menu->findByKey(Qt::Key_F5, 2);
+    QVERIFY(wx >= 0);
+    QCOMPARE(c.menu->item(wx).code, QStringLiteral("WX"));
+    QCOMPARE(c.menu->caption(wx), QStringLiteral("微信(F5Ctrl)"));
+    QCOMPARE(c.menu->item(c.menu->findByKey(Qt::Key_F5, 255)).code, QStringLiteral("ZFB"));
+    QCOMPARE(c.menu->findByKey(Qt::Key_F5, 0), -1);
 }
 
 QTEST_MAIN(TestTillScreens)

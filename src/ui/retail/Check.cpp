@@ -1,7 +1,6 @@
 #include "Check.h"
 
 #include "ButtonColumn.h"
-#include "CoreCall.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
 #include "NumberEdit.h"
@@ -26,7 +25,7 @@ QLabel *amountLabel(QWidget *parent, const QString &name)
     auto *l = new QLabel(QStringLiteral("0.00"), parent);
     l->setObjectName(name);
     QFont f = l->font();
-    f.setPointSize(f.pointSize() + 6);
+    f.setPixelSize(22);
     f.setBold(true);
     l->setFont(f);
     return l;
@@ -117,11 +116,8 @@ TfrmCheck::TfrmCheck(double due, QWidget *parent) : TfrmModalBase(parent), m_co(
     ol->addWidget(menu);
     root->addWidget(other);
     connect(menu, &ButtonColumn::itemClicked, this, [this](int, const TFuncItemObject &f) { PayByMethod(f); });
-    CoreCall(this, [&] {
-        for (const FuncButton &b : Checkout::LoadMethodButtons())
-            menu->addItem(b.caption, b.item);
-        m_co = Checkout(due); // the cash method's name and flag as stored now
-    });
+    for (const FuncButton &b : Checkout::LoadMethodButtons())
+        menu->addItem(b.caption, b.item);
     menu->calcPages();
     menu->showPage();
 

@@ -18,6 +18,7 @@ class RecordTable;
 class TfrmCheck : public TfrmModalBase {
     Q_OBJECT
 public:
+    // Reads the payment methods: raises DbError when the database fails (create it in CoreCall).
     explicit TfrmCheck(double due, QWidget *parent = nullptr);
 
     const Checkout &checkout() const { return m_co; }

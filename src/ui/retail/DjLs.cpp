@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <memory>
 
 JXC_REGISTER_SCREEN(TfrmDjLs);
 
@@ -72,7 +73,7 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     pnlTitle = new QLabel(QStringLiteral("前台零售"), titleBand);
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     QFont tf = pnlTitle->font();
-    tf.setPointSize(tf.pointSize() + 6);
+    tf.setPixelSize(22);
     tf.setBold(true);
     pnlTitle->setFont(tf);
     pnlTitle->setAlignment(Qt::AlignCenter);
@@ -89,7 +90,7 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     edtInput->setObjectName(QStringLiteral("edtInput"));
     edtInput->setMinimumWidth(220);
     QFont inf = edtInput->font();
-    inf.setPointSize(inf.pointSize() + 4);
+    inf.setPixelSize(20);
     edtInput->setFont(inf);
     QAction *pick = edtInput->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                         QLineEdit::TrailingPosition);
@@ -227,9 +228,6 @@ void TfrmDjLs::LoadFuncButtons()
 bool TfrmDjLs::FormKeyDown(QKeyEvent *e)
 {
     const int key = e->key();
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
-        // fall through to the function keys below
-    }
     switch (key) {
     case Qt::Key_PageUp:
         menu->pageUp();
@@ -420,7 +418,10 @@ void TfrmDjLs::checkout()
         ShowCheck(this, can);
         return;
     }
-    TfrmCheck d(m_sale.header().hjje, this);
+    std::unique_ptr<TfrmCheck> dlg; // reads the payment methods
+    if (!CoreCall(this, [&] { dlg = std::make_unique<TfrmCheck>(m_sale.header().hjje, this); }))
+        return;
+    TfrmCheck &d = *dlg;
     d.setChooseMember([this] {
         ChooseMember();
         return m_sale.header().hjje;

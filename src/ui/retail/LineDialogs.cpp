@@ -22,7 +22,7 @@ TfrmLineAdjust::TfrmLineAdjust(QWidget *parent, const QString &caption, const QS
     edtInput->setObjectName(QStringLiteral("edtInput"));
     edtInput->setValue(0);
     QFont f = edtInput->font();
-    f.setPointSize(f.pointSize() + 6);
+    f.setPixelSize(24);
     edtInput->setFont(f);
     row->addWidget(edtInput, 1);
     root->addLayout(row);

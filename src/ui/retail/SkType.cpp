@@ -97,7 +97,7 @@ TfrmSkType::TfrmSkType(QWidget *parent) : TfrmModalBase(parent)
 
     auto *title = new QLabel(QStringLiteral("零售收款方式"), this);
     QFont tf = title->font();
-    tf.setPointSize(tf.pointSize() + 4);
+    tf.setPixelSize(20);
     tf.setBold(true);
     title->setFont(tf);
     auto *body = new QHBoxLayout;
