@@ -33,6 +33,7 @@ TfrmRetailDocList::TfrmRetailDocList(QWidget *parent, const QString &caption, co
                        GridColumn("zlje", "找零", 70, "0.00").sumFooter("0.00"), GridColumn("psn_dj", "操作员", 70),
                        GridColumn("membercode", "会员卡号", 90), GridColumn("score", "本单积分", 70)});
     gridM->setTable(m_heads);
+    gridM->setMinimumSize(840, 200);
     lm->addWidget(gridM);
     root->addWidget(gm, 1);
 
@@ -48,12 +49,12 @@ TfrmRetailDocList::TfrmRetailDocList(QWidget *parent, const QString &caption, co
                        GridColumn("zkd", "折扣", 60, "0.00"), GridColumn("price", "单价", 70, "0.00"),
                        GridColumn("je", "金额", 80, "0.00").sumFooter("0.00"), GridColumn("opertype", "类型", 60)});
     gridD->setTable(m_lines);
+    gridD->setMinimumSize(840, 180);
     ld->addWidget(gridD);
     root->addWidget(gd, 1);
 
     connect(gridM, &DataGrid::currentRowChanged, this, [this](int) { showLines(); });
     connect(gridM, &DataGrid::rowDoubleClicked, this, [this](int) { choose(); });
-    resize(860, 560);
 }
 
 void TfrmRetailDocList::loadHeads(QSqlQuery q)
