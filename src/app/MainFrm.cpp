@@ -37,6 +37,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     s_main = this;
     ScreenRegistry::setPageOpener([this](const QString &className) { return OpenPageOf(className); });
+    ScreenRegistry::setNavPanelHook([this](bool collapse) { collapse ? CollapseNavPanel() : RestoreNavPanel(); });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tesmira进销存管理系统【V9.1.2】（Build 20141012）"));
     setWindowIcon(QIcon(Icons::AppLogo(64)));
@@ -78,6 +79,7 @@ TfrmMain::~TfrmMain()
     if (s_main == this) {
         s_main = nullptr;
         ScreenRegistry::setPageOpener({});
+        ScreenRegistry::setNavPanelHook({});
     }
 }
 

@@ -112,6 +112,7 @@ private slots:
     void storedGroupIndex();
     void reorganisationRebuildsBalances();
     void navigationPanelCollapsesAndRestores();
+    void theTillFoldsThePanelWhileOpen();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -379,6 +380,19 @@ void TestMainWindow::navigationPanelCollapsesAndRestores()
     w.findChild<QToolButton *>(QStringLiteral("btnNavRestore"))->click();
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->width(), width);
+}
+
+void TestMainWindow::theTillFoldsThePanelWhileOpen()
+{
+    TfrmMain w;
+    w.resize(1024, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.OpenInTab(QStringLiteral("TfrmDjLs"), QStringLiteral("前台零售"), 1102));
+    QTRY_VERIFY(w.isNavPanelCollapsed());
+    QVERIFY(w.pager1ClosePage(w.pager()->indexOf(w.FindPage(QStringLiteral("前台零售")))));
+    QVERIFY(!w.isNavPanelCollapsed());
+    QVERIFY(!w.FindPage(QStringLiteral("前台零售")));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -21,6 +21,12 @@ ScreenRegistry::PageOpener &pageOpener()
     return opener;
 }
 
+ScreenRegistry::NavPanelHook &navPanelHook()
+{
+    static ScreenRegistry::NavPanelHook hook;
+    return hook;
+}
+
 QString keyOf(const QString &className)
 {
     return className.trimmed().toLower();
@@ -90,4 +96,15 @@ void ScreenRegistry::setPageOpener(PageOpener opener)
 QWidget *ScreenRegistry::openPage(const QString &className)
 {
     return pageOpener() ? pageOpener()(className) : nullptr;
+}
+
+void ScreenRegistry::setNavPanelHook(NavPanelHook hook)
+{
+    navPanelHook() = std::move(hook);
+}
+
+void ScreenRegistry::setNavPanelCollapsed(bool collapse)
+{
+    if (navPanelHook())
+        navPanelHook()(collapse);
 }

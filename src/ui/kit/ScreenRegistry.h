@@ -33,6 +33,11 @@ public:
     using PageOpener = std::function<QWidget *(const QString &className)>;
     static void setPageOpener(PageOpener opener);
     static QWidget *openPage(const QString &className);
+    // The main window's left navigation panel, folded away (true) or shown again (false) by a
+    // screen that wants the whole width (the till). Nothing happens without a main window.
+    using NavPanelHook = std::function<void(bool collapse)>;
+    static void setNavPanelHook(NavPanelHook hook);
+    static void setNavPanelCollapsed(bool collapse);
 
     // Puts another class under a registered name while it lives (tests stand in for screens).
     class Override {

@@ -1,0 +1,480 @@
+#include "DjLs.h"
+
+#include "AppSession.h"
+#include "ButtonColumn.h"
+#include "Check.h"
+#include "CheckedRun.h"
+#include "CoreCall.h"
+#include "DataGrid.h"
+#include "KeyPreview.h"
+#include "LineDialogs.h"
+#include "Messages.h"
+#include "MyFun.h"
+#include "RecordTable.h"
+#include "ScreenRegistry.h"
+#include "SelGoods.h"
+#include "SelMember.h"
+#include "ThDj.h"
+#include "TillFunctions.h"
+#include "UpDj.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <memory>
+
+JXC_REGISTER_SCREEN(TfrmDjLs);
+
+namespace {
+
+const QColor kFocusColour(166, 202, 240);
+
+QLineEdit *readOnlyBox(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+void addBox(QGridLayout *g, int row, int col, const QString &label, QLineEdit *box)
+{
+    g->addWidget(new QLabel(label), row, col * 2);
+    g->addWidget(box, row, col * 2 + 1);
+}
+
+// The typed characters that only work as function keys on the till.
+bool isTillCharacter(const QString &text)
+{
+    return text.size() == 1 && QStringLiteral("*+/[]").contains(text.at(0));
+}
+
+} // namespace
+
+TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTable(this))
+{
+    setObjectName(QStringLiteral("frmDjLs"));
+    setWindowTitle(QStringLiteral("前台零售"));
+
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    auto *left = new QVBoxLayout;
+    root->addLayout(left, 1);
+
+    auto *titleBand = new QWidget(this);
+    titleBand->setObjectName(QStringLiteral("pnlTitleBand"));
+    auto *tl = new QHBoxLayout(titleBand);
+    tl->setContentsMargins(0, 0, 0, 0);
+    pnlTitle = new QLabel(QStringLiteral("前台零售"), titleBand);
+    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
+    QFont tf = pnlTitle->font();
+    tf.setPixelSize(22);
+    tf.setBold(true);
+    pnlTitle->setFont(tf);
+    pnlTitle->setAlignment(Qt::AlignCenter);
+    lblHint = new QLabel(QStringLiteral("输入商品编码、名称、型号、简码、条码，回车确认或选择；F1获取焦点；↓"), titleBand);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    tl->addWidget(pnlTitle, 1);
+    left->addWidget(titleBand);
+
+    // Totals band with the goods box.
+    auto *tipBand = new QWidget(this);
+    auto *tipl = new QHBoxLayout(tipBand);
+    tipl->setContentsMargins(0, 0, 0, 0);
+    edtInput = new QLineEdit(tipBand);
+    edtInput->setObjectName(QStringLiteral("edtInput"));
+    edtInput->setMinimumWidth(220);
+    QFont inf = edtInput->font();
+    inf.setPixelSize(20);
+    edtInput->setFont(inf);
+    QAction *pick = edtInput->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                        QLineEdit::TrailingPosition);
+    pick->setToolTip(QStringLiteral("选择商品"));
+    connect(pick, &QAction::triggered, this, [this] { pickGoods(QString()); });
+    connect(edtInput, &QLineEdit::returnPressed, this, &TfrmDjLs::EnterGoods);
+    edtInput->installEventFilter(this);
+    pnlTip = new QLabel(tipBand);
+    pnlTip->setObjectName(QStringLiteral("pnlTip"));
+    QFont big(QStringLiteral("SimSun"));
+    big.setPixelSize(24);
+    big.setBold(true);
+    pnlTip->setFont(big);
+    tipl->addWidget(edtInput);
+    tipl->addWidget(pnlTip, 1);
+    left->addWidget(lblHint);
+    left->addWidget(tipBand);
+
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setDefaultRowHeight(25);
+    grid->setFocusPolicy(Qt::NoFocus);
+    const QStringList fields{"xh", "opertype", "spno", "_spname", "_spmodal", "_spdw", "sl", "price1",
+                             "zkd", "price", "je", "_kc", "_je1", "_zscore"};
+    QList<RecordField> defs;
+    for (const QString &f : fields) {
+        const bool text = f == "opertype" || f == "spno" || f.startsWith("_sp");
+        defs << RecordField{f, text ? FieldType::Text : FieldType::Float};
+    }
+    m_lines->setFields(defs);
+    grid->setColumns({GridColumn("opertype", "类型", 50), GridColumn("spno", "商品编码", 90),
+                      GridColumn("_spname", "商品名称", 150), GridColumn("_spmodal", "商品型号", 80),
+                      GridColumn("_spdw", "商品单位", 50), GridColumn("sl", "数量", 60).sumFooter(),
+                      GridColumn("price1", "原价", 65, "0.00"), GridColumn("zkd", "折扣", 45),
+                      GridColumn("price", "单价", 65, "0.00"), GridColumn("je", "金额", 75, "0.00").sumFooter("0.00"),
+                      GridColumn("_kc", "当前库存", 60), GridColumn("_je1", "原价金额", 75).hide().sumFooter(),
+                      GridColumn("_zscore", "商品积分", 60).hide().sumFooter()});
+    grid->setTable(m_lines);
+    grid->setRowColor([](const RecordTable &t, int row) {
+        if (t.number(row, QStringLiteral("sl")) < 0)
+            return QColor(Qt::red);
+        if (t.number(row, QStringLiteral("zkd")) < 1)
+            return QColor(0, 128, 0);
+        return QColor();
+    });
+    connect(grid, &DataGrid::currentRowChanged, this, [this](int row) {
+        if (!m_showing && row >= 0 && row != m_sale.current())
+            m_sale.setCurrent(row);
+    });
+    left->addWidget(grid, 1);
+
+    auto *boxes = new QHBoxLayout;
+    auto *grpDj = new QGroupBox(QStringLiteral("单据信息"), this);
+    auto *gd = new QGridLayout(grpDj);
+    edtDjNo = readOnlyBox(grpDj, QStringLiteral("edtDjNo"));
+    DBEdit1 = readOnlyBox(grpDj, QStringLiteral("DBEdit1"));
+    addBox(gd, 0, 0, QStringLiteral("单号"), edtDjNo);
+    addBox(gd, 1, 0, QStringLiteral("日期"), DBEdit1);
+    auto *grpM = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto *gm = new QGridLayout(grpM);
+    edtMCode = readOnlyBox(grpM, QStringLiteral("edtMCode"));
+    edtMName = readOnlyBox(grpM, QStringLiteral("edtMName"));
+    edtMType = readOnlyBox(grpM, QStringLiteral("edtMType"));
+    edtMScore = readOnlyBox(grpM, QStringLiteral("edtMScore"));
+    addBox(gm, 0, 0, QStringLiteral("卡号"), edtMCode);
+    addBox(gm, 0, 1, QStringLiteral("名称"), edtMName);
+    addBox(gm, 1, 0, QStringLiteral("类型"), edtMType);
+    addBox(gm, 1, 1, QStringLiteral("积分"), edtMScore);
+    boxes->addWidget(grpDj, 2);
+    boxes->addWidget(grpM, 3);
+    left->addLayout(boxes);
+
+    menu = new ButtonColumn(this);
+    menu->setObjectName(QStringLiteral("menu"));
+    menu->setFixedWidth(150);
+    menu->setButtonHeight(32);
+    menu->setPageButtonTexts(QStringLiteral("上页(Page  Up )"), QStringLiteral("下页(Page Down)"));
+    connect(menu, &ButtonColumn::itemClicked, this, [this](int, const TFuncItemObject &f) { RunFunc(f); });
+    root->addWidget(menu);
+
+    setFocusProxy(edtInput);
+}
+
+TfrmDjLs::~TfrmDjLs()
+{
+    if (m_panelCollapsed)
+        ScreenRegistry::setNavPanelCollapsed(false);
+}
+
+void TfrmDjLs::showEvent(QShowEvent *e)
+{
+    TfrmInBase::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    LoadFuncButtons();
+    NewDocument();
+    ScreenRegistry::setNavPanelCollapsed(true);
+    m_panelCollapsed = true;
+}
+
+bool TfrmDjLs::CanClosePage()
+{
+    // An unsaved sale is dropped without a question.
+    if (m_panelCollapsed)
+        ScreenRegistry::setNavPanelCollapsed(false);
+    m_panelCollapsed = false;
+    return true;
+}
+
+bool TfrmDjLs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtInput) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            QPalette p = edtInput->palette();
+            p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? kFocusColour
+                                                                         : palette().color(QPalette::Base));
+            edtInput->setPalette(p);
+        }
+    }
+    return TfrmInBase::eventFilter(watched, event);
+}
+
+void TfrmDjLs::LoadFuncButtons()
+{
+    menu->clear();
+    CoreCall(this, [&] {
+        for (const FuncButton &b : TillFunctions::LoadFuncButtons(tag() ? tag() : 1102, CurrentSession()))
+            menu->addItem(b.caption, b.item);
+    });
+    menu->calcPages();
+    menu->showPage();
+}
+
+bool TfrmDjLs::FormKeyDown(QKeyEvent *e)
+{
+    const int key = e->key();
+    switch (key) {
+    case Qt::Key_PageUp:
+        menu->pageUp();
+        return true;
+    case Qt::Key_PageDown:
+        menu->pageDown();
+        return true;
+    case Qt::Key_Up:
+        if (!m_sale.isEmpty())
+            grid->moveCurrentRow(-1);
+        return true;
+    case Qt::Key_Down:
+        if (!m_sale.isEmpty())
+            grid->moveCurrentRow(1);
+        return true;
+    case Qt::Key_F1:
+        edtInput->setFocus();
+        edtInput->selectAll();
+        return true;
+    default:
+        break;
+    }
+    const int i = menu->findByKey(key);
+    if (i >= 0) {
+        menu->click(i);
+        return true;
+    }
+    return isTillCharacter(e->text());
+}
+
+void TfrmDjLs::RunFunc(const TFuncItemObject &item)
+{
+    namespace F = TillFunctions;
+    const QString &c = item.code;
+    if (c == F::Save)
+        checkout();
+    else if (c == F::Clear)
+        NewDocument();
+    else if (c == F::Vip)
+        ChooseMember();
+    else if (c == F::Del) {
+        if (m_sale.DeleteLine())
+            showSale();
+    } else if (c == F::Zk || c == F::Sl || c == F::Dis || c == F::Price)
+        adjustLine(c);
+    else if (c == F::Back) {
+        if (m_sale.MarkReturn())
+            showSale();
+    } else if (c == F::Free) {
+        if (m_sale.MarkGift())
+            showSale();
+    } else if (c == F::Up)
+        holdOrRecall();
+    else if (c == F::Prt)
+        returnByDocument();
+}
+
+void TfrmDjLs::NewDocument()
+{
+    CoreCall(this, [&] { m_sale.NewDocument(CurrentSession()); });
+    showSale();
+    edtInput->clear();
+    edtInput->setFocus();
+}
+
+void TfrmDjLs::showSale()
+{
+    m_showing = true; // the reload moves the grid's row: the sale's current line stays
+    QList<QVariantList> rows;
+    rows.reserve(m_sale.lines().size());
+    for (const SaleLine &l : m_sale.lines())
+        rows << QVariantList{l.xh,     l.opertype, l.spno,  l.spname, l.spmodal, l.spdw,  l.sl,
+                             l.price1, l.zkd,      l.price, l.je,     l.kc,      l.je1,   l.zscore};
+    m_lines->loadRows({"xh", "opertype", "spno", "_spname", "_spmodal", "_spdw", "sl", "price1", "zkd", "price",
+                       "je", "_kc", "_je1", "_zscore"},
+                      rows);
+    if (m_sale.current() >= 0)
+        grid->setCurrentRow(m_sale.current());
+    m_showing = false;
+
+    const SaleHeader &h = m_sale.header();
+    edtDjNo->setText(h.djno);
+    DBEdit1->setText(MyFun::DateTimeText(h.djdate));
+    const SaleMember &m = m_sale.member();
+    edtMCode->setText(m.code);
+    edtMName->setText(m.name);
+    edtMType->setText(m.typeName);
+    edtMScore->setText(m.chosen() ? QString::number(m.balance) : QString());
+
+    pnlTip->setText(m_sale.totalsText());
+    pnlTip->setStyleSheet(QString());
+    pnlTitle->setText(QStringLiteral("前台零售"));
+    pnlTitle->setStyleSheet(QString());
+}
+
+void TfrmDjLs::EnterGoods()
+{
+    const QString text = edtInput->text().trimmed();
+    std::optional<RetailSale::Entry> r = CoreValue<RetailSale::Entry>(this, [&] { return m_sale.EnterGoodsText(text); });
+    if (!r)
+        return;
+    switch (*r) {
+    case RetailSale::Entry::Added:
+        edtInput->clear();
+        showSale();
+        break;
+    case RetailSale::Entry::NoMatch:
+        edtInput->clear();
+        Msg::Info(QStringLiteral("商品不存在"), this);
+        break;
+    case RetailSale::Entry::OpenPicker:
+        pickGoods(QString());
+        break;
+    case RetailSale::Entry::PickWithText:
+        edtInput->clear();
+        pickGoods(text);
+        break;
+    }
+    edtInput->setFocus();
+}
+
+void TfrmDjLs::pickGoods(const QString &text)
+{
+    QString spno;
+    if (TfrmSelGoods::Pick(this, text, &spno) && !spno.isEmpty())
+        addGoods(spno);
+    edtInput->setFocus();
+}
+
+void TfrmDjLs::addGoods(const QString &spno)
+{
+    CoreCall(this, [&] { m_sale.AddLine(spno); });
+    showSale();
+}
+
+void TfrmDjLs::ChooseMember()
+{
+    const CheckResult first = CheckedRun(this, [&](const Answers &a) { return m_sale.BeginChooseMember(a); });
+    showSale();
+    if (!first.ok())
+        return;
+    TfrmSelMember d(this);
+    if (d.exec() == QDialog::Accepted && !d.membercode().isEmpty()) {
+        CheckResult r;
+        CoreCall(this, [&] { r = m_sale.ChooseMember(d.membercode()); });
+        showSale();
+        ShowCheck(this, r);
+    }
+    edtInput->setFocus();
+}
+
+void TfrmDjLs::adjustLine(const QString &code)
+{
+    namespace F = TillFunctions;
+    if (m_sale.isEmpty())
+        return;
+    CheckResult r;
+    if (code == F::Zk) {
+        TfrmNewZk d(this);
+        if (d.exec() != QDialog::Accepted)
+            return;
+        CoreCall(this, [&] { r = m_sale.ApplyDiscountRate(d.mode(), d.value()); });
+    } else if (code == F::Sl) {
+        TfrmNewSl d(this);
+        if (d.exec() != QDialog::Accepted)
+            return;
+        CoreCall(this, [&] { r = m_sale.ApplyQuantity(d.mode(), d.value()); });
+    } else if (code == F::Dis) {
+        TfrmNewDis d(m_sale, this);
+        if (d.exec() != QDialog::Accepted)
+            return;
+        CoreCall(this, [&] { r = m_sale.ApplyAmountOff(d.mode(), d.value()); });
+    } else {
+        TfrmNewPrice d(this);
+        if (d.exec() != QDialog::Accepted)
+            return;
+        CoreCall(this, [&] { r = m_sale.ApplyNewPrice(d.value()); });
+    }
+    showSale();
+    ShowCheck(this, r);
+    edtInput->setFocus();
+}
+
+void TfrmDjLs::checkout()
+{
+    const CheckResult can = m_sale.CheckCanCheckout();
+    if (!can.ok()) {
+        ShowCheck(this, can);
+        return;
+    }
+    std::unique_ptr<TfrmCheck> dlg; // reads the payment methods
+    if (!CoreCall(this, [&] { dlg = std::make_unique<TfrmCheck>(m_sale.header().hjje, this); }))
+        return;
+    TfrmCheck &d = *dlg;
+    d.setChooseMember([this] {
+        ChooseMember();
+        return m_sale.header().hjje;
+    });
+    if (d.exec() != QDialog::Accepted) {
+        edtInput->setFocus();
+        return;
+    }
+    CheckResult r = CheckResult::Refuse(QString());
+    const bool ran = CoreCall(
+        this, [&] { r = m_sale.SaveDocument(CurrentSession(), d.checkout()); }, QStringLiteral("保存失败"));
+    showSale();
+    if (ran && r.ok()) {
+        const SavedSale &s = m_sale.saved();
+        pnlTip->setText(s.summaryText);
+        pnlTip->setStyleSheet(QStringLiteral("color: red;"));
+        if (!s.pointsText.isEmpty()) {
+            pnlTitle->setText(s.pointsText);
+            pnlTitle->setStyleSheet(QStringLiteral("color: red;"));
+        }
+    } else if (ran) {
+        ShowCheck(this, r);
+    }
+    edtInput->setFocus();
+}
+
+void TfrmDjLs::holdOrRecall()
+{
+    if (!m_sale.isEmpty()) {
+        const CheckResult r = CoreValue<CheckResult>(this, [&] { return m_sale.HoldSale(CurrentSession()); })
+                                  .value_or(CheckResult::Done());
+        showSale();
+        ShowCheck(this, r);
+    } else {
+        TfrmUpDj d(this);
+        if (d.exec() == QDialog::Accepted && d.pid() > 0) {
+            const CheckResult r =
+                CoreValue<CheckResult>(this, [&] { return m_sale.RecallSale(d.pid()); }).value_or(CheckResult::Done());
+            showSale();
+            ShowCheck(this, r);
+        }
+    }
+    edtInput->setFocus();
+}
+
+void TfrmDjLs::returnByDocument()
+{
+    TfrmThDj d(this);
+    if (d.exec() == QDialog::Accepted && d.pid() > 0) {
+        const CheckResult r =
+            CoreValue<CheckResult>(this, [&] { return m_sale.ReturnByDocument(d.pid()); }).value_or(CheckResult::Done());
+        showSale();
+        ShowCheck(this, r);
+    }
+    edtInput->setFocus();
+}

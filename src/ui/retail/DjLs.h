@@ -1,0 +1,61 @@
+#pragma once
+// The till (前台零售): goods entry, the lines of the sale, the member, the totals band and the
+// function buttons of the operator. Every rule is in RetailSale; this page shows the sale,
+// dispatches the function codes and opens the dialogs.
+
+#include "InBase.h"
+#include "RetailSale.h"
+
+class ButtonColumn;
+class DataGrid;
+class QLabel;
+class QLineEdit;
+class RecordTable;
+struct TFuncItemObject;
+
+class TfrmDjLs : public TfrmInBase {
+    Q_OBJECT
+public:
+    explicit TfrmDjLs(QWidget *parent = nullptr);
+    ~TfrmDjLs() override;
+
+    const RetailSale &sale() const { return m_sale; }
+
+    void LoadFuncButtons();
+    void RunFunc(const TFuncItemObject &item);
+    void NewDocument();
+    // Enter in the goods box.
+    void EnterGoods();
+    // VIP: the question about a chosen member, then the member picker. Also used by checkout.
+    void ChooseMember();
+    bool CanClosePage() override;
+
+    QLabel *pnlTitle = nullptr;
+    QLabel *lblHint = nullptr;
+    QLabel *pnlTip = nullptr;
+    QLineEdit *edtInput = nullptr;
+    DataGrid *grid = nullptr;
+    QLineEdit *edtDjNo = nullptr, *DBEdit1 = nullptr;
+    QLineEdit *edtMCode = nullptr, *edtMName = nullptr, *edtMType = nullptr, *edtMScore = nullptr;
+    ButtonColumn *menu = nullptr;
+
+protected:
+    bool FormKeyDown(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showSale(); // the lines, header and member boxes, totals from the sale
+    void addGoods(const QString &spno);
+    void pickGoods(const QString &text);
+    void checkout();
+    void adjustLine(const QString &code);
+    void holdOrRecall();
+    void returnByDocument();
+
+    RetailSale m_sale;
+    RecordTable *m_lines;
+    bool m_shown = false;
+    bool m_showing = false;
+    bool m_panelCollapsed = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The past retail documents of some days, to return one whole (整单退货).
+
+#include "UpDj.h"
+
+class DateRange;
+
+class TfrmThDj : public TfrmRetailDocList {
+    Q_OBJECT
+public:
+    explicit TfrmThDj(QWidget *parent = nullptr);
+    void Query();
+
+    DateRange *range = nullptr;
+    QPushButton *btnQuery = nullptr, *btnPrint = nullptr, *btnTh = nullptr, *btnClose = nullptr;
+
+protected:
+    QSqlQuery linesOf(qint64 pid) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+};

@@ -1,0 +1,409 @@
+// The till as a cashier uses it: scanning, keys, the member, checkout, holding and recalling,
+// a function on a hidden page, and a save the database refuses.
+#include "AppSession.h"
+#include "ButtonColumn.h"
+#include "Check.h"
+#include "DataGrid.h"
+#include "DjLs.h"
+#include "LineDialogs.h"
+#include "Messages.h"
+#include "ModalHelper.h"
+#include "NumberEdit.h"
+#include "RetailShop.h"
+#include "SelGoods.h"
+#include "SelMember.h"
+#include "SkType.h"
+#include "ThDj.h"
+#include "UpDj.h"
+#include "UserInput.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void key(QWidget *w, Qt::Key k, const QString &text = QString(), Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::sendKeyEvent(QTest::Click, w, k, text, m);
+}
+
+// Types a code into the goods box and presses Enter, as a scanner does.
+void scan(TfrmDjLs &w, const QString &code)
+{
+    Type(w.edtInput, code);
+    key(w.edtInput, Qt::Key_Return, QStringLiteral("\r"));
+}
+
+QStringList lineCodes(const TfrmDjLs &w)
+{
+    QStringList l;
+    for (const SaleLine &s : w.sale().lines())
+        l << s.spno + QLatin1Char('x') + QString::number(s.sl);
+    return l;
+}
+
+qint64 count(const QString &table)
+{
+    return TestDb::value(QStringLiteral("select count(*) from ") + table).toLongLong();
+}
+
+// Picks the member `code` in the member picker the till opens.
+void pickMember(TfrmSelMember *d, const QString &code)
+{
+    d->setSearchText(code);
+    QTRY_VERIFY(d->grid->table()->rows() > 0);
+    key(d->edt, Qt::Key_Return, QStringLiteral("\r"));
+}
+
+} // namespace
+
+class TestTillScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")}); }
+    void scanQuantityMemberAndCash();
+    void entryLookupsAndTillCharacters();
+    void lineDialogsRefuseAndApply();
+    void noChangeMethodAndMemberInCheckout();
+    void holdRecallAndHiddenPageKey();
+    void failedSaveChangesNothing();
+    void returnAgainstTodaysSale();
+    void paymentMethodsKeysAndCash();
+};
+
+void TestTillScreens::scanQuantityMemberAndCash()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    w.resize(1024, 700);
+    QVERIFY(ShowActive(w));
+    QCOMPARE(w.focusWidget(), w.edtInput);
+
+    scan(w, QStringLiteral("6901"));
+    scan(w, QStringLiteral("6902"));
+    QCOMPARE(lineCodes(w), (QStringList{"G1x1", "G2x1"}));
+    QCOMPARE(w.edtInput->text(), QString());
+    QCOMPARE(w.pnlTip->text(), QStringLiteral("    总数量：2.00  总金额：95.50"));
+
+    // "*" is the quantity key: the dialog opens and nothing is typed into the goods box.
+    QVERIFY(OnNextModal<TfrmNewSl>([&] { key(w.edtInput, Qt::Key_Asterisk, QStringLiteral("*")); },
+                                   [](TfrmNewSl *d) {
+                                       Retype(d->edtInput, QStringLiteral("3"));
+                                       key(d->edtInput, Qt::Key_Return, QStringLiteral("\r")); // to 单项数量F1
+                                       QCOMPARE(d->focusWidget(), d->buttons.at(0));
+                                       key(d->focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+                                   }));
+    QCOMPARE(lineCodes(w), (QStringList{"G1x1", "G2x3"}));
+    QCOMPARE(w.edtInput->text(), QString());
+
+    // F2: the member, a discount card at 0.85; every line re-priced.
+    QVERIFY(OnNextModal<TfrmSelMember>([&] { key(w.edtInput, Qt::Key_F2); },
+                                       [](TfrmSelMember *d) { pickMember(d, QStringLiteral("M-ZK")); }));
+    QCOMPARE(w.edtMCode->text(), QStringLiteral("M-ZK"));
+    QCOMPARE(w.edtMName->text(), QStringLiteral("张"));
+    QCOMPARE(w.sale().lines().at(1).zkd, 0.85);
+    QCOMPARE(w.sale().lines().at(0).price, 8.5);
+    const double total = w.sale().header().hjje;
+    QCOMPARE(total, 8.5 + w.sale().lines().at(1).je);
+
+    // "+" checks out: 300 in cash, Enter closes and the sale is stored.
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [&](TfrmCheck *d) {
+                                       QCOMPARE(d->lblYs->text(), QString::number(total, 'f', 2));
+                                       QCOMPARE(d->edtCash->value(), total);
+                                       Retype(d->edtCash, QStringLiteral("300"));
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                   }));
+    QCOMPARE(msgs.texts(), QStringList());
+    QCOMPARE(count("djm"), 1);
+    QCOMPARE(count("djd"), 2);
+    QCOMPARE(TestDb::value("select skje from djsk where skno='CASH'").toDouble(), total);
+    QCOMPARE(TestDb::value("select zlje from djm").toDouble(), 300 - total);
+    QVERIFY(w.sale().isEmpty());
+    QVERIFY(w.edtMCode->text().isEmpty());
+    QVERIFY(w.pnlTip->text().contains(QStringLiteral("找零：") + QString::number(300 - total, 'f', 2)));
+    QCOMPARE(w.pnlTip->styleSheet(), QStringLiteral("color: red;"));
+    QVERIFY(w.pnlTitle->text().startsWith(QStringLiteral("本单积分：")));
+    QCOMPARE(w.focusWidget(), w.edtInput);
+}
+
+void TestTillScreens::entryLookupsAndTillCharacters()
+{
+    RetailShop shop;
+    TestDb::exec("insert into goods(spno, spname, barcode, lsprice) values('6901X', '可乐大瓶', '', 12)");
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+    // A full barcode is taken at once although another goods' code contains it.
+    scan(w, QStringLiteral("6901"));
+    QCOMPARE(lineCodes(w), QStringList{"G1x1"});
+    // Nothing matches: the message, the box emptied.
+    scan(w, QStringLiteral("zzz"));
+    QCOMPARE(msgs.lastText(), QStringLiteral("商品不存在"));
+    QCOMPARE(w.edtInput->text(), QString());
+    // A name shared by two goods opens the picker with the text.
+    QVERIFY(OnNextModal<TfrmSelGoods>([&] { scan(w, QStringLiteral("可乐")); },
+                                      [](TfrmSelGoods *d) {
+                                          QCOMPARE(d->edt->text(), QStringLiteral("可乐"));
+                                          QTRY_COMPARE(d->grid->table()->rows(), 2);
+                                          d->grid->setCurrentRow(1);
+                                          key(d->edt, Qt::Key_Return, QStringLiteral("\r"));
+                                      }));
+    QCOMPARE(lineCodes(w).size(), 2);
+    // "[" and "]" have no function here and are still never typed.
+    Type(w.edtInput, QStringLiteral("A[]B"));
+    QCOMPARE(w.edtInput->text(), QStringLiteral("AB"));
+    // Delete runs 删除商品 from the goods box; Up moves the current line first.
+    w.edtInput->clear();
+    key(w.edtInput, Qt::Key_Up);
+    QCOMPARE(w.sale().current(), 0);
+    key(w.edtInput, Qt::Key_Delete);
+    QCOMPARE(lineCodes(w).size(), 1);
+    QCOMPARE(w.sale().lines().at(0).xh, 2);
+    // Gift (F7) then return (F6) on the same line: green then red, amounts follow.
+    key(w.edtInput, Qt::Key_F7);
+    QCOMPARE(w.sale().lines().at(0).opertype, LineType::Gift);
+    key(w.edtInput, Qt::Key_F6);
+    QCOMPARE(w.sale().lines().at(0).opertype, LineType::Return);
+    QCOMPARE(w.sale().header().hjje, -w.sale().lines().at(0).price);
+}
+
+void TestTillScreens::lineDialogsRefuseAndApply()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+    scan(w, QStringLiteral("G2"));
+    scan(w, QStringLiteral("G1"));
+    // Discount 1.2 is refused and the dialog stays; 0.5 for every line by F2.
+    QVERIFY(OnNextModal<TfrmNewZk>([&] { key(w.edtInput, Qt::Key_F3); },
+                                   [&](TfrmNewZk *d) {
+                                       Retype(d->edtInput, QStringLiteral("1.2"));
+                                       key(d->edtInput, Qt::Key_F1);
+                                       QCOMPARE(msgs.lastText(), QStringLiteral("折扣值必须在0-1之间"));
+                                       QVERIFY(d->isVisible());
+                                       QCOMPARE(d->focusWidget(), d->edtInput);
+                                       Retype(d->edtInput, QStringLiteral("0.5"));
+                                       key(d->edtInput, Qt::Key_F2);
+                                       QVERIFY(!d->isVisible());
+                                   }));
+    QCOMPARE(w.sale().lines().at(0).price, 42.75);
+    QCOMPARE(w.sale().lines().at(1).price, 5.0);
+    // Amount off above the current line (G1, 5.00) names the line amount.
+    QVERIFY(OnNextModal<TfrmNewDis>([&] { key(w.edtInput, Qt::Key_F4); },
+                                    [&](TfrmNewDis *d) {
+                                        Retype(d->edtInput, QStringLiteral("6"));
+                                        key(d->edtInput, Qt::Key_F1);
+                                        QCOMPARE(msgs.lastText(), QStringLiteral("优惠金额不能大于单项金额(5)"));
+                                        Retype(d->edtInput, QStringLiteral("1"));
+                                        key(d->edtInput, Qt::Key_F1);
+                                    }));
+    QCOMPARE(w.sale().lines().at(1).je, 4.0);
+    // A new price: Enter confirms at once.
+    QVERIFY(OnNextModal<TfrmNewPrice>([&] { key(w.edtInput, Qt::Key_F5); },
+                                      [&](TfrmNewPrice *d) {
+                                          Retype(d->edtInput, QStringLiteral("-1"));
+                                          key(d->edtInput, Qt::Key_Return, QStringLiteral("\r"));
+                                          QCOMPARE(msgs.lastText(), QStringLiteral("价格不能小于0"));
+                                          Retype(d->edtInput, QStringLiteral("9"));
+                                          key(d->edtInput, Qt::Key_Return, QStringLiteral("\r"));
+                                      }));
+    QCOMPARE(w.sale().lines().at(1).price, 9.0);
+    QCOMPARE(w.sale().lines().at(1).zkd, 0.9);
+    // Esc closes a dialog and changes nothing.
+    QVERIFY(OnNextModal<TfrmNewSl>([&] { key(w.edtInput, Qt::Key_Asterisk, QStringLiteral("*")); },
+                                   [](TfrmNewSl *d) {
+                                       Retype(d->edtInput, QStringLiteral("7"));
+                                       key(d->edtInput, Qt::Key_Escape);
+                                   }));
+    QCOMPARE(lineCodes(w), (QStringList{"G2x1", "G1x1"}));
+}
+
+void TestTillScreens::noChangeMethodAndMemberInCheckout()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+    scan(w, QStringLiteral("G2")); // 85.50
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [&](TfrmCheck *d) {
+                                       // "*" chooses a member; the amount due follows the re-priced sale.
+                                       OnNextModal<TfrmSelMember>(
+                                           [&] { key(d->edtCash, Qt::Key_Asterisk, QStringLiteral("*")); },
+                                           [](TfrmSelMember *m) { pickMember(m, QStringLiteral("M-VIP")); });
+                                       QCOMPARE(d->lblYs->text(), QStringLiteral("80.00"));
+                                       QCOMPARE(d->edtCash->value(), 80.0);
+                                       // Cash 50 leaves 30 due and the dialog open.
+                                       Retype(d->edtCash, QStringLiteral("50"));
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                       QVERIFY(d->isVisible());
+                                       QCOMPARE(d->lblZl->text(), QStringLiteral("-30.00"));
+                                       // The bank card (F2, no change) pays 40: no change row.
+                                       OnNextModal<TfrmNewJe>([&] { key(d->edtCash, Qt::Key_F2); },
+                                                              [](TfrmNewJe *j) {
+                                                                  QCOMPARE(j->lblYsje->text(), QStringLiteral("30.00"));
+                                                                  Retype(j->edtInput, QStringLiteral("40"));
+                                                                  key(j->edtInput, Qt::Key_Return, QStringLiteral("\r"));
+                                                                  key(j->focusWidget(), Qt::Key_Return,
+                                                                      QStringLiteral("\r"));
+                                                              });
+                                   }));
+    QCOMPARE(count("djm"), 1);
+    QCOMPARE(TestDb::value("select membercode from djm").toString(), QStringLiteral("M-VIP"));
+    QCOMPARE(TestDb::value("select count(*) from djsk where mm='找零'").toInt(), 0);
+    QCOMPARE(TestDb::value("select skje from djsk where skno='BANK'").toDouble(), 40.0);
+    QCOMPARE(TestDb::value("select zlje from djm").toDouble(), 0.0);
+}
+
+void TestTillScreens::holdRecallAndHiddenPageKey()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    w.resize(1024, 420); // the function column needs two pages
+    QVERIFY(ShowActive(w));
+    QTRY_VERIFY(w.menu->pageCount() > 1);
+    QCOMPARE(w.menu->curPage(), 1);
+    scan(w, QStringLiteral("G1"));
+    // 清除单据 (F12) sits on the last page and still runs from the first.
+    QVERIFY(!w.menu->button(w.menu->count() - 1)->isVisible());
+    key(w.edtInput, Qt::Key_F12);
+    QVERIFY(w.sale().isEmpty());
+    key(w.edtInput, Qt::Key_PageDown);
+    QCOMPARE(w.menu->curPage(), 2);
+
+    // Hold a sale with a member, then recall it.
+    scan(w, QStringLiteral("G1"));
+    scan(w, QStringLiteral("G3"));
+    OnNextModal<TfrmSelMember>([&] { key(w.edtInput, Qt::Key_F2); },
+                               [](TfrmSelMember *d) { pickMember(d, QStringLiteral("M-VIP")); });
+    key(w.edtInput, Qt::Key_F8);
+    QCOMPARE(msgs.lastText(), QStringLiteral("挂单成功"));
+    QVERIFY(w.sale().isEmpty());
+    QVERIFY(w.edtMCode->text().isEmpty());
+    QCOMPARE(count("djm3"), 1);
+    QVERIFY(OnNextModal<TfrmUpDj>([&] { key(w.edtInput, Qt::Key_F8); },
+                                  [](TfrmUpDj *d) {
+                                      QCOMPARE(d->gridM->table()->rows(), 1);
+                                      QCOMPARE(d->gridD->table()->rows(), 2);
+                                      key(d->gridM, Qt::Key_Return, QStringLiteral("\r"));
+                                  }));
+    QCOMPARE(lineCodes(w), (QStringList{"G1x1", "G3x1"}));
+    QCOMPARE(w.sale().lines().at(0).price, 8.0);
+    QCOMPARE(w.edtMCode->text(), QStringLiteral("M-VIP"));
+    QCOMPARE(count("djm3"), 0);
+    QCOMPARE(count("djd3"), 0);
+}
+
+void TestTillScreens::failedSaveChangesNothing()
+{
+    RetailShop shop;
+    TestDb::exec("create trigger refuse_sale before insert on djm begin select raise(abort, '磁盘已满'); end");
+    const QStringList tables{"djm", "djd", "djsk", "member", "bala", "djparams"};
+    const QString before = TestDb::dump(tables);
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+    scan(w, QStringLiteral("G1"));
+    scan(w, QStringLiteral("G2"));
+    OnNextModal<TfrmSelMember>([&] { key(w.edtInput, Qt::Key_F2); },
+                               [](TfrmSelMember *d) { pickMember(d, QStringLiteral("M-ZK")); });
+    const double total = w.sale().header().hjje;
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) { key(d->edtCash, Qt::Key_Return, QStringLiteral("\r")); }));
+    QCOMPARE(msgs.shown.size(), 1);
+    QVERIFY2(msgs.lastText().startsWith(QStringLiteral("保存失败(")), qPrintable(msgs.lastText()));
+    QVERIFY(msgs.lastText().contains(QStringLiteral("磁盘已满")));
+    QCOMPARE(TestDb::dump(tables), before);
+    QCOMPARE(lineCodes(w), (QStringList{"G1x1", "G2x1"}));
+    QCOMPARE(w.sale().header().hjje, total);
+    QCOMPARE(w.edtMCode->text(), QStringLiteral("M-ZK"));
+    QCOMPARE(w.sale().lines().size(), w.grid->table()->rows());
+}
+
+void TestTillScreens::returnAgainstTodaysSale()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+    scan(w, QStringLiteral("G1"));
+    scan(w, QStringLiteral("G1"));
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) { key(d->edtCash, Qt::Key_Return, QStringLiteral("\r")); }));
+    QCOMPARE(count("djm"), 1);
+    // F9: today's sale listed with its lines; 整单退货 (F4) loads them negated.
+    QVERIFY(OnNextModal<TfrmThDj>([&] { key(w.edtInput, Qt::Key_F9); },
+                                  [](TfrmThDj *d) {
+                                      QCOMPARE(d->gridM->table()->rows(), 1);
+                                      QCOMPARE(d->gridD->table()->rows(), 2);
+                                      key(d->gridM, Qt::Key_F4);
+                                  }));
+    QCOMPARE(lineCodes(w), (QStringList{"G1x-1", "G1x-1"}));
+    QCOMPARE(w.sale().header().hjje, -20.0);
+    QCOMPARE(w.grid->cellText(0, w.grid->columnOf(QStringLiteral("sl"))), QStringLiteral("-1"));
+    // With lines on the sale nothing is loaded.
+    OnNextModal<TfrmThDj>([&] { key(w.edtInput, Qt::Key_F9); }, [](TfrmThDj *d) { key(d->gridM, Qt::Key_F4); });
+    QCOMPARE(msgs.lastText(), QStringLiteral("请先清空商品"));
+    QCOMPARE(w.sale().lines().size(), 2);
+    // The refund is paid out in cash: the cash box starts at the negative total.
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) {
+                                       QCOMPARE(d->edtCash->value(), -20.0);
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                   }));
+    QCOMPARE(count("djm"), 2);
+    QCOMPARE(TestDb::value("select sum(sl) from djd").toDouble(), 0.0);
+}
+
+void TestTillScreens::paymentMethodsKeysAndCash()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmSkType d;
+    QVERIFY(ShowActive(d));
+    // Cash keeps no key and cannot be stopped or forbid change.
+    d.grid->setCurrentRow(0);
+    QCOMPARE(d.edtNo->text(), QStringLiteral("CASH"));
+    QVERIFY(!d.cboKey->isEnabled());
+    QVERIFY(!d.chkStop->isEnabled());
+    QVERIFY(d.chkJf->isEnabled());
+    // A new method with Ctrl+F5; a second one with the same key and modifier is refused.
+    auto add = [&](const QString &no, const QString &name, const QString &shift) {
+        Press(d.btnAppend);
+        Type(d.edtNo, no);
+        Type(d.edtName, name);
+        d.cboShift->setCurrentText(shift);
+        emit d.cboShift->activated(d.cboShift->currentIndex());
+        d.cboKey->setCurrentText(QStringLiteral("F5"));
+        emit d.cboKey->activated(d.cboKey->currentIndex());
+        Press(d.btnSave);
+    };
+    add(QStringLiteral("WX"), QStringLiteral("微信"), QStringLiteral("Ctrl"));
+    QCOMPARE(msgs.texts(), QStringList());
+    add(QStringLiteral("ZFB"), QStringLiteral("支付宝"), QStringLiteral("Ctrl"));
+    QCOMPARE(msgs.lastText(), QStringLiteral("快捷键定义重复"));
+    QCOMPARE(d.focusWidget(), d.cboKey);
+    d.cboShift->setCurrentText(QString());
+    emit d.cboShift->activated(0);
+    Press(d.btnSave);
+    QCOMPARE(msgs.shown.size(), 1);
+    // Offered at checkout at once, the key needing exactly its modifier.
+    TfrmCheck c(10);
+    const int wx = c.menu->findByKey(Qt::Key_F5, 2);
+    QVERIFY(wx >= 0);
+    QCOMPARE(c.menu->item(wx).code, QStringLiteral("WX"));
+    QCOMPARE(c.menu->caption(wx), QStringLiteral("微信(F5Ctrl)"));
+    QCOMPARE(c.menu->item(c.menu->findByKey(Qt::Key_F5, 255)).code, QStringLiteral("ZFB"));
+    QCOMPARE(c.menu->findByKey(Qt::Key_F5, 0), -1);
+}
+
+QTEST_MAIN(TestTillScreens)
+#include "tst_TillScreens.moc"
