@@ -232,29 +232,28 @@ void TestTillScreens::noChangeMethodAndMemberInCheckout()
     TfrmDjLs w;
     QVERIFY(ShowActive(w));
     scan(w, QStringLiteral("G2")); // 85.50
-    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
-                                   [&](TfrmCheck *d) {
-                                       // "*" chooses a member; the amount due follows the re-priced sale.
-                                       OnNextModal<TfrmSelMember>(
-                                           [&] { key(d->edtCash, Qt::Key_Asterisk, QStringLiteral("*")); },
-                                           [](TfrmSelMember *m) { pickMember(m, QStringLiteral("M-VIP")); });
-                                       QCOMPARE(d->lblYs->text(), QStringLiteral("80.00"));
-                                       QCOMPARE(d->edtCash->value(), 80.0);
-                                       // Cash 50 leaves 30 due and the dialog open.
-                                       Retype(d->edtCash, QStringLiteral("50"));
-                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
-                                       QVERIFY(d->isVisible());
-                                       QCOMPARE(d->lblZl->text(), QStringLiteral("-30.00"));
-                                       // The bank card (F2, no change) pays 40: no change row.
-                                       OnNextModal<TfrmNewJe>([&] { key(d->edtCash, Qt::Key_F2); },
-                                                              [](TfrmNewJe *j) {
-                                                                  QCOMPARE(j->lblYsje->text(), QStringLiteral("30.00"));
-                                                                  Retype(j->edtInput, QStringLiteral("40"));
-                                                                  key(j->edtInput, Qt::Key_Return, QStringLiteral("\r"));
-                                                                  key(j->focusWidget(), Qt::Key_Return,
-                                                                      QStringLiteral("\r"));
-                                                              });
-                                   }));
+    QVERIFY(OnNextModal<TfrmCheck>(
+        [&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+        [&](TfrmCheck *d) {
+            // "*" chooses a member; the amount due follows the re-priced sale.
+            OnNextModal<TfrmSelMember>([&] { key(d->edtCash, Qt::Key_Asterisk, QStringLiteral("*")); },
+                                       [](TfrmSelMember *m) { pickMember(m, QStringLiteral("M-VIP")); });
+            QCOMPARE(d->lblYs->text(), QStringLiteral("80.00"));
+            QCOMPARE(d->edtCash->value(), 80.0);
+            // Cash 50 leaves 30 due and the dialog open.
+            Retype(d->edtCash, QStringLiteral("50"));
+            key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->lblZl->text(), QStringLiteral("-30.00"));
+            // The bank card (F2, no change) pays 40: no change row.
+            OnNextModal<TfrmNewJe>([&] { key(d->edtCash, Qt::Key_F2); },
+                                   [](TfrmNewJe *j) {
+                                       QCOMPARE(j->lblYsje->text(), QStringLiteral("30.00"));
+                                       Retype(j->edtInput, QStringLiteral("40"));
+                                       key(j->edtInput, Qt::Key_Return, QStringLiteral("\r"));
+                                       key(j->focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+                                   });
+        }));
     QCOMPARE(count("djm"), 1);
     QCOMPARE(TestDb::value("select membercode from djm").toString(), QStringLiteral("M-VIP"));
     QCOMPARE(TestDb::value("select count(*) from djsk where mm='找零'").toInt(), 0);

@@ -77,7 +77,8 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     tf.setBold(true);
     pnlTitle->setFont(tf);
     pnlTitle->setAlignment(Qt::AlignCenter);
-    lblHint = new QLabel(QStringLiteral("输入商品编码、名称、型号、简码、条码，回车确认或选择；F1获取焦点；↓"), titleBand);
+    lblHint =
+        new QLabel(QStringLiteral("输入商品编码、名称、型号、简码、条码，回车确认或选择；F1获取焦点；↓"), titleBand);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     tl->addWidget(pnlTitle, 1);
     left->addWidget(titleBand);
@@ -92,8 +93,8 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     QFont inf = edtInput->font();
     inf.setPixelSize(20);
     edtInput->setFont(inf);
-    QAction *pick = edtInput->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                        QLineEdit::TrailingPosition);
+    QAction *pick =
+        edtInput->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("选择商品"));
     connect(pick, &QAction::triggered, this, [this] { pickGoods(QString()); });
     connect(edtInput, &QLineEdit::returnPressed, this, &TfrmDjLs::EnterGoods);
@@ -113,8 +114,8 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDefaultRowHeight(25);
     grid->setFocusPolicy(Qt::NoFocus);
-    const QStringList fields{"xh", "opertype", "spno", "_spname", "_spmodal", "_spdw", "sl", "price1",
-                             "zkd", "price", "je", "_kc", "_je1", "_zscore"};
+    const QStringList fields{"xh",     "opertype", "spno",  "_spname", "_spmodal", "_spdw", "sl",
+                             "price1", "zkd",      "price", "je",      "_kc",      "_je1",  "_zscore"};
     QList<RecordField> defs;
     for (const QString &f : fields) {
         const bool text = f == "opertype" || f == "spno" || f.startsWith("_sp");
@@ -206,8 +207,8 @@ bool TfrmDjLs::eventFilter(QObject *watched, QEvent *event)
     if (watched == edtInput) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             QPalette p = edtInput->palette();
-            p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? kFocusColour
-                                                                         : palette().color(QPalette::Base));
+            p.setColor(QPalette::Base,
+                       event->type() == QEvent::FocusIn ? kFocusColour : palette().color(QPalette::Base));
             edtInput->setPalette(p);
         }
     }
@@ -299,10 +300,10 @@ void TfrmDjLs::showSale()
     QList<QVariantList> rows;
     rows.reserve(m_sale.lines().size());
     for (const SaleLine &l : m_sale.lines())
-        rows << QVariantList{l.xh,     l.opertype, l.spno,  l.spname, l.spmodal, l.spdw,  l.sl,
-                             l.price1, l.zkd,      l.price, l.je,     l.kc,      l.je1,   l.zscore};
-    m_lines->loadRows({"xh", "opertype", "spno", "_spname", "_spmodal", "_spdw", "sl", "price1", "zkd", "price",
-                       "je", "_kc", "_je1", "_zscore"},
+        rows << QVariantList{l.xh,     l.opertype, l.spno,  l.spname, l.spmodal, l.spdw, l.sl,
+                             l.price1, l.zkd,      l.price, l.je,     l.kc,      l.je1,  l.zscore};
+    m_lines->loadRows({"xh", "opertype", "spno", "_spname", "_spmodal", "_spdw", "sl", "price1", "zkd", "price", "je",
+                       "_kc", "_je1", "_zscore"},
                       rows);
     if (m_sale.current() >= 0)
         grid->setCurrentRow(m_sale.current());
@@ -326,7 +327,8 @@ void TfrmDjLs::showSale()
 void TfrmDjLs::EnterGoods()
 {
     const QString text = edtInput->text().trimmed();
-    std::optional<RetailSale::Entry> r = CoreValue<RetailSale::Entry>(this, [&] { return m_sale.EnterGoodsText(text); });
+    std::optional<RetailSale::Entry> r =
+        CoreValue<RetailSale::Entry>(this, [&] { return m_sale.EnterGoodsText(text); });
     if (!r)
         return;
     switch (*r) {
@@ -451,8 +453,9 @@ void TfrmDjLs::checkout()
 void TfrmDjLs::holdOrRecall()
 {
     if (!m_sale.isEmpty()) {
-        const CheckResult r = CoreValue<CheckResult>(this, [&] { return m_sale.HoldSale(CurrentSession()); })
-                                  .value_or(CheckResult::Done());
+        const CheckResult r = CoreValue<CheckResult>(this, [&] {
+                                  return m_sale.HoldSale(CurrentSession());
+                              }).value_or(CheckResult::Done());
         showSale();
         ShowCheck(this, r);
     } else {
@@ -471,8 +474,9 @@ void TfrmDjLs::returnByDocument()
 {
     TfrmThDj d(this);
     if (d.exec() == QDialog::Accepted && d.pid() > 0) {
-        const CheckResult r =
-            CoreValue<CheckResult>(this, [&] { return m_sale.ReturnByDocument(d.pid()); }).value_or(CheckResult::Done());
+        const CheckResult r = CoreValue<CheckResult>(this, [&] {
+                                  return m_sale.ReturnByDocument(d.pid());
+                              }).value_or(CheckResult::Done());
         showSale();
         ShowCheck(this, r);
     }

@@ -22,8 +22,8 @@
 JXC_REGISTER_SCREEN(TfrmSkType);
 
 namespace {
-const QStringList kFields{"skno", "skname", "xh", "shift", "hotkey", "stopflag", "jfflag", "zlflag", "btnflag",
-                          "sysflag", "score"};
+const QStringList kFields{"skno",   "skname", "xh",      "shift",   "hotkey", "stopflag",
+                          "jfflag", "zlflag", "btnflag", "sysflag", "score"};
 }
 
 TfrmSkType::TfrmSkType(QWidget *parent) : TfrmModalBase(parent)
@@ -110,9 +110,8 @@ TfrmSkType::TfrmSkType(QWidget *parent) : TfrmModalBase(parent)
 
     rows = new RowEditor(qry, grid, QStringLiteral("skno"), this);
     rows->setButtons(btnAppend, btnMdy, btnSave, btnCancel);
-    rows->focusFields = {{QStringLiteral("skno"), edtNo},
-                         {QStringLiteral("skname"), edtName},
-                         {QStringLiteral("hotkey"), cboKey}};
+    rows->focusFields = {
+        {QStringLiteral("skno"), edtNo}, {QStringLiteral("skname"), edtName}, {QStringLiteral("hotkey"), cboKey}};
     rows->reload = [this] { reload(); };
     rows->initRow = [this](int row) {
         const PayMethodRow d;
@@ -183,8 +182,8 @@ void TfrmSkType::reload()
 {
     QList<QVariantList> list;
     for (const PayMethodRow &r : PayMethodData::Rows())
-        list << QVariantList{r.skno,     r.skname, r.xh,      r.shift,   r.hotkey, r.stopflag,
-                             r.jfflag,   r.zlflag, r.btnflag, r.sysflag, r.score};
+        list << QVariantList{r.skno,   r.skname, r.xh,      r.shift,   r.hotkey, r.stopflag,
+                             r.jfflag, r.zlflag, r.btnflag, r.sysflag, r.score};
     qry->loadRows(kFields, list);
 }
 

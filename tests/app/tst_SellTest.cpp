@@ -177,4 +177,4 @@ void TestSellTest::killedAtRandomMoments()
 }
 
 QTEST_GUILESS_MAIN(TestSellTest)
-#include "tst_selltest.moc"
+#include "tst_SellTest.moc"
