@@ -67,6 +67,18 @@ int SqlQuery::run(const QString &sql, const QVariantMap &params)
     return q.rowsAffected();
 }
 
+QString ExceptionText(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+QVariant TextOrNull(const QString &s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
 QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
 {
     QSqlQuery q(TdmMain::db());

@@ -16,6 +16,12 @@ private:
     QString m_message;
 };
 
+// The text of an error as the shop sees it: the database's own text for DbError.
+QString ExceptionText(const std::exception &e);
+
+// A text bound as NULL when empty (optional codes such as a vendor or member on a document).
+QVariant TextOrNull(const QString &s);
+
 // One prepared statement with named parameters (":spno"), forward-only.
 class SqlQuery {
 public:

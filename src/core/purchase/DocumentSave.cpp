@@ -20,11 +20,6 @@ namespace {
     throw DbError(why);
 }
 
-QVariant textOrNull(const QString &s)
-{
-    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
-}
-
 } // namespace
 
 DocumentEditor::SaveResult DocumentEditor::save()
@@ -54,8 +49,7 @@ DocumentEditor::SaveResult DocumentEditor::save()
     } catch (const std::exception &e) {
         // DbError carries the database's (or the refusing check's) text; a bad "KC" value
         // arrives as a conversion error.
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        m_lastError = db ? db->message() : QString::fromUtf8(e.what());
+        m_lastError = ExceptionText(e);
         flushHeldMessages();
         notify(MsgKind::Refuse, QStringLiteral("单据保存失败(") + m_lastError + QStringLiteral(")"));
         return SaveResult::Failed;
@@ -90,7 +84,7 @@ void DocumentEditor::writeDocument(DocHeader &h)
 
     const QVariantMap head{{QStringLiteral(":pid"), h.pid},
                            {QStringLiteral(":djdate"), MyFun::DateText(h.djdate)},
-                           {QStringLiteral(":sellerno"), textOrNull(h.sellerno)},
+                           {QStringLiteral(":sellerno"), TextOrNull(h.sellerno)},
                            {QStringLiteral(":mm"), h.mm},
                            {QStringLiteral(":hjje"), h.hjje}};
     if (m_state == Adding) {

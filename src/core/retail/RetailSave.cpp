@@ -12,15 +12,25 @@
 
 namespace {
 
-QVariant textOrNull(const QString &s)
+// The sale's lines into `table` (djd for a saved sale, djd3 for a held one). `renumber`: the
+// lines are numbered afresh from 1 (a held sale) instead of keeping their own numbers.
+void writeLines(const QString &table, qint64 pid, const QList<SaleLine> &lines, bool renumber)
 {
-    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
-}
-
-QString errorText(const std::exception &e)
-{
-    const auto *db = dynamic_cast<const DbError *>(&e);
-    return db ? db->message() : QString::fromUtf8(e.what());
+    SqlQuery line(QStringLiteral("insert into ") + table +
+                  QStringLiteral("(pid, xh, spno, sl, price1, zkd, price, je, opertype)"
+                                 " values(:pid, :xh, :spno, :sl, :price1, :zkd, :price, :je, :opertype)"));
+    int xh = 0;
+    for (const SaleLine &l : lines)
+        line.bind(QStringLiteral(":pid"), pid)
+            .bind(QStringLiteral(":xh"), renumber ? ++xh : l.xh)
+            .bind(QStringLiteral(":spno"), l.spno)
+            .bind(QStringLiteral(":sl"), l.sl)
+            .bind(QStringLiteral(":price1"), l.price1)
+            .bind(QStringLiteral(":zkd"), l.zkd)
+            .bind(QStringLiteral(":price"), l.price)
+            .bind(QStringLiteral(":je"), l.je)
+            .bind(QStringLiteral(":opertype"), l.opertype)
+            .exec();
 }
 
 } // namespace
@@ -107,28 +117,16 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
              {QStringLiteral(":hjje"), m_header.hjje},
              {QStringLiteral(":skje"), out.received},
              {QStringLiteral(":zlje"), out.change},
-             {QStringLiteral(":membercode"), textOrNull(m_header.membercode)},
+             {QStringLiteral(":membercode"), TextOrNull(m_header.membercode)},
              {QStringLiteral(":score"), out.points ? QVariant(*out.points) : QVariant(QMetaType(QMetaType::Int))}});
         DBFun::WriteBackDocNo(DocTypes::Retail, out.djno);
 
-        SqlQuery line(QStringLiteral("insert into djd(pid, xh, spno, sl, price1, zkd, price, je, opertype)"
-                                     " values(:pid, :xh, :spno, :sl, :price1, :zkd, :price, :je, :opertype)"));
-        for (const SaleLine &l : std::as_const(m_lines))
-            line.bind(QStringLiteral(":pid"), out.pid)
-                .bind(QStringLiteral(":xh"), l.xh)
-                .bind(QStringLiteral(":spno"), l.spno)
-                .bind(QStringLiteral(":sl"), l.sl)
-                .bind(QStringLiteral(":price1"), l.price1)
-                .bind(QStringLiteral(":zkd"), l.zkd)
-                .bind(QStringLiteral(":price"), l.price)
-                .bind(QStringLiteral(":je"), l.je)
-                .bind(QStringLiteral(":opertype"), l.opertype)
-                .exec();
+        writeLines(QStringLiteral("djd"), out.pid, m_lines, false);
 
         DBFun::PostDocument(out.pid, DBFun::PostDirection::Add);
         t.commit();
     } catch (const std::exception &e) {
-        return CheckResult::Refuse(QStringLiteral("保存失败(") + errorText(e) + QLatin1Char(')'), MsgKind::Refuse);
+        return CheckResult::Refuse(QStringLiteral("保存失败(") + ExceptionText(e) + QLatin1Char(')'), MsgKind::Refuse);
     }
 
     // The points text compares the member's balance now with the one shown during the sale.
@@ -166,24 +164,11 @@ CheckResult RetailSale::HoldSale(const Session &session)
                        {QStringLiteral(":djtype"), DocTypes::Retail},
                        {QStringLiteral(":psn"), session.operName},
                        {QStringLiteral(":hjje"), m_header.hjje},
-                       {QStringLiteral(":membercode"), textOrNull(m_header.membercode)}});
-        SqlQuery line(QStringLiteral("insert into djd3(pid, xh, spno, sl, price1, zkd, price, je, opertype)"
-                                     " values(:pid, :xh, :spno, :sl, :price1, :zkd, :price, :je, :opertype)"));
-        int xh = 0; // held lines are numbered afresh
-        for (const SaleLine &l : std::as_const(m_lines))
-            line.bind(QStringLiteral(":pid"), pid)
-                .bind(QStringLiteral(":xh"), ++xh)
-                .bind(QStringLiteral(":spno"), l.spno)
-                .bind(QStringLiteral(":sl"), l.sl)
-                .bind(QStringLiteral(":price1"), l.price1)
-                .bind(QStringLiteral(":zkd"), l.zkd)
-                .bind(QStringLiteral(":price"), l.price)
-                .bind(QStringLiteral(":je"), l.je)
-                .bind(QStringLiteral(":opertype"), l.opertype)
-                .exec();
+                       {QStringLiteral(":membercode"), TextOrNull(m_header.membercode)}});
+        writeLines(QStringLiteral("djd3"), pid, m_lines, true); // held lines are numbered afresh
         t.commit();
     } catch (const std::exception &e) {
-        return CheckResult::Refuse(QStringLiteral("挂单失败(") + errorText(e) + QLatin1Char(')'), MsgKind::Refuse);
+        return CheckResult::Refuse(QStringLiteral("挂单失败(") + ExceptionText(e) + QLatin1Char(')'), MsgKind::Refuse);
     }
     NewDocument(session);
     return CheckResult::Tell(QStringLiteral("挂单成功"));
@@ -225,7 +210,7 @@ CheckResult RetailSale::RecallSale(qint64 heldPid)
         DBFun::DeleteHeldDocument(heldPid);
         t.commit();
     } catch (const std::exception &e) {
-        return CheckResult::Refuse(QStringLiteral("取单失败(") + errorText(e) + QLatin1Char(')'), MsgKind::Refuse);
+        return CheckResult::Refuse(QStringLiteral("取单失败(") + ExceptionText(e) + QLatin1Char(')'), MsgKind::Refuse);
     }
     *this = next;
     return CheckResult::Done();

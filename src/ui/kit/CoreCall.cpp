@@ -3,13 +3,6 @@
 #include "Messages.h"
 #include "Sql.h"
 
-QString ExceptionText(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
-
 bool CoreCall(QWidget *parent, const std::function<void()> &action, const QString &failurePrefix)
 {
     QString text;

@@ -8,15 +8,14 @@
 //       CoreCall(this, [&] { XData::Save(...); refresh(); });
 //   }
 
+#include "Sql.h" // ExceptionText
+
 #include <QString>
 #include <exception>
 #include <functional>
 #include <optional>
 
 class QWidget;
-
-// The text of an error as the shop sees it (the database's own text for DbError).
-QString ExceptionText(const std::exception &e);
 
 // Runs `action`; true when it finished, false when it raised (the error was shown, prefixed
 // by `failurePrefix` when given: "保存失败(" + text + ")").
