@@ -6,9 +6,11 @@
 #include "DataGrid.h"
 #include "DjLs.h"
 #include "LineDialogs.h"
+#include "LsSet.h"
 #include "Messages.h"
 #include "ModalHelper.h"
 #include "NumberEdit.h"
+#include "ReceiptPrint.h"
 #include "RetailShop.h"
 #include "SelGoods.h"
 #include "SelMember.h"
@@ -21,7 +23,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -73,6 +79,7 @@ private slots:
     void failedSaveChangesNothing();
     void returnAgainstTodaysSale();
     void paymentMethodsKeysAndCash();
+    void receipts();
 };
 
 void TestTillScreens::scanQuantityMemberAndCash()
@@ -402,6 +409,73 @@ void TestTillScreens::paymentMethodsKeysAndCash()
     QCOMPARE(c.menu->caption(wx), QStringLiteral("微信(F5Ctrl)"));
     QCOMPARE(c.menu->item(c.menu->findByKey(Qt::Key_F5, 255)).code, QStringLiteral("ZFB"));
     QCOMPARE(c.menu->findByKey(Qt::Key_F5, 0), -1);
+}
+
+void TestTillScreens::receipts()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+
+    // 小票设置: 80 mm, print after each sale on a printer this machine does not have.
+    QVERIFY(OnNextModal<TfrmLsSet>([&] { w.btnReceiptSet->click(); },
+                                   [](TfrmLsSet *d) {
+                                       QVERIFY(d->rb58->isChecked());
+                                       QVERIFY(!d->chkAuto->isChecked());
+                                       d->rb80->setChecked(true);
+                                       d->chkAuto->setChecked(true);
+                                       d->btnYes->click();
+                                   }));
+    ReceiptSettings s = ReceiptSettings::Load();
+    QCOMPARE(s.paperMm, 80);
+    QVERIFY(s.printAfterSale);
+    s.printer = QStringLiteral("无此打印机");
+    s.Save();
+    QCOMPARE(w.focusWidget(), w.edtInput);
+
+    scan(w, QStringLiteral("G1"));
+    // "/" at checkout previews the receipt and types nothing into the cash box.
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [&](TfrmCheck *d) {
+                                       QVERIFY(d->btnPreview->isEnabled());
+                                       const QString typed = d->edtCash->text();
+                                       QVERIFY(OnNextModal<QPrintPreviewDialog>(
+                                           [&] { key(d->edtCash, Qt::Key_Slash, QStringLiteral("/")); },
+                                           [](QPrintPreviewDialog *p) { p->reject(); }));
+                                       QCOMPARE(d->edtCash->text(), typed);
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                   }));
+    // The sale is stored whatever the printer does; the cashier is told the receipt failed.
+    QCOMPARE(count("djm"), 1);
+    QCOMPARE(msgs.lastText(), QStringLiteral("小票打印失败(找不到打印机“无此打印机”)，单据已保存"));
+    QVERIFY(w.sale().isEmpty());
+
+    // 重新打印[F3] in the past documents previews the stored sale's receipt.
+    QVERIFY(
+        OnNextModal<TfrmThDj>([&] { key(w.edtInput, Qt::Key_F9); },
+                              [](TfrmThDj *d) {
+                                  QVERIFY(d->btnPrint->isEnabled());
+                                  QVERIFY(OnNextModal<QPrintPreviewDialog>(
+                                      [&] { key(d->gridM, Qt::Key_F3); }, [](QPrintPreviewDialog *p) { p->reject(); }));
+                                  d->reject();
+                              }));
+
+    // Printed as a PDF, the page is as wide as the roll.
+    const std::optional<Receipt> r = Receipts::Load(1);
+    QVERIFY(r);
+    QTemporaryDir dir;
+    for (const int paper : {58, 80}) {
+        const QString file = dir.filePath(QStringLiteral("r%1.pdf").arg(paper));
+        QString why;
+        QVERIFY2(ReceiptPrint::PrintToPdf(*r, paper, file, &why), qPrintable(why));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ")).match(QString::fromLatin1(f.readAll()));
+        QVERIFY(m.hasMatch());
+        QVERIFY2(qAbs(m.captured(1).toDouble() - paper / 25.4 * 72) < 1, qPrintable(m.captured(1)));
+    }
 }
 
 QTEST_MAIN(TestTillScreens)

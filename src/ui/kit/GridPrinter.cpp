@@ -1,13 +1,13 @@
 #include "GridPrinter.h"
 
 #include "DataGrid.h"
+#include "PrintPreview.h"
 #include "RecordTable.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cmath>
 
@@ -242,8 +242,5 @@ void GridPrinter::preview(QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(&printer);
-    QPrintPreviewDialog dlg(&printer, parent);
-    dlg.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *pr) { print(pr); });
-    dlg.exec();
+    ShowPrintPreview(parent, &printer, [this](QPrinter *pr) { print(pr); });
 }

@@ -1,5 +1,7 @@
 #include "MarginChart.h"
 
+#include "PrintPreview.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -10,7 +12,6 @@
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -154,8 +155,5 @@ void MarginChart::preview()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog d(&printer, this);
-    d.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&d, &QPrintPreviewDialog::paintRequested, this, &MarginChart::print);
-    d.exec();
+    ShowPrintPreview(this, &printer, [this](QPrinter *pr) { print(pr); });
 }

@@ -99,10 +99,11 @@ TfrmCheck::TfrmCheck(double due, QWidget *parent) : TfrmModalBase(parent), m_co(
     btnDel = button(QStringLiteral("删除已付(Del)"), QStringLiteral("btnDel"));
     btnVip = button(QStringLiteral("刷会员(*)"), QStringLiteral("btnVip"));
     btnPreview = button(QStringLiteral("打印预览(/)"), QStringLiteral("btnPreview"));
-    btnPreview->setEnabled(false); // receipts are not printed yet
+    btnPreview->setEnabled(false); // until the till gives the receipt
     btnEsc = button(QStringLiteral("取消(Esc)"), QStringLiteral("btnEsc"));
     connect(btnDel, &QPushButton::clicked, this, &TfrmCheck::DeleteRow);
     connect(btnVip, &QPushButton::clicked, this, &TfrmCheck::chooseMember);
+    connect(btnPreview, &QPushButton::clicked, this, &TfrmCheck::preview);
     connect(btnEsc, &QPushButton::clicked, this, &QDialog::reject);
     left->addLayout(bar);
 
@@ -212,6 +213,19 @@ void TfrmCheck::chooseMember()
     focusCash();
 }
 
+void TfrmCheck::setPreview(std::function<void(const Checkout &)> f)
+{
+    m_preview = std::move(f);
+    btnPreview->setEnabled(bool(m_preview));
+}
+
+void TfrmCheck::preview()
+{
+    if (m_preview)
+        m_preview(m_co);
+    focusCash();
+}
+
 bool TfrmCheck::FormKeyDown(QKeyEvent *e)
 {
     switch (e->key()) {
@@ -250,6 +264,10 @@ bool TfrmCheck::FormKeyDown(QKeyEvent *e)
     }
     if (e->text() == QLatin1String("*")) {
         chooseMember();
+        return true;
+    }
+    if (e->text() == QLatin1String("/")) {
+        preview();
         return true;
     }
     return false;

@@ -24,6 +24,8 @@ public:
     const Checkout &checkout() const { return m_co; }
     // "*" and 刷会员(*): the till chooses a member and gives back its new total.
     void setChooseMember(std::function<double()> f) { m_chooseMember = std::move(f); }
+    // "打印预览(/)" and "/": the till shows the receipt of the sale with the payments so far.
+    void setPreview(std::function<void(const Checkout &)> f);
 
     void PayCash();
     void PayByMethod(const TFuncItemObject &method);
@@ -44,10 +46,12 @@ private:
     void refresh();
     void focusCash();
     void chooseMember();
+    void preview();
 
     Checkout m_co;
     RecordTable *m_rows;
     std::function<double()> m_chooseMember;
+    std::function<void(const Checkout &)> m_preview;
 };
 
 // The amount of one payment by a method other than cash (请输入金额).

@@ -8,8 +8,10 @@
 #include "DataGrid.h"
 #include "KeyPreview.h"
 #include "LineDialogs.h"
+#include "LsSet.h"
 #include "Messages.h"
 #include "MyFun.h"
+#include "ReceiptPrint.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
 #include "SelGoods.h"
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -81,6 +84,15 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
         new QLabel(QStringLiteral("输入商品编码、名称、型号、简码、条码，回车确认或选择；F1获取焦点；↓"), titleBand);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     tl->addWidget(pnlTitle, 1);
+    btnReceiptSet = new QPushButton(QStringLiteral("小票设置"), titleBand);
+    btnReceiptSet->setObjectName(QStringLiteral("btnReceiptSet"));
+    btnReceiptSet->setFocusPolicy(Qt::NoFocus); // the goods box keeps the keyboard
+    connect(btnReceiptSet, &QPushButton::clicked, this, [this] {
+        TfrmLsSet d(this);
+        d.exec();
+        edtInput->setFocus();
+    });
+    tl->addWidget(btnReceiptSet);
     left->addWidget(titleBand);
 
     // Totals band with the goods box.
@@ -428,6 +440,11 @@ void TfrmDjLs::checkout()
         ChooseMember();
         return m_sale.header().hjje;
     });
+    d.setPreview([this, &d](const Checkout &co) {
+        Receipt r;
+        if (CoreCall(&d, [&] { r = Receipts::Preview(m_sale, co, CurrentSession()); }))
+            ReceiptPrint::Preview(&d, r, ReceiptSettings::Load());
+    });
     if (d.exec() != QDialog::Accepted) {
         edtInput->setFocus();
         return;
@@ -444,10 +461,26 @@ void TfrmDjLs::checkout()
             pnlTitle->setText(s.pointsText);
             pnlTitle->setStyleSheet(QStringLiteral("color: red;"));
         }
+        printReceipt(s.pid);
     } else if (ran) {
         ShowCheck(this, r);
     }
     edtInput->setFocus();
+}
+
+void TfrmDjLs::printReceipt(qint64 pid)
+{
+    const ReceiptSettings settings = ReceiptSettings::Load();
+    if (!settings.printAfterSale)
+        return;
+    std::optional<Receipt> r;
+    if (!CoreCall(
+            this, [&] { r = Receipts::Load(pid); }, QStringLiteral("小票打印失败")) ||
+        !r)
+        return;
+    QString why;
+    if (!ReceiptPrint::Print(*r, settings, &why))
+        Msg::Refuse(QStringLiteral("小票打印失败(%1)，单据已保存").arg(why), this);
 }
 
 void TfrmDjLs::holdOrRecall()

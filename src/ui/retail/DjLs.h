@@ -10,6 +10,7 @@ class ButtonColumn;
 class DataGrid;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class RecordTable;
 struct TFuncItemObject;
 
@@ -38,6 +39,7 @@ public:
     QLineEdit *edtDjNo = nullptr, *DBEdit1 = nullptr;
     QLineEdit *edtMCode = nullptr, *edtMName = nullptr, *edtMType = nullptr, *edtMScore = nullptr;
     ButtonColumn *menu = nullptr;
+    QPushButton *btnReceiptSet = nullptr; // 小票设置
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
@@ -52,6 +54,7 @@ private:
     void adjustLine(const QString &code);
     void holdOrRecall();
     void returnByDocument();
+    void printReceipt(qint64 pid); // after a save, when the settings say so
 
     RetailSale m_sale;
     RecordTable *m_lines;

@@ -4,6 +4,8 @@
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "KeyPreview.h"
+#include "Messages.h"
+#include "ReceiptPrint.h"
 #include "RetailLists.h"
 #include "ScreenRegistry.h"
 
@@ -34,7 +36,6 @@ TfrmThDj::TfrmThDj(QWidget *parent)
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     btnTh->setObjectName(QStringLiteral("btnTh"));
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnPrint->setEnabled(false); // receipts are not reprinted yet
     for (QPushButton *b : {btnQuery, btnPrint, btnTh, btnClose}) {
         b->setAutoDefault(false);
         bar->addWidget(b);
@@ -42,6 +43,7 @@ TfrmThDj::TfrmThDj(QWidget *parent)
     bar->addStretch();
     outer->addWidget(grp);
     connect(btnQuery, &QPushButton::clicked, this, &TfrmThDj::Query);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmThDj::Reprint);
     connect(btnTh, &QPushButton::clicked, this, &TfrmThDj::choose);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     keyPreview()->setCancelButton(btnClose);
@@ -57,6 +59,22 @@ void TfrmThDj::Query()
     CoreCall(this, [&] { loadHeads(RetailLists::PastSales(range->startDate(), range->endDate())); });
 }
 
+void TfrmThDj::Reprint()
+{
+    const qint64 pid = currentPid();
+    if (pid <= 0)
+        return;
+    std::optional<Receipt> r;
+    if (!CoreCall(this, [&] { r = Receipts::Load(pid); }))
+        return;
+    if (!r) {
+        Msg::Info(QStringLiteral("单据不存在"), this);
+        return;
+    }
+    r->reprint = true;
+    ReceiptPrint::Preview(this, *r, ReceiptSettings::Load());
+}
+
 QSqlQuery TfrmThDj::linesOf(qint64 pid)
 {
     return RetailLists::PastLines(pid);
@@ -70,6 +88,9 @@ bool TfrmThDj::FormKeyDown(QKeyEvent *e)
         return true;
     case Qt::Key_F2:
         Query();
+        return true;
+    case Qt::Key_F3:
+        Reprint();
         return true;
     case Qt::Key_F4:
         choose();

@@ -1,5 +1,5 @@
 #pragma once
-// The past retail documents of some days, to return one whole (整单退货).
+// The past retail documents of some days, to print a receipt again or to return one whole (整单退货).
 
 #include "UpDj.h"
 
@@ -10,6 +10,7 @@ class TfrmThDj : public TfrmRetailDocList {
 public:
     explicit TfrmThDj(QWidget *parent = nullptr);
     void Query();
+    void Reprint(); // "重新打印[F3]": the current document's receipt, marked as printed again
 
     DateRange *range = nullptr;
     QPushButton *btnQuery = nullptr, *btnPrint = nullptr, *btnTh = nullptr, *btnClose = nullptr;

@@ -1,0 +1,269 @@
+#include "Receipt.h"
+
+#include "DocTypes.h"
+#include "IniFile.h"
+#include "MyFun.h"
+#include "RetailSale.h"
+#include "ShopName.h"
+#include "Sql.h"
+
+namespace {
+
+const QString kChangeMark = QStringLiteral("找零");
+
+QString money(double v)
+{
+    return MyFun::FormatFixed(2, v);
+}
+
+// Quantities keep up to three decimals (weighed goods) and drop trailing zeros.
+QString quantity(double v)
+{
+    QString s = MyFun::FormatFixed(3, v);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+QString spaces(int n)
+{
+    return QString(qMax(0, n), QLatin1Char(' '));
+}
+
+QString padLeft(const QString &s, int width)
+{
+    return spaces(width - Receipts::TextWidth(s)) + s;
+}
+
+QString padRight(const QString &s, int width)
+{
+    return s + spaces(width - Receipts::TextWidth(s));
+}
+
+// Pieces of at most `width` columns; an empty text gives one empty piece.
+QStringList wrap(const QString &s, int width)
+{
+    QStringList out;
+    QString cur;
+    int w = 0;
+    for (const QChar c : s) {
+        const int cw = Receipts::TextWidth(QString(c));
+        if (w + cw > width && !cur.isEmpty()) {
+            out << cur;
+            cur.clear();
+            w = 0;
+        }
+        cur += c;
+        w += cw;
+    }
+    out << cur;
+    return out;
+}
+
+// A label on the left and its value against the right edge; a value that does not fit goes
+// to a line of its own.
+QStringList labelled(const QString &label, const QString &value, int width)
+{
+    const int gap = width - Receipts::TextWidth(label) - Receipts::TextWidth(value);
+    if (gap >= 1)
+        return {label + spaces(gap) + value};
+    return {label, padLeft(value, width)};
+}
+
+QStringList centred(const QString &s, int width)
+{
+    QStringList out;
+    for (const QString &piece : wrap(s, width))
+        out << spaces((width - Receipts::TextWidth(piece)) / 2) + piece;
+    return out;
+}
+
+} // namespace
+
+namespace Receipts {
+
+int Columns(int paperMm)
+{
+    return paperMm >= 80 ? 48 : 32;
+}
+
+int TextWidth(const QString &s)
+{
+    int w = 0;
+    for (const QChar c : s) {
+        const ushort u = c.unicode();
+        if (c.isLowSurrogate())
+            continue; // the pair was counted at its high half
+        // CJK scripts, full-width forms and symbols take two columns on a receipt printer.
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6) || c.isHighSurrogate();
+        w += wide ? 2 : 1;
+    }
+    return w;
+}
+
+QStringList Layout(const Receipt &r, int paperMm)
+{
+    const int W = Columns(paperMm);
+    const QString rule(W, QLatin1Char('-'));
+    const bool wide = W >= 48;
+    // Number columns: quantity, price, amount; on 80 mm the name takes the rest of the line.
+    const int qW = wide ? 8 : 10, pW = 10, aW = 12;
+    const int nameW = W - qW - pW - aW;
+
+    QStringList out;
+    out << centred(r.shopName.trimmed().isEmpty() ? QStringLiteral("零售小票") : r.shopName.trimmed(), W);
+    if (!r.shopName.trimmed().isEmpty())
+        out << centred(QStringLiteral("零售小票"), W);
+    if (r.reprint)
+        out << centred(QStringLiteral("（重打）"), W);
+    out << QStringLiteral("单号：") + r.djno;
+    out << QStringLiteral("时间：") + MyFun::DateTimeText(r.time);
+    out << QStringLiteral("收银员：") + r.operName;
+    out << rule;
+    const QString numberTitles =
+        padLeft(QStringLiteral("数量"), qW) + padLeft(QStringLiteral("单价"), pW) + padLeft(QStringLiteral("金额"), aW);
+    if (wide) {
+        out << padRight(QStringLiteral("商品名称"), nameW) + numberTitles;
+    } else {
+        out << QStringLiteral("商品名称") << numberTitles;
+    }
+    out << rule;
+
+    double totalQty = 0;
+    for (const ReceiptLine &l : r.lines) {
+        totalQty += l.sl;
+        QString name = l.name;
+        if (!l.opertype.isEmpty() && l.opertype != LineType::Sale)
+            name = QLatin1Char('[') + l.opertype + QLatin1Char(']') + name;
+        const QString numbers = padLeft(quantity(l.sl), qW) + padLeft(money(l.price), pW) + padLeft(money(l.je), aW);
+        if (wide) {
+            const QStringList pieces = wrap(name, nameW - 1);
+            out << padRight(pieces.first(), nameW) + numbers;
+            for (qsizetype i = 1; i < pieces.size(); ++i)
+                out << pieces[i];
+        } else {
+            out << wrap(name, W) << numbers;
+        }
+    }
+    out << rule;
+    out << labelled(QStringLiteral("数量合计："), quantity(totalQty), W);
+    out << labelled(QStringLiteral("合计金额："), money(r.total), W);
+    for (const ReceiptPayment &p : r.payments)
+        out << labelled(p.name + QStringLiteral("："), money(p.amount), W);
+    out << labelled(QStringLiteral("实收："), money(r.received), W);
+    out << labelled(QStringLiteral("找零："), money(r.change), W);
+    if (!r.memberCard.isEmpty()) {
+        out << rule;
+        out << labelled(QStringLiteral("会员卡号："), r.memberCard, W);
+        if (r.points)
+            out << labelled(QStringLiteral("本单积分："), QString::number(*r.points), W);
+    }
+    out << rule;
+    out << centred(QStringLiteral("谢谢惠顾，欢迎再次光临"), W);
+    return out;
+}
+
+QList<ReceiptPayment> HandedOver(const QList<Payment> &rows, double change)
+{
+    bool changeRow = false;
+    for (const Payment &p : rows)
+        changeRow = changeRow || p.mm == kChangeMark;
+    QList<ReceiptPayment> out;
+    bool changeAdded = changeRow || change <= 0.00001;
+    for (const Payment &p : rows) {
+        if (p.mm == kChangeMark)
+            continue;
+        double amount = p.skje;
+        // Cash paid beyond the total is kept as the cash the shop keeps; the customer handed
+        // over that plus the change.
+        if (!changeAdded && p.skno.compare(Checkout::Cash, Qt::CaseInsensitive) == 0) {
+            amount = MyFun::RoundMoney(2, amount + change);
+            changeAdded = true;
+        }
+        out << ReceiptPayment{p.skname, amount};
+    }
+    return out;
+}
+
+std::optional<Receipt> Load(qint64 pid)
+{
+    SqlQuery h(QStringLiteral("select djno, djdate, psn_dj, hjje, skje, zlje, membercode, score from djm"
+                              " where pid=:pid and djtype=:t"));
+    h.bind(QStringLiteral(":pid"), pid).bind(QStringLiteral(":t"), DocTypes::Retail).exec();
+    if (!h.next())
+        return std::nullopt;
+    Receipt r;
+    r.shopName = ShopName::Load();
+    r.djno = h.toString(0);
+    r.time = MyFun::TextToDateTime(h.toString(1));
+    r.operName = h.toString(2);
+    r.total = h.toDouble(3);
+    r.received = h.toDouble(4);
+    r.change = h.toDouble(5);
+    r.memberCard = h.toString(6);
+    if (!h.value(7).isNull())
+        r.points = h.value(7).toLongLong();
+
+    SqlQuery l(QStringLiteral("select coalesce(g.spname, d.spno), d.opertype, d.sl, d.price, d.je"
+                              " from djd d left join goods g on d.spno=g.spno where d.pid=:pid order by d.xh"));
+    l.bind(QStringLiteral(":pid"), pid).exec();
+    while (l.next())
+        r.lines << ReceiptLine{l.toString(0), l.toString(1), l.toDouble(2), l.toDouble(3), l.toDouble(4)};
+
+    SqlQuery p(QStringLiteral("select skno, skname, skje, mm from djsk where pid=:pid order by xh"));
+    p.bind(QStringLiteral(":pid"), pid).exec();
+    QList<Payment> rows;
+    while (p.next()) {
+        Payment row;
+        row.skno = p.toString(0);
+        row.skname = p.toString(1);
+        row.skje = p.toDouble(2);
+        row.mm = p.toString(3);
+        rows << row;
+    }
+    r.payments = HandedOver(rows, r.change);
+    return r;
+}
+
+Receipt Preview(const RetailSale &sale, const Checkout &checkout, const Session &session)
+{
+    Receipt r;
+    r.shopName = ShopName::Load();
+    r.djno = sale.header().djno;
+    r.time = sale.header().djdate;
+    r.operName = session.operName;
+    for (const SaleLine &l : sale.lines())
+        r.lines << ReceiptLine{l.spname.isEmpty() ? l.spno : l.spname, l.opertype, l.sl, l.price, l.je};
+    r.total = sale.header().hjje;
+    r.received = checkout.received();
+    r.change = checkout.change();
+    r.payments = HandedOver(checkout.rows(), checkout.change());
+    r.memberCard = sale.header().membercode;
+    r.points = RetailSale::SalePoints(sale.member(), sale.header().hjje, checkout.pointsEligible(), sale.lines());
+    return r;
+}
+
+} // namespace Receipts
+
+ReceiptSettings ReceiptSettings::Load()
+{
+    const QString section = QStringLiteral("Receipt");
+    ReceiptSettings s;
+    s.paperMm = ReadIniInt(section, QStringLiteral("Paper"), 58) == 80 ? 80 : 58;
+    s.printAfterSale = ReadIniInt(section, QStringLiteral("PrintAfterSale"), 0) == 1;
+    s.printer = ReadIniString(section, QStringLiteral("Printer"), QString());
+    return s;
+}
+
+void ReceiptSettings::Save() const
+{
+    const QString section = QStringLiteral("Receipt");
+    WriteIniInt(section, QStringLiteral("Paper"), paperMm == 80 ? 80 : 58);
+    WriteIniInt(section, QStringLiteral("PrintAfterSale"), printAfterSale ? 1 : 0);
+    WriteIniString(section, QStringLiteral("Printer"), printer);
+}
