@@ -8,7 +8,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libsqlite3-dev sqlite3 libsodium-dev libxlsxwriter-dev libzip-dev
   fonts-wqy-microhei
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils unzip zip bc
 )
 
 missing=()
