@@ -57,6 +57,9 @@ void TestReceipt::storedSaleReadsAsAtCheckout()
     Checkout c(s.header().hjje);
     QVERIFY(!c.PayByMethod(
         TFuncItemObject(QStringLiteral("BANK"), QStringLiteral("银行卡"), 0, 255, QString(), QStringLiteral("F")), 50));
+    // Previewed halfway: what is still due, not a negative change.
+    QVERIFY(Receipts::Layout(Receipts::Preview(s, c, shop.session), 58)
+                .contains(QStringLiteral("待收：                     39.68")));
     QVERIFY(c.PayCash(50));
 
     const QStringList atCheckout = Receipts::Layout(Receipts::Preview(s, c, shop.session), 58);

@@ -156,7 +156,11 @@ QStringList Layout(const Receipt &r, int paperMm)
     for (const ReceiptPayment &p : r.payments)
         out << labelled(p.name + QStringLiteral("："), money(p.amount), W);
     out << labelled(QStringLiteral("实收："), money(r.received), W);
-    out << labelled(QStringLiteral("找零："), money(r.change), W);
+    // Previewed before the payments cover the sale: what is still to be paid, not a negative change.
+    if (r.change < -0.005)
+        out << labelled(QStringLiteral("待收："), money(-r.change), W);
+    else
+        out << labelled(QStringLiteral("找零："), money(r.change), W);
     if (!r.memberCard.isEmpty()) {
         out << rule;
         out << labelled(QStringLiteral("会员卡号："), r.memberCard, W);

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -35,6 +36,11 @@ public:
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
+        // A short text makes a box too narrow for the window manager to show its caption
+        // ("提示" became "..."): the box is kept at least this wide.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+            grid->addItem(new QSpacerItem(260, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                          grid->columnCount());
         return box.exec() == QMessageBox::Yes;
     }
 };

@@ -136,7 +136,7 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     m_lines->setFields(defs);
     grid->setColumns({GridColumn("opertype", "类型", 50), GridColumn("spno", "商品编码", 90),
                       GridColumn("_spname", "商品名称", 150), GridColumn("_spmodal", "商品型号", 80),
-                      GridColumn("_spdw", "商品单位", 50), GridColumn("sl", "数量", 60).sumFooter(),
+                      GridColumn("_spdw", "商品单位", 64), GridColumn("sl", "数量", 60).sumFooter(),
                       GridColumn("price1", "原价", 65, "0.00"), GridColumn("zkd", "折扣", 45),
                       GridColumn("price", "单价", 65, "0.00"), GridColumn("je", "金额", 75, "0.00").sumFooter("0.00"),
                       GridColumn("_kc", "当前库存", 60), GridColumn("_je1", "原价金额", 75).hide().sumFooter(),
