@@ -148,15 +148,15 @@ void TfrmMain::ReorganiseStock()
 {
     if (!Msg::Ask(QStringLiteral("确认要进行库存整理吗？"), this))
         return;
-    WaitCursor busy; // gone before any message is shown
-    try {
-        CbFun::ReorganiseStock();
-    } catch (const std::exception &e) {
-        busy.release();
-        Msg::Error(QStringLiteral("整理失败(") + ExceptionText(e) + QLatin1Char(')'), this);
+    // The wait cursor goes with the action, before any message is shown.
+    if (!CoreCall(
+            this,
+            [] {
+                WaitCursor busy;
+                CbFun::ReorganiseStock();
+            },
+            QStringLiteral("整理失败")))
         return;
-    }
-    busy.release();
     Msg::Info(QStringLiteral("整理成功"), this);
 }
 

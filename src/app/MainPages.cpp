@@ -19,12 +19,9 @@ bool MayClose(QWidget *screen, QWidget *parent)
     auto *page = qobject_cast<TfrmInBase *>(screen);
     if (!page)
         return true;
-    try {
-        return page->CanClosePage();
-    } catch (const std::exception &e) {
-        Msg::Error(ExceptionText(e), parent);
-    }
-    return false;
+    bool may = false;
+    CoreCall(parent, [&] { may = page->CanClosePage(); });
+    return may;
 }
 } // namespace
 
@@ -58,8 +55,11 @@ QWidget *TfrmMain::OpenInTab(const QString &className, const QString &caption, i
     auto *layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(0, 0, 0, 0);
     // The screen belongs to its page and fills it.
-    QWidget *screen = ScreenRegistry::create(className, page.get());
-    if (!screen)
+    // A screen that cannot read what it shows says so and leaves no page behind.
+    QWidget *screen = nullptr;
+    if (!CoreCall(
+            this, [&] { screen = ScreenRegistry::create(className, page.get()); }, QStringLiteral("打开失败")) ||
+        !screen)
         return nullptr;
     screen->setWindowFlags(Qt::Widget);
     if (auto *inBase = qobject_cast<TfrmInBase *>(screen))
@@ -89,8 +89,10 @@ QWidget *TfrmMain::OpenPageOf(const QString &className)
 
 void TfrmMain::ShowModalByClass(const QString &className)
 {
-    std::unique_ptr<QWidget> screen(ScreenRegistry::create(className, this));
-    if (!screen)
+    std::unique_ptr<QWidget> screen;
+    if (!CoreCall(
+            this, [&] { screen.reset(ScreenRegistry::create(className, this)); }, QStringLiteral("打开失败")) ||
+        !screen)
         return;
     if (auto *dialog = qobject_cast<QDialog *>(screen.get())) {
         dialog->exec();

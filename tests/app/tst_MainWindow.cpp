@@ -53,6 +53,21 @@ public:
 };
 JXC_REGISTER_SCREEN(TfrmTestDialog);
 
+// A page and a dialog that cannot read what they show.
+class TfrmFailingPage : public TfrmInBase {
+public:
+    explicit TfrmFailingPage(QWidget *parent) : TfrmInBase(parent) { throw DbError(QStringLiteral("no such table")); }
+};
+JXC_REGISTER_SCREEN(TfrmFailingPage);
+class TfrmFailingDialog : public TfrmModalBase {
+public:
+    explicit TfrmFailingDialog(QWidget *parent) : TfrmModalBase(parent)
+    {
+        throw DbError(QStringLiteral("disk I/O error"));
+    }
+};
+JXC_REGISTER_SCREEN(TfrmFailingDialog);
+
 // Test screens stand in for the shop's own under their class names.
 QWidget *newTestPage(QWidget *p)
 {
@@ -103,6 +118,7 @@ private slots:
     void documentEntryStartsADocumentOnlyOnANewPage();
     void dialogsAreDestroyedWhenClosed();
     void unregisteredClassDoesNothing();
+    void screenThatCannotOpenSaysSo();
     void closingAPageAsksTheScreen_data();
     void closingAPageAsksTheScreen();
     void exitStoresTheOpenGroup_data();
@@ -229,6 +245,19 @@ void TestMainWindow::unregisteredClassDoesNothing()
     w.NavItemClick(9999);
     QCOMPARE(w.pager()->count(), 1);
     QVERIFY(msgs.shown.isEmpty());
+}
+
+void TestMainWindow::screenThatCannotOpenSaysSo()
+{
+    ScriptedMessages msgs;
+    TfrmMain w;
+    QVERIFY(!w.OpenInTab(QStringLiteral("TfrmFailingPage"), QStringLiteral("坏"), 1));
+    QCOMPARE(w.pager()->count(), 1); // no empty page left behind
+    QCOMPARE(msgs.lastText(), QStringLiteral("打开失败(no such table)"));
+    w.ShowModalByClass(QStringLiteral("TfrmFailingDialog"));
+    QCOMPARE(msgs.lastText(), QStringLiteral("打开失败(disk I/O error)"));
+    QCOMPARE(msgs.shown.size(), 2);
+    QCOMPARE(msgs.shown.first().caption, QStringLiteral("错误"));
 }
 
 void TestMainWindow::closingAPageAsksTheScreen_data()

@@ -1,7 +1,7 @@
 #include "BrandData.h"
 
 #include "DBFun.h"
-#include "MasterSql.h"
+#include "RecordSql.h"
 #include "RecordColumns.h"
 #include "Sql.h"
 

@@ -1,7 +1,7 @@
 #include "CategoryData.h"
 
 #include "DBFun.h"
-#include "MasterSql.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "GoodsData.h"
 
 #include "DBFun.h"
-#include "MasterSql.h"
+#include "RecordSql.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
 #include "Sql.h"

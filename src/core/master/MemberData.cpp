@@ -2,7 +2,7 @@
 
 #include "DBFun.h"
 #include "DocTypes.h"
-#include "MasterSql.h"
+#include "RecordSql.h"
 #include "MyFun.h"
 #include "RecordColumns.h"
 #include "Session.h"

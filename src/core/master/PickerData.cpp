@@ -2,7 +2,7 @@
 
 #include "DBFun.h"
 #include "GoodsData.h"
-#include "MasterSql.h"
+#include "RecordSql.h"
 #include "MemberData.h"
 #include "SellerData.h"
 #include "Sql.h"

@@ -8,7 +8,7 @@
 //   ReadRecord(q, row, columns);
 //   SqlQuery::run(UpdateSql("brand", columns, "brandno"), RecordValues(row, columns));
 
-#include "MasterSql.h"
+#include "RecordSql.h"
 #include "MyFun.h"
 #include "Sql.h"
 

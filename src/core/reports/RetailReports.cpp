@@ -1,8 +1,8 @@
 #include "RetailReports.h"
 
 #include "Dialect.h"
-#include "DocumentEditor.h"
-#include "MasterSql.h"
+#include "DocTypes.h"
+#include "RecordSql.h"
 #include "ReportSql.h"
 #include "Sql.h"
 #include "StockReports.h"

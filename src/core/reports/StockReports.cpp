@@ -2,8 +2,8 @@
 
 #include "CostCalc.h"
 #include "Dialect.h"
-#include "DocumentEditor.h"
-#include "MasterSql.h"
+#include "DocTypes.h"
+#include "RecordSql.h"
 #include "MyFun.h"
 #include "ReportSql.h"
 #include "Sql.h"

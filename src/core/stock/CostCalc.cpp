@@ -2,7 +2,7 @@
 
 #include "DBFun.h"
 #include "Dialect.h"
-#include "DocumentEditor.h"
+#include "DocTypes.h"
 #include "MyFun.h"
 #include "Sql.h"
 

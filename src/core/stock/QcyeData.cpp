@@ -1,7 +1,7 @@
 #include "QcyeData.h"
 
 #include "DBFun.h"
-#include "MasterSql.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 namespace QcyeData {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -29,4 +30,16 @@ std::optional<T> CoreValue(QWidget *parent, const std::function<T()> &action, co
     CoreCall(
         parent, [&] { result = action(); }, failurePrefix);
     return result;
+}
+
+// A dialog or screen whose constructor reads the database, made through CoreCall: null, with
+// "打开失败(…)" shown, when it could not be made.
+//   const auto d = CoreMake<TfrmSelGoods>(this, this); if (d && d->exec() == QDialog::Accepted) ...
+template <class W, class... Args>
+std::unique_ptr<W> CoreMake(QWidget *parent, Args &&...args)
+{
+    std::unique_ptr<W> w;
+    CoreCall(
+        parent, [&] { w = std::make_unique<W>(std::forward<Args>(args)...); }, QStringLiteral("打开失败"));
+    return w;
 }

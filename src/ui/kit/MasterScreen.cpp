@@ -1,6 +1,6 @@
 #include "MasterScreen.h"
 
-#include "MasterSql.h"
+#include "RecordSql.h"
 #include "Messages.h"
 #include "NumberEdit.h"
 #include "RecordTable.h"

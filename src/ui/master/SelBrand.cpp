@@ -1,6 +1,7 @@
 #include "SelBrand.h"
 
 #include "BrandData.h"
+#include "CoreCall.h"
 #include "ScreenRegistry.h"
 
 JXC_REGISTER_SCREEN(TfrmSelBrand);
@@ -17,6 +18,8 @@ TfrmSelBrand::TfrmSelBrand(QWidget *parent)
 
 bool TfrmSelBrand::Pick(QWidget *parent, QString *code, QString *name)
 {
-    TfrmSelBrand d(parent);
-    return d.PickInto(code, name);
+    const auto d = CoreMake<TfrmSelBrand>(parent, parent);
+    if (!d)
+        return false;
+    return d->PickInto(code, name);
 }

@@ -2,6 +2,7 @@
 
 #include "BrandData.h"
 #include "CategoryTree.h"
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "PickerData.h"
 #include "RecordTable.h"
@@ -63,12 +64,14 @@ bool TfrmSelGoods::FormKeyDown(QKeyEvent *e)
 
 bool TfrmSelGoods::Pick(QWidget *parent, const QString &text, QString *spno)
 {
-    TfrmSelGoods d(parent);
+    const auto d = CoreMake<TfrmSelGoods>(parent, parent);
+    if (!d)
+        return false;
     if (!text.isEmpty())
-        d.setSearchText(text);
-    if (d.exec() != QDialog::Accepted)
+        d->setSearchText(text);
+    if (d->exec() != QDialog::Accepted)
         return false;
     if (spno)
-        *spno = d.spno();
+        *spno = d->spno();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "SelGoodsType.h"
 
+#include "CoreCall.h"
 #include "ScreenRegistry.h"
 
 JXC_REGISTER_SCREEN(TfrmSelGoodsType);
@@ -13,7 +14,9 @@ TfrmSelGoodsType::TfrmSelGoodsType(QWidget *parent)
 
 bool TfrmSelGoodsType::Pick(QWidget *parent, bool allowNonLeaf, QString *code, QString *name)
 {
-    TfrmSelGoodsType d(parent);
-    d.setAllowNonLeaf(allowNonLeaf);
-    return d.PickInto(code, name);
+    const auto d = CoreMake<TfrmSelGoodsType>(parent, parent);
+    if (!d)
+        return false;
+    d->setAllowNonLeaf(allowNonLeaf);
+    return d->PickInto(code, name);
 }

@@ -1,5 +1,6 @@
 #include "SelMemberType.h"
 
+#include "CoreCall.h"
 #include "MemberTypeData.h"
 #include "ScreenRegistry.h"
 
@@ -17,6 +18,8 @@ TfrmSelMemberType::TfrmSelMemberType(QWidget *parent)
 
 bool TfrmSelMemberType::Pick(QWidget *parent, QString *code, QString *name)
 {
-    TfrmSelMemberType d(parent);
-    return d.PickInto(code, name);
+    const auto d = CoreMake<TfrmSelMemberType>(parent, parent);
+    if (!d)
+        return false;
+    return d->PickInto(code, name);
 }

@@ -1,6 +1,7 @@
 #include "SelSeller.h"
 
 #include "CategoryTree.h"
+#include "CoreCall.h"
 #include "DataGrid.h"
 #include "PickerData.h"
 #include "RecordTable.h"
@@ -51,14 +52,16 @@ bool TfrmSelSeller::FormKeyDown(QKeyEvent *e)
 
 bool TfrmSelSeller::Pick(QWidget *parent, const QString &text, QString *code, QString *name)
 {
-    TfrmSelSeller d(parent);
+    const auto d = CoreMake<TfrmSelSeller>(parent, parent);
+    if (!d)
+        return false;
     if (!text.isEmpty())
-        d.setSearchText(text);
-    if (d.exec() != QDialog::Accepted)
+        d->setSearchText(text);
+    if (d->exec() != QDialog::Accepted)
         return false;
     if (code)
-        *code = d.sellerno();
+        *code = d->sellerno();
     if (name)
-        *name = d.sellername();
+        *name = d->sellername();
     return true;
 }

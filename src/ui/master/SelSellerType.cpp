@@ -1,5 +1,6 @@
 #include "SelSellerType.h"
 
+#include "CoreCall.h"
 #include "ScreenRegistry.h"
 
 JXC_REGISTER_SCREEN(TfrmSelSellerType);
@@ -13,7 +14,9 @@ TfrmSelSellerType::TfrmSelSellerType(QWidget *parent)
 
 bool TfrmSelSellerType::Pick(QWidget *parent, bool allowNonLeaf, QString *code, QString *name)
 {
-    TfrmSelSellerType d(parent);
-    d.setAllowNonLeaf(allowNonLeaf);
-    return d.PickInto(code, name);
+    const auto d = CoreMake<TfrmSelSellerType>(parent, parent);
+    if (!d)
+        return false;
+    d->setAllowNonLeaf(allowNonLeaf);
+    return d->PickInto(code, name);
 }

@@ -75,11 +75,6 @@ TfrmReportBase::TfrmReportBase(QWidget *parent, const QString &caption, const Re
     keyPreview()->setEnterMovesOn(true);
 }
 
-TfrmReportBase::~TfrmReportBase()
-{
-    delete m_grid; // before the rows it shows
-}
-
 void TfrmReportBase::addChartPage(QWidget *page)
 {
     auto *tabs = new QTabWidget(this);
@@ -139,17 +134,17 @@ PickerEdit *TfrmReportBase::addPicker(Picker kind, const QString &label)
     case Goods:
         m_goods = e;
         connect(e, &PickerEdit::pickRequested, this, [this, e] {
-            TfrmSelGoods d(this);
-            if (d.exec() == QDialog::Accepted)
-                e->setPicked(d.spno(), d.spname());
+            const auto d = CoreMake<TfrmSelGoods>(this, this);
+            if (d && d->exec() == QDialog::Accepted)
+                e->setPicked(d->spno(), d->spname());
         });
         break;
     case Member:
         m_member = e;
         connect(e, &PickerEdit::pickRequested, this, [this, e] {
-            TfrmSelMember d(this);
-            if (d.exec() == QDialog::Accepted)
-                e->setPicked(d.membercode(), d.membername());
+            const auto d = CoreMake<TfrmSelMember>(this, this);
+            if (d && d->exec() == QDialog::Accepted)
+                e->setPicked(d->membercode(), d->membername());
         });
         break;
     }

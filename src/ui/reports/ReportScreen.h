@@ -22,7 +22,6 @@ class QPushButton;
 class TfrmReportBase : public TfrmInBase {
     Q_OBJECT
 public:
-    ~TfrmReportBase() override;
 
     DataGrid *grid() const { return m_grid; }
     GridPrinter *printer() const { return m_prt; }

@@ -383,10 +383,10 @@ void TfrmDjLs::ChooseMember()
     showSale();
     if (!first.ok())
         return;
-    TfrmSelMember d(this);
-    if (d.exec() == QDialog::Accepted && !d.membercode().isEmpty()) {
+    const auto d = CoreMake<TfrmSelMember>(this, this);
+    if (d && d->exec() == QDialog::Accepted && !d->membercode().isEmpty()) {
         CheckResult r;
-        CoreCall(this, [&] { r = m_sale.ChooseMember(d.membercode()); });
+        CoreCall(this, [&] { r = m_sale.ChooseMember(d->membercode()); });
         showSale();
         ShowCheck(this, r);
     }
@@ -432,8 +432,8 @@ void TfrmDjLs::checkout()
         ShowCheck(this, can);
         return;
     }
-    std::unique_ptr<TfrmCheck> dlg; // reads the payment methods
-    if (!CoreCall(this, [&] { dlg = std::make_unique<TfrmCheck>(m_sale.header().hjje, this); }))
+    const auto dlg = CoreMake<TfrmCheck>(this, m_sale.header().hjje, this); // reads the payment methods
+    if (!dlg)
         return;
     TfrmCheck &d = *dlg;
     d.setChooseMember([this] {

@@ -43,11 +43,6 @@ TfrmDjLsQry::TfrmDjLsQry(QWidget *parent)
     connect(grid(), &DataGrid::currentRowChanged, this, &TfrmDjLsQry::qryMAfterScroll);
 }
 
-TfrmDjLsQry::~TfrmDjLsQry()
-{
-    delete m_gridD;
-    delete m_gridSk;
-}
 
 Report TfrmDjLsQry::runQuery(const ReportFilter &f)
 {

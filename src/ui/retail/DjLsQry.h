@@ -9,7 +9,6 @@ class TfrmDjLsQry : public TfrmReportBase {
     Q_OBJECT
 public:
     explicit TfrmDjLsQry(QWidget *parent = nullptr);
-    ~TfrmDjLsQry() override;
 
     DataGrid *linesGrid() const { return m_gridD; }
     DataGrid *paymentsGrid() const { return m_gridSk; }

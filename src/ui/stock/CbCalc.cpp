@@ -64,10 +64,6 @@ TfrmCbCalc::TfrmCbCalc(QWidget *parent) : TfrmModalBase(parent)
     refresh();
 }
 
-TfrmCbCalc::~TfrmCbCalc()
-{
-    delete m_grid; // before the rows it shows
-}
 
 void TfrmCbCalc::refresh()
 {

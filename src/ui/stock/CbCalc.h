@@ -15,7 +15,6 @@ class TfrmCbCalc : public TfrmModalBase {
     Q_OBJECT
 public:
     explicit TfrmCbCalc(QWidget *parent = nullptr);
-    ~TfrmCbCalc() override;
 
     void btnCalcClick(); // 计算
     void btnDelClick();  // 删除

@@ -1,4 +1,4 @@
-#include "MasterSql.h"
+#include "RecordSql.h"
 
 #include "Sql.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Statement helpers shared by the master-data operations: read-only result sets for lists
-// and pickers, LIKE patterns, and the delete-with-checks pattern of the master screens.
+// Statement helpers shared by the record operations (master data, opening balances, payment
+// methods, reports): LIKE patterns, empty text, failure texts and the delete-with-checks pattern.
 
 #include "CheckResult.h"
 #include "Sql.h"
