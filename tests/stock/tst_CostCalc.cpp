@@ -61,6 +61,7 @@ private slots:
     void failureLeavesEverythingAsBefore();
     void monthTwiceGivesSameResult_data();
     void monthTwiceGivesSameResult();
+    void fifoWalkReportsHowFarItHasCome();
     void unknownMethodComputesNothingButRecords();
     void nextPeriod();
     void deleteLastPeriod();
@@ -263,6 +264,29 @@ void TestCostCalc::monthTwiceGivesSameResult()
     QVERIFY(RunCostCalculation(kSdt, kEdt).ok);
     QCOMPARE(TestDb::dump({"djd", "goods"}), first);
     QCOMPARE(TestDb::value("select count(*) from kjq").toInt(), 1);
+}
+
+void TestCostCalc::fifoWalkReportsHowFarItHasCome()
+{
+    TestDb db;
+    QList<CostLine> sales;
+    for (int i = 0; i < 6000; ++i)
+        sales << out("A", 1, 10);
+    arrange({{1, "101", "2014-03-01 09:00:00", {in("A", 6000, 60000, 10)}}, {2, "203", "2014-03-02 10:00:00", sales}});
+    DBFun::SetParam("CBTYPE", "1");
+    QCOMPARE(CostMethodName(), QStringLiteral("先进先出法"));
+    QList<int> seen;
+    int max = 0;
+    QVERIFY(RunCostCalculation(kSdt, kEdt, [&](int done, int total) {
+                seen << done;
+                max = total;
+            }).ok);
+    // Besides the six steps, the walk over 6,000 sale lines reports between its step's ends.
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QCOMPARE(seen.last(), max);
+    const int step = max / 6;
+    QVERIFY(std::any_of(seen.begin(), seen.end(), [&](int v) { return v % step != 0; }));
+    QCOMPARE(TestDb::value("select sum(cbje) from djd where pid=2").toDouble(), 60000.0);
 }
 
 void TestCostCalc::unknownMethodComputesNothingButRecords()

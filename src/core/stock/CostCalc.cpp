@@ -234,12 +234,20 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
     // the purchase lines. A sale that the month cannot cover keeps the cost 0.
     std::vector<LineCost> costs;
     {
-        SqlQuery sl(QStringLiteral("select d.pid, d.xh, d.spno, d.sl from djm m cross join djd d on m.pid=d.pid"
-                                   " where m.djtype in (%1) and %2 and d.sl>0.001 order by d.pid, d.xh")
-                        .arg(typeList(kSaleTypes), kInMonth));
+        const QString sales = QStringLiteral(" from djm m cross join djd d on m.pid=d.pid"
+                                             " where m.djtype in (%1) and %2 and d.sl>0.001")
+                                  .arg(typeList(kSaleTypes), kInMonth);
+        // The walk is the long step of a busy month: it reports how far it has come.
+        const double total =
+            double(qMax<qint64>(1, SqlQuery::scalar(QStringLiteral("select count(*)") + sales, p).toLongLong()));
+        qint64 walked = 0;
+        SqlQuery sl(QStringLiteral("select d.pid, d.xh, d.spno, d.sl") + sales +
+                    QStringLiteral(" order by d.pid, d.xh"));
         bindMonth(sl, p);
         sl.exec();
         while (sl.next()) {
+            if (++walked % 2000 == 0)
+                steps.within(double(walked) / total);
             const QString k = key(sl.toString(2));
             double rest = sl.toDouble(3);
             auto lit = layers.find(k);

@@ -64,7 +64,6 @@ TfrmCbCalc::TfrmCbCalc(QWidget *parent) : TfrmModalBase(parent)
     refresh();
 }
 
-
 void TfrmCbCalc::refresh()
 {
     CoreCall(this, [this] {
@@ -84,17 +83,23 @@ void TfrmCbCalc::btnCalcClick()
         return;
     m_seen.clear();
     CbFun::CostRunResult r;
-    {
-        BusyProgress busy(m_bar, 1000);
-        r = CbFun::RunCostCalculation(p->sdt, p->edt, [&](int done, int total) {
-            busy.setMaximum(total);
-            busy.setValue(done);
-            m_seen.append(done);
-        });
-        m_bar->setValue(r.ok ? m_bar->maximum() : 0);
-    }
+    // The bar and the wait cursor live inside the action: gone before any message is shown.
+    const bool ran = CoreCall(
+        this,
+        [&] {
+            BusyProgress busy(m_bar, 1000);
+            r = CbFun::RunCostCalculation(p->sdt, p->edt, [&](int done, int total) {
+                busy.setMaximum(total);
+                busy.setValue(done);
+                m_seen.append(done);
+            });
+        },
+        QStringLiteral("计算成本失败"));
+    m_bar->setValue(ran && r.ok ? m_bar->maximum() : 0);
     // The transaction has ended: now the message.
     refresh();
+    if (!ran)
+        return;
     if (r.ok)
         Msg::Info(QStringLiteral("成本计算成功！"), this);
     else
