@@ -10,12 +10,15 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 class TestSellTest : public QObject {
     Q_OBJECT
 private slots:
     void runsToTheEnd();
     void killedAtRandomMoments();
+    void fourTillsAtOnce();
 
 private:
     struct Printed {
@@ -174,6 +177,40 @@ void TestSellTest::killedAtRandomMoments()
         qInfo("round %d: %lld sales reported", round, static_cast<long long>(printed.size()));
     }
     QVERIFY2(!sales.isEmpty(), "no sale was saved before the kills");
+}
+
+void TestSellTest::fourTillsAtOnce()
+{
+    RetailShop shop;
+    addShop();
+    shop.testDb.dm().Disconnect();
+    // Four tills selling into one shop at the same time.
+    std::vector<std::unique_ptr<QProcess>> tills;
+    for (int i = 0; i < 4; ++i) {
+        tills.push_back(std::make_unique<QProcess>());
+        tills.back()->start(QStringLiteral(JXC_ADMIN),
+                            {"sell-test", shop.testDb.dbPath(), "--count", "30", "--seed", QString::number(100 + i)});
+    }
+    QSet<qint64> pids;
+    QSet<QString> numbers;
+    for (auto &p : tills) {
+        QVERIFY(p->waitForFinished(180000));
+        QCOMPARE(p->exitCode(), 0);
+        const QList<Printed> printed = parse(p->readAllStandardOutput());
+        QCOMPARE(printed.size(), 30);
+        for (const Printed &sale : printed) {
+            pids.insert(sale.pid);
+            numbers.insert(sale.djno);
+        }
+    }
+    QCOMPARE(pids.size(), 120);
+    QCOMPARE(numbers.size(), 120);
+    QVERIFY(shop.testDb.dm().ConnectDatabase());
+    const QString fault = checkShop(pids);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The numbers are 1 to 120 without a gap.
+    QCOMPARE(v(QStringLiteral("select min(djno)||'-'||max(djno) from djm")).toString(),
+             QStringLiteral("000001-000120"));
 }
 
 QTEST_GUILESS_MAIN(TestSellTest)

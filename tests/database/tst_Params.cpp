@@ -14,8 +14,7 @@ private slots:
     void nextPid();
     void docNumbers_data();
     void docNumbers();
-    void writeBackWithPrefix();
-    void writeBackRefusesNumberWithoutSequence();
+    void unknownTypeHasNoNumber();
 };
 
 void TestParams::params()
@@ -59,15 +58,36 @@ void TestParams::nextPid()
 {
     TestDb db;
     QCOMPARE(NextPid(), qint64(1));
-    QCOMPARE(NextHeldPid(), qint64(1));
+    QVERIFY_THROWS_EXCEPTION(DbError, TakePid()); // only inside a transaction
+    auto take = [](qint64 (*f)()) {
+        Transaction t;
+        const qint64 id = f();
+        t.commit();
+        return id;
+    };
+    QCOMPARE(take(TakePid), qint64(1));
+    QCOMPARE(take(TakePid), qint64(2)); // taken ids are never given again, used or not
+    QCOMPARE(take(TakeHeldPid), qint64(1));
+    // Ids written by hand or by an older version are stepped over, in djm and djm2.
     TestDb::exec("insert into djm(pid, djtype) values(5, '101')");
     QCOMPARE(NextPid(), qint64(6));
-    // A voided document's id is never given again.
+    QCOMPARE(take(TakePid), qint64(6));
     TestDb::exec("insert into djm2(pid, djtype) values(9, '101')");
-    QCOMPARE(NextPid(), qint64(10));
+    QCOMPARE(take(TakePid), qint64(10));
     TestDb::exec("insert into djm3(pid, djtype) values(3, '203')");
-    QCOMPARE(NextHeldPid(), qint64(4));
-    QCOMPARE(NextPid(), qint64(10));
+    QCOMPARE(take(TakeHeldPid), qint64(4));
+    // A shop without the counter rows (made by an older version) gets them on the first take,
+    // above every stored id.
+    TestDb::exec("delete from djparams where djtype in ('ID', 'HELD')");
+    QCOMPARE(take(TakePid), qint64(10));
+    QCOMPARE(take(TakeHeldPid), qint64(4));
+    QCOMPARE(TestDb::value("select maxno from djparams where djtype='ID'").toInt(), 10);
+    // A rolled-back save gives its id back.
+    {
+        Transaction t;
+        QCOMPARE(TakePid(), qint64(11));
+    }
+    QCOMPARE(take(TakePid), qint64(11));
 }
 
 void TestParams::docNumbers_data()
@@ -99,29 +119,23 @@ void TestParams::docNumbers()
     TestDb db;
     TestDb::exec("update djparams set prefix=:p, len=:l, maxno=:m where djtype='101'",
                  {{":p", prefix}, {":l", len}, {":m", maxno}});
-    const QString no = NextDocNo("101");
-    QCOMPARE(no, expected);
-    QCOMPARE(NextDocNo("101"), expected); // drawing does not reserve
-    WriteBackDocNo("101", no);
-    QCOMPARE(NextDocNo("101"), following);
+    QCOMPARE(NextDocNo("101"), expected);
+    QCOMPARE(NextDocNo("101"), expected); // a preview does not reserve
+    {
+        Transaction t;
+        QCOMPARE(TakeDocNo("101"), expected);
+        QCOMPARE(TakeDocNo("101"), following); // each take its own number
+        t.commit();
+    }
     QCOMPARE(NextDocNo("203"), QStringLiteral("000001")); // other types untouched
 }
 
-void TestParams::writeBackWithPrefix()
+void TestParams::unknownTypeHasNoNumber()
 {
     TestDb db;
-    TestDb::exec("update djparams set prefix='LS-' where djtype='203'");
-    WriteBackDocNo("203", "LS-000120");
-    QCOMPARE(TestDb::value("select maxno from djparams where djtype='203'").toInt(), 120);
-}
-
-void TestParams::writeBackRefusesNumberWithoutSequence()
-{
-    TestDb db;
-    QVERIFY_THROWS_EXCEPTION(DbError, WriteBackDocNo("101", "ABC"));
-    QVERIFY_THROWS_EXCEPTION(DbError, WriteBackDocNo("999", "000001"));
+    Transaction t;
+    QVERIFY_THROWS_EXCEPTION(DbError, TakeDocNo("999"));
     QVERIFY_THROWS_EXCEPTION(DbError, NextDocNo("999"));
-    QCOMPARE(TestDb::value("select maxno from djparams where djtype='101'").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestParams)

@@ -23,6 +23,7 @@ private slots:
     void readOnlyFileIsRefused();
     void lockedDatabaseRollsBackWhole();
     void transactionGuardOutlivesTheConnection();
+    void olderShopGetsTheSaleId();
 };
 
 void TestSchema::newShopHasItsFirstRows()
@@ -230,6 +231,22 @@ void TestSchema::transactionGuardOutlivesTheConnection()
         t.commit();
     }
     QCOMPARE(TestDb::value("select group_concat(brandno) from brand").toString(), QStringLiteral("B2"));
+}
+
+void TestSchema::olderShopGetsTheSaleId()
+{
+    TestDb db;
+    TestDb::exec("insert into djm(pid, djtype, djno) values(1, '203', '000001')");
+    // A shop made before sales carried the till's id.
+    TestDb::exec("drop index ux_djm_saleid");
+    TestDb::exec("alter table djm drop column saleid");
+    QVERIFY(db.dm().ConnectDatabase());
+    QVERIFY(TestDb::value("select saleid from djm where pid=1").isNull());
+    TestDb::exec("update djm set saleid='A' where pid=1");
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, TestDb::exec("insert into djm(pid, djtype, djno, saleid) values(2, '203', '000002', 'A')"));
+    QVERIFY(db.dm().ConnectDatabase()); // and again: nothing left to do
+    QCOMPARE(TestDb::value("select count(*) from djm").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -72,6 +72,7 @@ private slots:
     void failureChangesNothing_data();
     void failureChangesNothing();
     void lockedDatabase();
+    void saveTriedAgainIsNotWrittenTwice();
     void holdAndRecall();
     void holdAndRecallFailures();
     void returnByDocument();
@@ -248,6 +249,32 @@ void TestRetailSave::lockedDatabase()
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     QCOMPARE(dumpAll(), before);
     QCOMPARE(s.lines().size(), 1);
+}
+
+void TestRetailSave::saveTriedAgainIsNotWrittenTwice()
+{
+    RetailShop shop;
+    RetailSale s = shop.newSale();
+    QVERIFY(s.ChooseMember(QStringLiteral("M-ZK")).ok());
+    s.AddLine(QStringLiteral("G1"));
+    Checkout c(s.header().hjje);
+    QVERIFY(c.PayCash(20));
+    // The same sale saved twice, as when a till saved, lost the server's answer and tries
+    // again: the second finds the first by the sale's own id and writes nothing.
+    RetailSale again = s;
+    const QString id = s.header().saleid;
+    QVERIFY(!id.isEmpty());
+    QVERIFY(s.SaveDocument(shop.session, c).ok());
+    QCOMPARE(TestDb::value("select saleid from djm").toString(), id);
+    const QString after = dumpAll();
+    QVERIFY(again.SaveDocument(shop.session, c).ok());
+    QCOMPARE(dumpAll(), after);
+    QCOMPARE(again.saved().pid, s.saved().pid);
+    QCOMPARE(again.saved().djno, s.saved().djno);
+    QCOMPARE(again.saved().points, s.saved().points);
+    // The next sale has an id of its own.
+    QVERIFY(s.header().saleid != id);
+    QVERIFY(!s.header().saleid.isEmpty());
 }
 
 void TestRetailSave::holdAndRecall()

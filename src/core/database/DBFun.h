@@ -16,12 +16,14 @@ QString GetParam(const QString &pcode);
 void SetParam(const QString &pcode, const QString &value); // updates only; no row, no change
 // Reads the rule into `rule`; without a row the rule stays as it was.
 void LoadCodeRule(const QString &codeno, MyFun::CodeRule &rule);
-qint64 NextPid();     // above every id of djm and djm2
-qint64 NextHeldPid(); // above every id of djm3
+// Previews for a document being entered: what the next id and number would be now.
+qint64 NextPid(); // above every id of djm and djm2
 QString NextDocNo(const QString &djtype);
-// After a document is saved under `djno`: the type's counter becomes the sequence number
-// that follows the prefix. Raises when the number does not carry one.
-void WriteBackDocNo(const QString &djtype, const QString &djno);
+// Inside the save's transaction: the id or number, taken by one statement that increments
+// its counter and returns it, so two tills saving at once never get the same one.
+qint64 TakePid();                         // above every id of djm and djm2
+qint64 TakeHeldPid();                     // above every id of djm3
+QString TakeDocNo(const QString &djtype); // raises for a type without a numbering row
 
 // ---- reference checks: true when something still refers to the value ---------------
 bool OperatorInUse(const QString &opername);

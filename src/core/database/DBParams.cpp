@@ -1,4 +1,5 @@
 #include "DBFun.h"
+#include "Dialect.h"
 #include "Sql.h"
 
 namespace DBFun {
@@ -36,11 +37,6 @@ qint64 NextPid()
     return qMax(a, b) + 1;
 }
 
-qint64 NextHeldPid()
-{
-    return SqlQuery::scalar(QStringLiteral("select max(pid) from djm3")).toLongLong() + 1;
-}
-
 QString NextDocNo(const QString &djtype)
 {
     SqlQuery q(QStringLiteral("select prefix, len, maxno from djparams where djtype=:djtype"));
@@ -50,22 +46,59 @@ QString NextDocNo(const QString &djtype)
     return q.toString(0) + MyFun::PadNumber(q.toInt(2) + 1, static_cast<int>(q.toInt(1)));
 }
 
-void WriteBackDocNo(const QString &djtype, const QString &djno)
+QString TakeDocNo(const QString &djtype)
 {
-    SqlQuery p(QStringLiteral("select prefix from djparams where djtype=:djtype"));
-    p.bind(QStringLiteral(":djtype"), djtype).exec();
-    if (!p.next())
+    RequireTransaction(QStringLiteral("取单据编号"));
+    // One statement increments and returns the counter: two tills saving at once each get
+    // their own number, whatever the engine.
+    SqlQuery q(QStringLiteral("update djparams set maxno=coalesce(maxno,0)+1 where djtype=:djtype"
+                              " returning prefix, len, maxno"));
+    q.bind(QStringLiteral(":djtype"), djtype).exec();
+    if (!q.next())
         throw DbError(QStringLiteral("单据类型 %1 没有编号规则").arg(djtype));
-    const QString prefix = p.toString(0);
-    QString digits = djno;
-    if (!prefix.isEmpty() && djno.startsWith(prefix))
-        digits = djno.mid(prefix.size());
-    bool ok = false;
-    const qint64 n = digits.trimmed().toLongLong(&ok);
-    if (!ok || digits.trimmed().isEmpty())
-        throw DbError(QStringLiteral("单据编号“%1”不含顺序号").arg(djno));
-    SqlQuery::run(QStringLiteral("update djparams set maxno=:maxno where djtype=:djtype"),
-                  {{QStringLiteral(":maxno"), n}, {QStringLiteral(":djtype"), djtype}});
+    const QString no = q.toString(0) + MyFun::PadNumber(q.toInt(2), static_cast<int>(q.toInt(1)));
+    while (q.next()) {
+    }
+    return no;
+}
+
+namespace {
+
+// The next id of counter row `name` of djparams, never at or below the ids already in
+// `tables` (rows written by older versions or by hand). The row is added when missing.
+qint64 takeId(const QString &name, const QStringList &tables)
+{
+    RequireTransaction(QStringLiteral("取单据号码"));
+    QStringList floors{QStringLiteral("coalesce(maxno,0)")};
+    for (const QString &t : tables)
+        floors << QStringLiteral("(select coalesce(max(pid),0) from %1)").arg(t);
+    const QString sql = QStringLiteral("update djparams set maxno=%1+1 where djtype=:name returning maxno")
+                            .arg(Dialect::greatest(floors));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SqlQuery q(sql);
+        q.bind(QStringLiteral(":name"), name).exec();
+        if (q.next()) {
+            const qint64 id = q.toInt(0);
+            while (q.next()) {
+            }
+            return id;
+        }
+        SqlQuery::run(QStringLiteral("insert into djparams(djtype, prefix, len, maxno) values(:name, '', 0, 0)"),
+                      {{QStringLiteral(":name"), name}});
+    }
+    throw DbError(QStringLiteral("无法取得单据号码(%1)").arg(name));
+}
+
+} // namespace
+
+qint64 TakePid()
+{
+    return takeId(QStringLiteral("ID"), {QStringLiteral("djm"), QStringLiteral("djm2")});
+}
+
+qint64 TakeHeldPid()
+{
+    return takeId(QStringLiteral("HELD"), {QStringLiteral("djm3")});
 }
 
 } // namespace DBFun

@@ -91,8 +91,8 @@ bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid)
                                    .toString();
         if (djtype.isEmpty())
             throw DbError(QStringLiteral("要红冲的单据不存在"));
-        const qint64 pid = NextPid();
-        const QString djno = NextDocNo(djtype);
+        const qint64 pid = TakePid();
+        const QString djno = TakeDocNo(djtype);
         const QVariantMap ids{{QStringLiteral(":src"), sourcePid}, {QStringLiteral(":pid"), pid}};
         QVariantMap head = ids;
         head.insert(QStringLiteral(":djno"), djno);
@@ -108,7 +108,6 @@ bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid)
                            " from djd where pid=:src")
                 .arg(QLatin1String(kDjdColumns)),
             ids);
-        WriteBackDocNo(djtype, djno);
         PostDocument(pid, PostDirection::Add);
         t.commit();
         if (newPid)

@@ -18,6 +18,24 @@ QString dayOf(const QString &column)
     return QStringLiteral("substr(%1,1,10)").arg(column);
 }
 
+QString greatest(const QStringList &expressions)
+{
+    return expressions.size() == 1 ? expressions.first()
+                                   : QStringLiteral("max(") + expressions.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+bool mayRetry(const QString &errorCode)
+{
+    // SQLITE_BUSY and SQLITE_LOCKED, with or without their extended parts.
+    const int code = errorCode.toInt();
+    return (code & 0xff) == 5 || (code & 0xff) == 6;
+}
+
+int saveAttempts()
+{
+    return 1;
+}
+
 QString resetCounter(const QString &table)
 {
     Q_UNUSED(table);

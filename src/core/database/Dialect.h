@@ -3,12 +3,20 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace Dialect {
 // Statement that opens a write transaction.
 QString beginWrite();
 // Day part (yyyy-MM-dd) of a date column holding our canonical date text.
 QString dayOf(const QString &column);
+// The greatest of several expressions (SQLite's many-argument max, PostgreSQL's greatest).
+QString greatest(const QStringList &expressions);
+// A save that failed only because other tills held the rows it needed (a lock wait that
+// ran out, a serialisation failure) may be tried again, up to saveAttempts() in all.
+// SQLite already waits for its lock (busy timeout), so there it is tried once.
+bool mayRetry(const QString &errorCode);
+int saveAttempts();
 // Statement that restarts the auto-number of a table at 1; bind :table to its name.
 QString resetCounter(const QString &table);
 // Statement that returns a row when the table named :v exists.

@@ -70,6 +70,19 @@ static QString checkFile(const QString &path)
     return QString();
 }
 
+// A shop made by an earlier version of the program gets what this one relies on: the till's
+// own id of a sale (djm.saleid). Empty when nothing was needed or it was done.
+static QString upgradeOlderShop(QSqlQuery &q)
+{
+    if (q.exec(QStringLiteral("select saleid from djm limit 0")))
+        return QString();
+    for (const char *sql : {"alter table djm add column saleid text",
+                            "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"})
+        if (!q.exec(QString::fromLatin1(sql)))
+            return q.lastError().databaseText();
+    return QString();
+}
+
 bool TdmMain::ConnectDatabase()
 {
     Disconnect();
@@ -93,6 +106,8 @@ bool TdmMain::ConnectDatabase()
                 reason = q.lastError().databaseText();
             else if (!q.exec(QStringLiteral("pragma synchronous=full")))
                 reason = q.lastError().databaseText();
+            else
+                reason = upgradeOlderShop(q);
         }
     }
     if (!reason.isEmpty()) {

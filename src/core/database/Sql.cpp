@@ -5,7 +5,10 @@
 
 #include <QSqlError>
 
-DbError::DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+DbError::DbError(const QString &message, const QString &code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+{
+}
 
 static QString errorText(const QSqlError &e)
 {
@@ -21,7 +24,7 @@ SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_q(TdmMain::db())
 {
     m_q.setForwardOnly(true);
     if (!m_q.prepare(sql))
-        throw DbError(errorText(m_q.lastError()));
+        throw DbError(errorText(m_q.lastError()), m_q.lastError().nativeErrorCode());
 }
 
 SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
@@ -33,7 +36,7 @@ SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
 SqlQuery &SqlQuery::exec()
 {
     if (!m_q.exec())
-        throw DbError(errorText(m_q.lastError()));
+        throw DbError(errorText(m_q.lastError()), m_q.lastError().nativeErrorCode());
     return *this;
 }
 
@@ -83,11 +86,11 @@ QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
 {
     QSqlQuery q(TdmMain::db());
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(it.key(), it.value());
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
     return q;
 }
 

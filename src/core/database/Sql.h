@@ -9,11 +9,14 @@
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message);
+    // `code`: the engine's own error code when the engine raised it ("5": SQLite busy).
+    explicit DbError(const QString &message, const QString &code = QString());
     QString message() const { return m_message; }
+    QString code() const { return m_code; }
 
 private:
     QString m_message;
+    QString m_code;
 };
 
 // The text of an error as the shop sees it: the database's own text for DbError.

@@ -54,6 +54,8 @@ create table codes (
   maxstep integer,
   len1 integer, len2 integer, len3 integer, len4 integer, len5 integer, len6 integer
 );
+-- One numbering row per document type; rows 'ID' and 'HELD' count the ids of documents
+-- (djm, djm2) and of held sales (djm3) in maxno.
 create table djparams (
   djtype text collate nocase primary key,
   prefix text,
@@ -191,9 +193,12 @@ create table djm (
   skje       real,
   zlje       real,
   membercode text collate nocase,
-  score      real
+  score      real,
+  saleid     text
 );
 create index ix_djm_type_date on djm(djtype, djdate);
+-- The till's own id of a sale: a save tried again after a lost answer finds it.
+create unique index ux_djm_saleid on djm(saleid) where saleid is not null;
 -- A document number names one document of its type.
 create unique index ux_djm_type_no on djm(djtype, djno);
 create index ix_djm_date on djm(djdate);

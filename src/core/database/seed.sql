@@ -83,6 +83,8 @@ insert into codes values ('SELLERTYPE', 3, 2, 2, 2, 0, 0, 0);
 insert into djparams(djtype, prefix, len, maxno) values ('101', '', 6, 0);
 insert into djparams(djtype, prefix, len, maxno) values ('203', '', 6, 0);
 insert into djparams(djtype, prefix, len, maxno) values ('302', '', 6, 0);
+insert into djparams(djtype, prefix, len, maxno) values ('ID', '', 0, 0);
+insert into djparams(djtype, prefix, len, maxno) values ('HELD', '', 0, 0);
 
 insert into sktype values ('CASH', '现金',   '',   '', 1, 'F', 'F', 'F', 'F', 'T', 0);
 insert into sktype values ('CARD', '储值卡', '',   '', 2, 'F', 'F', 'F', 'F', 'F', 0);

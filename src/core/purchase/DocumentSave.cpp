@@ -62,8 +62,8 @@ DocumentEditor::SaveResult DocumentEditor::save()
 void DocumentEditor::writeDocument(DocHeader &h)
 {
     if (m_state == Adding) {
-        h.pid = DBFun::NextPid();
-        h.djno = DBFun::NextDocNo(m_djtype);
+        h.pid = DBFun::TakePid();
+        h.djno = DBFun::TakeDocNo(m_djtype);
     }
     if (isStocktake())
         checkStocktakeStock();
@@ -95,7 +95,6 @@ void DocumentEditor::writeDocument(DocHeader &h)
         SqlQuery::run(QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje)"
                                      " values(:pid, :djtype, :djno, :djdate, :psn, :sellerno, :mm, :hjje)"),
                       p);
-        DBFun::WriteBackDocNo(m_djtype, h.djno);
     } else if (SqlQuery::run(QStringLiteral("update djm set djdate=:djdate, sellerno=:sellerno, mm=:mm, hjje=:hjje"
                                             " where pid=:pid"),
                              head) != 1) {

@@ -7,6 +7,7 @@
 #include "MyFun.h"
 #include "Sql.h"
 
+#include <QUuid>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,7 @@ void RetailSale::NewDocument(const Session &session)
     m_session = session;
     m_header = SaleHeader();
     m_header.djno = DBFun::NextDocNo(DocTypes::Retail); // shown only; the save draws it again
+    m_header.saleid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_header.djdate = QDateTime::currentDateTime();
     m_header.psn_dj = session.operName;
     m_lines.clear();

@@ -23,6 +23,7 @@ inline const QString Return = QStringLiteral("退货");
 struct SaleHeader {
     qint64 pid = 0; // drawn by the save
     QString djno;   // a preview until the save draws the number again
+    QString saleid; // made by the till when the sale starts: finds a save whose answer was lost
     QDateTime djdate;
     QString psn_dj;
     QString membercode;
@@ -173,6 +174,8 @@ private:
     void fillDisplay(SaleLine &l, const GoodsInfo &g) const;
     static void lineChanged(SaleLine &l); // amount and shown amounts after sl or price changed
     void appendLine(const SaleLine &l);
+    // The save's one transaction; raises DbError. Fills `out` with what was stored.
+    void writeSale(const Session &session, const Checkout &checkout, SavedSale &out) const;
     template <typename F>
     void forLines(Mode mode, F f);
 

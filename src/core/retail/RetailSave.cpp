@@ -5,6 +5,7 @@
 #include "RetailSale.h"
 
 #include "DBFun.h"
+#include "Dialect.h"
 #include "MyFun.h"
 #include "Sql.h"
 
@@ -78,55 +79,20 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
     out.received = checkout.received();
     out.change = checkout.change();
     out.summaryText = checkout.summaryText();
-    try {
-        Transaction t;
-        out.pid = DBFun::NextPid();
-        out.djno = DBFun::NextDocNo(DocTypes::Retail);
-
-        // Payments, in the order they were taken.
-        SqlQuery pay(QStringLiteral("insert into djsk(pid, xh, skno, skname, skje, skcode, mm)"
-                                    " values(:pid, :xh, :skno, :skname, :skje, :skcode, :mm)"));
-        int xh = 0;
-        for (const Payment &p : checkout.rows())
-            pay.bind(QStringLiteral(":pid"), out.pid)
-                .bind(QStringLiteral(":xh"), ++xh)
-                .bind(QStringLiteral(":skno"), p.skno)
-                .bind(QStringLiteral(":skname"), p.skname)
-                .bind(QStringLiteral(":skje"), p.skje)
-                .bind(QStringLiteral(":skcode"), p.skcode)
-                .bind(QStringLiteral(":mm"), p.mm)
-                .exec();
-
-        // Points and spending of a member whose category earns points.
-        out.points = SalePoints(m_member, m_header.hjje, checkout.pointsEligible(), m_lines);
-        if (out.points)
-            SqlQuery::run(QStringLiteral("update member set hjscore=coalesce(hjscore,0)+:score,"
-                                         " hjje=coalesce(hjje,0)+:je where membercode=:membercode"),
-                          {{QStringLiteral(":score"), *out.points},
-                           {QStringLiteral(":je"), m_header.hjje},
-                           {QStringLiteral(":membercode"), m_member.code}});
-
-        SqlQuery::run(
-            QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje, skje, zlje, membercode, score)"
-                           " values(:pid, :djtype, :djno, :djdate, :psn, :hjje, :skje, :zlje, :membercode, :score)"),
-            {{QStringLiteral(":pid"), out.pid},
-             {QStringLiteral(":djtype"), DocTypes::Retail},
-             {QStringLiteral(":djno"), out.djno},
-             {QStringLiteral(":djdate"), MyFun::DateTimeText(m_header.djdate)},
-             {QStringLiteral(":psn"), session.operName},
-             {QStringLiteral(":hjje"), m_header.hjje},
-             {QStringLiteral(":skje"), out.received},
-             {QStringLiteral(":zlje"), out.change},
-             {QStringLiteral(":membercode"), TextOrNull(m_header.membercode)},
-             {QStringLiteral(":score"), out.points ? QVariant(*out.points) : QVariant(QMetaType(QMetaType::Int))}});
-        DBFun::WriteBackDocNo(DocTypes::Retail, out.djno);
-
-        writeLines(QStringLiteral("djd"), out.pid, m_lines, false);
-
-        DBFun::PostDocument(out.pid, DBFun::PostDirection::Add);
-        t.commit();
-    } catch (const std::exception &e) {
-        return CheckResult::Refuse(QStringLiteral("保存失败(") + ExceptionText(e) + QLatin1Char(')'), MsgKind::Refuse);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            writeSale(session, checkout, out);
+            break;
+        } catch (const DbError &e) {
+            // Other tills held what the save needed: try again (the sale's own id tells
+            // whether an earlier attempt was stored after all), a bounded number of times.
+            if (attempt < Dialect::saveAttempts() && Dialect::mayRetry(e.code()))
+                continue;
+            return CheckResult::Refuse(QStringLiteral("保存失败(") + e.message() + QLatin1Char(')'), MsgKind::Refuse);
+        } catch (const std::exception &e) {
+            return CheckResult::Refuse(QStringLiteral("保存失败(") + ExceptionText(e) + QLatin1Char(')'),
+                                       MsgKind::Refuse);
+        }
     }
 
     // The points text compares the member's balance now with the one shown during the sale.
@@ -149,6 +115,70 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
     return CheckResult::Done();
 }
 
+void RetailSale::writeSale(const Session &session, const Checkout &checkout, SavedSale &out) const
+{
+    Transaction t;
+    // A sale whose commit went through while its answer was lost is found by its own id and
+    // never written twice.
+    SqlQuery stored(QStringLiteral("select pid, djno, skje, zlje, score from djm where saleid=:saleid"));
+    stored.bind(QStringLiteral(":saleid"), m_header.saleid).exec();
+    if (stored.next()) {
+        out.pid = stored.toInt(0);
+        out.djno = stored.toString(1);
+        out.received = stored.toDouble(2);
+        out.change = stored.toDouble(3);
+        out.points = stored.value(4).isNull() ? std::nullopt : std::optional<qint64>(stored.toInt(4));
+        return;
+    }
+    out.pid = DBFun::TakePid();
+
+    // Payments, in the order they were taken.
+    SqlQuery pay(QStringLiteral("insert into djsk(pid, xh, skno, skname, skje, skcode, mm)"
+                                " values(:pid, :xh, :skno, :skname, :skje, :skcode, :mm)"));
+    int xh = 0;
+    for (const Payment &p : checkout.rows())
+        pay.bind(QStringLiteral(":pid"), out.pid)
+            .bind(QStringLiteral(":xh"), ++xh)
+            .bind(QStringLiteral(":skno"), p.skno)
+            .bind(QStringLiteral(":skname"), p.skname)
+            .bind(QStringLiteral(":skje"), p.skje)
+            .bind(QStringLiteral(":skcode"), p.skcode)
+            .bind(QStringLiteral(":mm"), p.mm)
+            .exec();
+
+    // Points and spending of a member whose category earns points.
+    out.points = SalePoints(m_member, m_header.hjje, checkout.pointsEligible(), m_lines);
+    if (out.points)
+        SqlQuery::run(QStringLiteral("update member set hjscore=coalesce(hjscore,0)+:score,"
+                                     " hjje=coalesce(hjje,0)+:je where membercode=:membercode"),
+                      {{QStringLiteral(":score"), *out.points},
+                       {QStringLiteral(":je"), m_header.hjje},
+                       {QStringLiteral(":membercode"), m_member.code}});
+
+    writeLines(QStringLiteral("djd"), out.pid, m_lines, false);
+
+    // The number as late as possible: its counter row stays locked until the commit.
+    out.djno = DBFun::TakeDocNo(DocTypes::Retail);
+    SqlQuery::run(
+        QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje, skje, zlje, membercode, score, saleid)"
+                       " values(:pid, :djtype, :djno, :djdate, :psn, :hjje, :skje, :zlje, :membercode, :score,"
+                       " :saleid)"),
+        {{QStringLiteral(":pid"), out.pid},
+         {QStringLiteral(":djtype"), DocTypes::Retail},
+         {QStringLiteral(":djno"), out.djno},
+         {QStringLiteral(":djdate"), MyFun::DateTimeText(m_header.djdate)},
+         {QStringLiteral(":psn"), session.operName},
+         {QStringLiteral(":hjje"), m_header.hjje},
+         {QStringLiteral(":skje"), out.received},
+         {QStringLiteral(":zlje"), out.change},
+         {QStringLiteral(":membercode"), TextOrNull(m_header.membercode)},
+         {QStringLiteral(":score"), out.points ? QVariant(*out.points) : QVariant(QMetaType(QMetaType::Int))},
+         {QStringLiteral(":saleid"), m_header.saleid}});
+
+    DBFun::PostDocument(out.pid, DBFun::PostDirection::Add);
+    t.commit();
+}
+
 CheckResult RetailSale::HoldSale(const Session &session)
 {
     const CheckResult can = CheckCanCheckout();
@@ -156,7 +186,7 @@ CheckResult RetailSale::HoldSale(const Session &session)
         return can;
     try {
         Transaction t;
-        const qint64 pid = DBFun::NextHeldPid();
+        const qint64 pid = DBFun::TakeHeldPid();
         SqlQuery::run(QStringLiteral("insert into djm3(pid, djdate, djtype, psn_dj, hjje, membercode)"
                                      " values(:pid, :djdate, :djtype, :psn, :hjje, :membercode)"),
                       {{QStringLiteral(":pid"), pid},
