@@ -2,7 +2,9 @@
 // must stay sound, every sale it reported must be whole, and nothing else may appear.
 
 #include "../retail/RetailShop.h"
+#include "Dialect.h"
 #include "MyFun.h"
+#include "PgShop.h"
 #include "Sql.h"
 
 #include <QMap>
@@ -18,6 +20,7 @@ class TestSellTest : public QObject {
 private slots:
     void runsToTheEnd();
     void killedAtRandomMoments();
+    void fourTillsAtOnce_data();
     void fourTillsAtOnce();
 
 private:
@@ -60,7 +63,7 @@ static QVariant v(const QString &sql, const QVariantMap &p = {})
 
 QString TestSellTest::checkShop(const QSet<qint64> &sales)
 {
-    if (v(QStringLiteral("pragma integrity_check")).toString() != QLatin1String("ok"))
+    if (!Dialect::isPostgres() && v(QStringLiteral("pragma integrity_check")).toString() != QLatin1String("ok"))
         return QStringLiteral("integrity_check failed");
     QSet<qint64> stored;
     SqlQuery q(QStringLiteral("select pid, hjje, skje, zlje from djm"));
@@ -179,23 +182,42 @@ void TestSellTest::killedAtRandomMoments()
     QVERIFY2(!sales.isEmpty(), "no sale was saved before the kills");
 }
 
+void TestSellTest::fourTillsAtOnce_data()
+{
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("one SQLite file") << false;
+    QTest::newRow("one PostgreSQL server") << true;
+}
+
 void TestSellTest::fourTillsAtOnce()
 {
-    RetailShop shop;
+    QFETCH(bool, postgres);
+    if (postgres && !PgShop::available())
+        QSKIP("no PostgreSQL server for the tests (JXC_PG_HOST)");
+    std::unique_ptr<RetailShop> file;
+    std::unique_ptr<PgShop> server;
+    if (postgres) {
+        server = std::make_unique<PgShop>();
+        RetailShop::AddGoodsAndMembers();
+    } else {
+        file = std::make_unique<RetailShop>();
+    }
+    TdmMain &dm = postgres ? server->dm() : file->testDb.dm();
+    const QString location = postgres ? server->location() : file->testDb.dbPath();
     addShop();
-    shop.testDb.dm().Disconnect();
+    dm.Disconnect();
     // Four tills selling into one shop at the same time.
     std::vector<std::unique_ptr<QProcess>> tills;
     for (int i = 0; i < 4; ++i) {
         tills.push_back(std::make_unique<QProcess>());
         tills.back()->start(QStringLiteral(JXC_ADMIN),
-                            {"sell-test", shop.testDb.dbPath(), "--count", "30", "--seed", QString::number(100 + i)});
+                            {"sell-test", location, "--count", "30", "--seed", QString::number(100 + i)});
     }
     QSet<qint64> pids;
     QSet<QString> numbers;
     for (auto &p : tills) {
         QVERIFY(p->waitForFinished(180000));
-        QCOMPARE(p->exitCode(), 0);
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
         const QList<Printed> printed = parse(p->readAllStandardOutput());
         QCOMPARE(printed.size(), 30);
         for (const Printed &sale : printed) {
@@ -205,7 +227,7 @@ void TestSellTest::fourTillsAtOnce()
     }
     QCOMPARE(pids.size(), 120);
     QCOMPARE(numbers.size(), 120);
-    QVERIFY(shop.testDb.dm().ConnectDatabase());
+    QVERIFY(dm.ConnectDatabase());
     const QString fault = checkShop(pids);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     // The numbers are 1 to 120 without a gap.

@@ -10,7 +10,10 @@ struct RetailShop {
     TestDb testDb;
     Session session{QStringLiteral("002"), QStringLiteral("收银员")};
 
-    RetailShop()
+    RetailShop() { AddGoodsAndMembers(); }
+
+    // The goods, member categories and members, into the shop that is connected.
+    static void AddGoodsAndMembers()
     {
         // spno, name, lsprice, vipprice, xsprice, score, barcode
         TestDb::exec(QStringLiteral(

@@ -124,7 +124,7 @@ static const char *kGoodsContains = "(g.spno like :t escape '\\' or g.spname lik
 QString GoodsSearchCondition(const QString &text, QVariantMap &params)
 {
     params.insert(QStringLiteral(":t"), LikeContains(text));
-    if (text.size() < 3)
+    if (text.size() < 3 || Dialect::isPostgres())
         return QLatin1String(kGoodsContains);
     // Three characters or more: the trigram index finds the candidates, the LIKE condition
     // keeps exactly the goods that contain the text.

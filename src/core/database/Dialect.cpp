@@ -2,15 +2,29 @@
 
 #include "Sql.h"
 
+#include "MainDM.h"
+
 #include <QSqlDriver>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace Dialect {
 
+bool isPostgres(const QSqlDatabase &db)
+{
+    return db.isValid() && db.driverName() == QLatin1String("QPSQL");
+}
+
+bool isPostgres()
+{
+    return isPostgres(QSqlDatabase::database(TdmMain::connectionName, false));
+}
+
 QString beginWrite()
 {
-    // Take the write lock at once, so a transaction never fails half-way for a lock.
-    return QStringLiteral("begin immediate");
+    // SQLite: take the write lock at once, so a transaction never fails half-way for a lock.
+    // PostgreSQL locks rows as they are written; a wait that runs out is tried again.
+    return isPostgres() ? QStringLiteral("begin") : QStringLiteral("begin immediate");
 }
 
 QString dayOf(const QString &column)
@@ -20,30 +34,42 @@ QString dayOf(const QString &column)
 
 QString greatest(const QStringList &expressions)
 {
-    return expressions.size() == 1 ? expressions.first()
-                                   : QStringLiteral("max(") + expressions.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (expressions.size() == 1)
+        return expressions.first();
+    return (isPostgres() ? QStringLiteral("greatest(") : QStringLiteral("max(")) +
+           expressions.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 bool mayRetry(const QString &errorCode)
 {
+    // PostgreSQL: serialisation failure, deadlock, lock not available.
+    if (errorCode == QLatin1String("40001") || errorCode == QLatin1String("40P01") ||
+        errorCode == QLatin1String("55P03"))
+        return true;
     // SQLITE_BUSY and SQLITE_LOCKED, with or without their extended parts.
-    const int code = errorCode.toInt();
-    return (code & 0xff) == 5 || (code & 0xff) == 6;
+    bool number = false;
+    const int code = errorCode.toInt(&number);
+    return number && ((code & 0xff) == 5 || (code & 0xff) == 6);
 }
 
 int saveAttempts()
 {
-    return 1;
+    return isPostgres() ? 3 : 1;
 }
 
 QString resetCounter(const QString &table)
 {
     Q_UNUSED(table);
+    if (isPostgres())
+        return QStringLiteral("select setval(pg_get_serial_sequence(:table, 'pid'), 1, false)");
     return QStringLiteral("delete from sqlite_sequence where name=:table");
 }
 
 QString tableExists()
 {
+    if (isPostgres())
+        return QStringLiteral("select 1 from information_schema.tables where table_schema=current_schema()"
+                              " and table_name=:v");
     return QStringLiteral("select 1 from sqlite_master where type='table' and name=:v");
 }
 
@@ -54,6 +80,13 @@ bool inTransaction(const QSqlDatabase &db)
         sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.constData());
         if (raw)
             return sqlite3_get_autocommit(raw) == 0; // autocommit is off inside a transaction
+    }
+    if (handle.isValid() && qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+        PGconn *raw = *static_cast<PGconn *const *>(handle.constData());
+        if (raw) {
+            const PGTransactionStatusType s = PQtransactionStatus(raw);
+            return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+        }
     }
     throw DbError(QStringLiteral("无法判断数据库连接是否处于事务中"));
 }

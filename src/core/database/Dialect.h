@@ -6,6 +6,9 @@
 #include <QStringList>
 
 namespace Dialect {
+// The shop lives on a PostgreSQL server (else in a SQLite file).
+bool isPostgres(const QSqlDatabase &db);
+bool isPostgres(); // of the shop's connection
 // Statement that opens a write transaction.
 QString beginWrite();
 // Day part (yyyy-MM-dd) of a date column holding our canonical date text.

@@ -1,6 +1,7 @@
 #include "MainDM.h"
 
 #include "MyFun.h"
+#include "ShopLocation.h"
 #include "Sql.h"
 
 #include <QFileInfo>
@@ -11,7 +12,7 @@ const QString TdmMain::connectionName = QStringLiteral("jxc");
 static TdmMain *s_instance = nullptr;
 
 TdmMain::TdmMain(const QString &path, QObject *parent)
-    : QObject(parent), m_path(path.isEmpty() ? MyFun::DatabasePath() : path)
+    : QObject(parent), m_path(path.isEmpty() ? ShopLocation::Configured() : path)
 {
     s_instance = this;
 }
@@ -83,14 +84,44 @@ static QString upgradeOlderShop(QSqlQuery &q)
     return QString();
 }
 
+// A shop on a PostgreSQL server: connected with a timeout and keepalives, money read from
+// its decimal text, lock waits bounded.
+static QString connectPostgres(const ShopLocation &loc)
+{
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), TdmMain::connectionName);
+    d.setHostName(loc.host);
+    d.setPort(loc.port);
+    d.setDatabaseName(loc.dbname);
+    d.setUserName(loc.user);
+    d.setConnectOptions(ShopLocation::ConnectOptions());
+    d.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!d.open())
+        return d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text()
+                                                                : d.lastError().databaseText().trimmed();
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("select count(*) from information_schema.tables"
+                               " where table_schema=current_schema() and table_name='operator'")))
+        return q.lastError().databaseText();
+    if (!q.next() || q.value(0).toInt() != 1)
+        return QStringLiteral("不是本系统的数据库：%1").arg(loc.display());
+    if (!q.exec(QStringLiteral("set lock_timeout = '5s'")))
+        return q.lastError().databaseText();
+    return upgradeOlderShop(q);
+}
+
 bool TdmMain::ConnectDatabase()
 {
     Disconnect();
     m_error.clear();
-    QString reason = checkFile(m_path);
-    if (reason.isEmpty()) {
+    QString reason;
+    const ShopLocation loc = ShopLocation::Parse(m_path, &reason);
+    if (!reason.isEmpty()) {
+        // the location itself is wrong
+    } else if (loc.postgres) {
+        reason = connectPostgres(loc);
+    } else if ((reason = checkFile(loc.path)).isEmpty()) {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        d.setDatabaseName(m_path);
+        d.setDatabaseName(loc.path);
         d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!d.open()) {
             reason = d.lastError().text();

@@ -5,9 +5,12 @@
 #include <QStringList>
 
 namespace Schema {
-// Creates a new shop database at `path`. Refuses an existing file. On failure returns false,
-// leaves no file behind and puts the reason in *error.
-bool CreateShopDatabase(const QString &path, QString *error);
+// Creates a new shop at `location` (a SQLite file path or a postgresql:// address). Refuses an
+// existing file, or a server database that already holds tables (one that does not exist yet
+// is made). On failure returns false, leaves no file behind and puts the reason in *error.
+bool CreateShopDatabase(const QString &location, QString *error);
+// The schema's statements as PostgreSQL takes them (the one schema.sql is their source).
+QStringList PostgresStatements(const QStringList &sqliteStatements);
 // The statements of one of the compiled-in SQL files ("schema.sql", "seed.sql").
 QStringList Statements(const QString &resourceName);
 } // namespace Schema

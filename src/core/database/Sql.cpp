@@ -22,7 +22,9 @@ static QString errorText(const QSqlError &e)
 
 SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_q(TdmMain::db())
 {
-    m_q.setForwardOnly(true);
+    // PostgreSQL's driver streams a forward-only result row by row and drops the rest when
+    // another statement runs meanwhile; there the whole result is fetched at once.
+    m_q.setForwardOnly(!Dialect::isPostgres());
     if (!m_q.prepare(sql))
         throw DbError(errorText(m_q.lastError()), m_q.lastError().nativeErrorCode());
 }
@@ -106,9 +108,17 @@ QString LikeContains(const QString &typed)
     return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
+// begin/commit: run as they are (a server does not prepare them).
+static void control(const QString &sql)
+{
+    QSqlQuery q(TdmMain::db());
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
+}
+
 Transaction::Transaction()
 {
-    SqlQuery::run(Dialect::beginWrite());
+    control(Dialect::beginWrite());
     m_open = true;
 }
 
@@ -130,6 +140,6 @@ Transaction::~Transaction() noexcept
 
 void Transaction::commit()
 {
-    SqlQuery::run(QStringLiteral("commit"));
+    control(QStringLiteral("commit"));
     m_open = false;
 }

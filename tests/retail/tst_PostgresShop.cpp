@@ -1,0 +1,142 @@
+// A shop on a PostgreSQL server (the test cluster of scripts/pg-cluster.sh): made by init-db's
+// code from the one schema, reached by its address, selling through the till's own save with
+// the same results as on SQLite. Skipped when no server is given (JXC_PG_HOST).
+
+#include "Checkout.h"
+#include "PgShop.h"
+#include "RetailShop.h"
+#include "Schema.h"
+#include "ShopLocation.h"
+#include "Sql.h"
+
+#include <QSqlRecord>
+#include <QTest>
+
+class TestPostgresShop : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (!PgShop::available())
+            QSKIP("no PostgreSQL server for the tests (JXC_PG_HOST)");
+    }
+    void locations();
+    void newShopOnTheServer();
+    void saleAsOnSQLite();
+};
+
+void TestPostgresShop::locations()
+{
+    QString why;
+    ShopLocation l = ShopLocation::Parse(QStringLiteral("postgresql://kasse@db.shop:5433/laden"), &why);
+    QVERIFY(why.isEmpty());
+    QVERIFY(l.postgres);
+    QCOMPARE(l.host, QStringLiteral("db.shop"));
+    QCOMPARE(l.port, 5433);
+    QCOMPARE(l.user, QStringLiteral("kasse"));
+    QCOMPARE(l.dbname, QStringLiteral("laden"));
+    l = ShopLocation::Parse(QStringLiteral("postgresql://postgres@/shop?host=/run/postgresql"), &why);
+    QCOMPARE(l.host, QStringLiteral("/run/postgresql"));
+    QCOMPARE(l.port, 5432);
+    QVERIFY(!ShopLocation::Parse(QStringLiteral("/srv/shop/tesjxc.db"), &why).postgres);
+    // No password in the settings file; a database must be named.
+    ShopLocation::Parse(QStringLiteral("postgresql://kasse:geheim@db/laden"), &why);
+    QCOMPARE(why, QStringLiteral("数据库地址中不能含密码，请把密码放在 ~/.pgpass 中"));
+    ShopLocation::Parse(QStringLiteral("postgresql://kasse@db/"), &why);
+    QVERIFY(why.startsWith(QStringLiteral("数据库地址中缺少数据库名")));
+
+    // Wrong addresses give the connect failure in the program's words.
+    const QString gone =
+        QStringLiteral("postgresql://postgres@/nosuchshop?host=") + qEnvironmentVariable("JXC_PG_HOST");
+    TdmMain unknown(gone);
+    QVERIFY(!unknown.ConnectDatabase());
+    QVERIFY2(unknown.connectError().startsWith(QStringLiteral("连接数据库库失败(")),
+             qPrintable(unknown.connectError()));
+    QVERIFY(unknown.connectError().contains(QStringLiteral("nosuchshop")));
+    TdmMain noServer(QStringLiteral("postgresql://postgres@/shop?host=/nonexistent-folder"));
+    QVERIFY(!noServer.ConnectDatabase());
+    QVERIFY(noServer.connectError().startsWith(QStringLiteral("连接数据库库失败(")));
+    TdmMain withPassword(QStringLiteral("postgresql://a:b@/shop"));
+    QVERIFY(!withPassword.ConnectDatabase());
+    QVERIFY(withPassword.connectError().contains(QStringLiteral("~/.pgpass")));
+}
+
+void TestPostgresShop::newShopOnTheServer()
+{
+    PgShop shop;
+    // The first rows of a new shop, as on SQLite.
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select opername from operator where operno='001'")).toString(),
+             QStringLiteral("admin"));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from sktype")).toInt(), 3);
+    // Codes compare without letter case and stay unique that way.
+    SqlQuery::run(QStringLiteral("insert into goods(spno, spname) values('Ab1', '甲')"));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select spname from goods where spno='aB1'")).toString(),
+             QStringLiteral("甲"));
+    QVERIFY_THROWS_EXCEPTION(DbError, SqlQuery::run(QStringLiteral("insert into goods(spno) values('AB1')")));
+    // Money is exact: ten times 0.1 is 1.
+    SqlQuery::run(QStringLiteral("insert into goods(spno, lsprice) select 'P'||i, 0.1 from generate_series(1,10) i"));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select sum(lsprice)=1 from goods")).toBool(), true);
+    // A second init-db on the same database refuses and changes nothing.
+    QString why;
+    QVERIFY(!Schema::CreateShopDatabase(shop.location(), &why));
+    QVERIFY2(why.startsWith(QStringLiteral("数据库已有数据表")), qPrintable(why));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from goods")).toInt(), 11);
+}
+
+void TestPostgresShop::saleAsOnSQLite()
+{
+    PgShop shop;
+    RetailShop::AddGoodsAndMembers();
+    const Session who{QStringLiteral("002"), QStringLiteral("收银员")};
+    RetailSale s;
+    s.NewDocument(who);
+    QCOMPARE(s.header().djno, QStringLiteral("000001"));
+    QVERIFY(s.ChooseMember(QStringLiteral("m-zk")).ok()); // any letter case
+    QCOMPARE(s.EnterGoodsText(QStringLiteral("6901")), RetailSale::Entry::Added);
+    s.ApplyQuantity(RetailSale::Mode::Line, 2); // 2 × 8.50
+    QCOMPARE(s.EnterGoodsText(QStringLiteral("g3")), RetailSale::Entry::Added);
+    s.MarkGift();
+    QCOMPARE(s.EnterGoodsText(QStringLiteral("薯片")), RetailSale::Entry::Added); // 72.68
+    QCOMPARE(s.header().hjje, 89.68);
+    Checkout c(s.header().hjje);
+    QVERIFY(!c.PayByMethod(TFuncItemObject(QStringLiteral("BANK"), QStringLiteral("银行卡"), 0, 255,
+                                           QStringLiteral("T"), QStringLiteral("F")),
+                           50));
+    QVERIFY(c.PayCash(50));
+    RetailSale again = s;
+    QVERIFY(s.SaveDocument(who, c).ok());
+    auto row = [](const QString &sql) {
+        QStringList cells;
+        SqlQuery q(sql);
+        q.exec();
+        while (q.next())
+            for (int i = 0; i < q.raw().record().count(); ++i)
+                cells << q.toString(i);
+        return cells.join(QLatin1Char('|'));
+    };
+    // Exactly what the same sale leaves on SQLite (tst_RetailSave::saveWritesEverything).
+    QCOMPARE(row(QStringLiteral("select pid, djtype, djno, psn_dj, hjje, skje, zlje, membercode, score from djm")),
+             QStringLiteral("1|203|000001|收银员|89.68|100|10.32|M-ZK|4"));
+    QCOMPARE(row(QStringLiteral("select xh, spno, sl, price, je, opertype from djd order by xh")),
+             QStringLiteral("1|G1|2|8.5|17|销售|2|G3|1|0|0|赠送|3|G2|1|72.68|72.68|销售"));
+    QCOMPARE(row(QStringLiteral("select skno, skje from djsk order by xh")), QStringLiteral("BANK|50|CASH|39.68"));
+    QCOMPARE(row(QStringLiteral("select hjscore, hjje from member where membercode='M-ZK'")),
+             QStringLiteral("14|189.68"));
+    QCOMPARE(row(QStringLiteral("select spno, lssl from bala order by spno")), QStringLiteral("G1|2|G2|1|G3|1"));
+    // Tried again after a lost answer: found, not written twice.
+    QVERIFY(again.SaveDocument(who, c).ok());
+    QCOMPARE(again.saved().djno, QStringLiteral("000001"));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 1);
+    QCOMPARE(row(QStringLiteral("select hjscore from member where membercode='M-ZK'")), QStringLiteral("14"));
+    // The next sale takes the next id and number.
+    QCOMPARE(s.header().djno, QStringLiteral("000002"));
+    s.EnterGoodsText(QStringLiteral("G1"));
+    Checkout c2(s.header().hjje);
+    QVERIFY(c2.PayCash(10));
+    QVERIFY(s.SaveDocument(who, c2).ok());
+    QCOMPARE(s.saved().pid, qint64(2));
+    QCOMPARE(s.saved().djno, QStringLiteral("000002"));
+}
+
+QTEST_GUILESS_MAIN(TestPostgresShop)
+#include "tst_PostgresShop.moc"
