@@ -9,6 +9,8 @@
 #include "ShopLocation.h"
 #include "Sql.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -23,7 +25,25 @@ private slots:
     void locations();
     void newShopOnTheServer();
     void saleAsOnSQLite();
+    void lostConnectionIsMadeAnew();
 };
+
+// Ends the program's connection from the server's side, as a restarted server does.
+static void dropOurConnection(const QString &dbname)
+{
+    {
+        QSqlDatabase k = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("killer"));
+        k.setHostName(qEnvironmentVariable("JXC_PG_HOST"));
+        k.setUserName(QStringLiteral("postgres"));
+        k.setDatabaseName(dbname);
+        QVERIFY(k.open());
+        QSqlQuery q(k);
+        QVERIFY(q.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity"
+                                      " where datname=current_database() and application_name='jxc'")));
+        k.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+}
 
 void TestPostgresShop::locations()
 {
@@ -136,6 +156,29 @@ void TestPostgresShop::saleAsOnSQLite()
     QVERIFY(s.SaveDocument(who, c2).ok());
     QCOMPARE(s.saved().pid, qint64(2));
     QCOMPARE(s.saved().djno, QStringLiteral("000002"));
+}
+
+void TestPostgresShop::lostConnectionIsMadeAnew()
+{
+    PgShop shop;
+    RetailShop::AddGoodsAndMembers();
+    const QString dbname = ShopLocation::Parse(shop.location()).dbname;
+    const Session who{QStringLiteral("002"), QStringLiteral("收银员")};
+    RetailSale s;
+    s.NewDocument(who);
+    s.AddLine(QStringLiteral("G1"));
+    Checkout c(s.header().hjje);
+    QVERIFY(c.PayCash(10));
+    // The server dropped the till while the cashier was busy: the save connects anew.
+    dropOurConnection(dbname);
+    const CheckResult saved = s.SaveDocument(who, c);
+    QVERIFY2(saved.ok(), qPrintable(saved.message));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 1);
+    // A read that meets the dropped connection fails once, in the program's words; the next
+    // one works on a new connection.
+    dropOurConnection(dbname);
+    QVERIFY_THROWS_EXCEPTION(DbError, SqlQuery::scalar(QStringLiteral("select count(*) from djm")));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPostgresShop)

@@ -73,6 +73,19 @@ QString tableExists()
     return QStringLiteral("select 1 from sqlite_master where type='table' and name=:v");
 }
 
+bool connectionLost(const QSqlDatabase &db)
+{
+    if (!isPostgres(db))
+        return false; // a file does not go away
+    if (!db.isOpen())
+        return true; // the driver closed it after the server went away
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return true;
+    PGconn *raw = *static_cast<PGconn *const *>(handle.constData());
+    return !raw || PQstatus(raw) == CONNECTION_BAD;
+}
+
 bool inTransaction(const QSqlDatabase &db)
 {
     const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();

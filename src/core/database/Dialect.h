@@ -24,6 +24,8 @@ int saveAttempts();
 QString resetCounter(const QString &table);
 // Statement that returns a row when the table named :v exists.
 QString tableExists();
+// The server went away under the connection (it answers no more); a new one is needed.
+bool connectionLost(const QSqlDatabase &db);
 // True while a transaction is open on the connection (asked of the engine itself, so a
 // transaction begun by any statement counts). Raises DbError for an engine it cannot ask.
 bool inTransaction(const QSqlDatabase &db);

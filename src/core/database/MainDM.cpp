@@ -1,5 +1,6 @@
 #include "MainDM.h"
 
+#include "Dialect.h"
 #include "MyFun.h"
 #include "ShopLocation.h"
 #include "Sql.h"
@@ -32,6 +33,13 @@ TdmMain *TdmMain::instance()
 QSqlDatabase TdmMain::db()
 {
     QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+    if (s_instance && Dialect::connectionLost(d)) {
+        // The server went away and may be back: a new connection. Nothing of a transaction
+        // outlives a lost connection, so nothing is lost by starting afresh.
+        d = QSqlDatabase();
+        s_instance->ConnectDatabase();
+        d = QSqlDatabase::database(connectionName, false);
+    }
     if (!d.isValid() || !d.isOpen())
         throw DbError(QStringLiteral("数据库未连接"));
     return d;

@@ -118,7 +118,15 @@ static void control(const QString &sql)
 
 Transaction::Transaction()
 {
-    control(Dialect::beginWrite());
+    try {
+        control(Dialect::beginWrite());
+    } catch (const DbError &) {
+        // A server that went away since the last statement: the connection is made anew
+        // (TdmMain::db) and the transaction begun once more; nothing had been written.
+        if (!Dialect::connectionLost(QSqlDatabase::database(TdmMain::connectionName, false)))
+            throw;
+        control(Dialect::beginWrite());
+    }
     m_open = true;
 }
 
