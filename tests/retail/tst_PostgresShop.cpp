@@ -9,9 +9,11 @@
 #include "ShopLocation.h"
 #include "Sql.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPostgresShop : public QObject {
@@ -26,6 +28,7 @@ private slots:
     void newShopOnTheServer();
     void saleAsOnSQLite();
     void lostConnectionIsMadeAnew();
+    void adminCommandsOnTheServer();
 };
 
 // Ends the program's connection from the server's side, as a restarted server does.
@@ -179,6 +182,47 @@ void TestPostgresShop::lostConnectionIsMadeAnew()
     dropOurConnection(dbname);
     QVERIFY_THROWS_EXCEPTION(DbError, SqlQuery::scalar(QStringLiteral("select count(*) from djm")));
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 1);
+}
+
+void TestPostgresShop::adminCommandsOnTheServer()
+{
+    PgShop shop;
+    RetailShop::AddGoodsAndMembers();
+    const Session who{QStringLiteral("002"), QStringLiteral("收银员")};
+    RetailSale s;
+    s.NewDocument(who);
+    s.AddLine(QStringLiteral("G1"));
+    s.AddLine(QStringLiteral("G2"));
+    Checkout c(s.header().hjje);
+    QVERIFY(c.PayCash(100));
+    QVERIFY(s.SaveDocument(who, c).ok());
+    shop.dm().Disconnect();
+    auto admin = [&](const QStringList &args, QString *out = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(JXC_ADMIN), args);
+        p.waitForFinished(60000);
+        if (out)
+            *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    const QString at = shop.location();
+    QString said;
+    QCOMPARE(admin({"reorganise", at}, &said), 0);
+    QCOMPARE(admin({"cost-calc", at}, &said), 0);
+    QVERIFY2(said.contains(QStringLiteral("成本计算成功")), qPrintable(said));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("spmlb.csv"));
+    QCOMPARE(admin({"export", "spmlb", "--from", "2000-01-01", "--to", "2099-12-31", "--format", "csv", "--out", csv,
+                    "--db", at}),
+             0);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().count('\n'), 4); // titles, the two goods and the totals
+    // Backups of a server are the server's: refused in words, nothing written.
+    QCOMPARE(admin({"backup", at, dir.path()}, &said), 1);
+    QVERIFY2(said.contains(QStringLiteral("pg_dump")), qPrintable(said));
+    QVERIFY(shop.dm().ConnectDatabase());
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from kjq")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPostgresShop)

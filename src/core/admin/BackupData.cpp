@@ -1,5 +1,6 @@
 #include "BackupData.h"
 
+#include "Dialect.h"
 #include "IniFile.h"
 #include "MainDM.h"
 #include "Sql.h"
@@ -149,6 +150,10 @@ void writeArchive(const QString &archive, const QString &file, const QString &en
 
 CheckResult Backup(const QString &folder, QString *archive, const Progress &progress, const QDateTime &at)
 {
+    // A shop on a server is backed up by the server's own tools; an archive holds a file.
+    if (Dialect::isPostgres())
+        return CheckResult::Refuse(QStringLiteral("店铺数据在 PostgreSQL 服务器上，请用服务器的 pg_dump 备份与恢复"),
+                                   MsgKind::Refuse);
     if (folder.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("请选择备份文件存放的目录"), MsgKind::Refuse);
     const QFileInfo dir(folder);

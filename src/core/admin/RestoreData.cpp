@@ -1,5 +1,6 @@
 #include "RestoreData.h"
 
+#include "Dialect.h"
 #include "MainDM.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -207,6 +208,10 @@ QString CheckShopDatabase(const QString &file)
 
 CheckResult Restore(const QString &archive, const Answers &yes, const Progress &progress)
 {
+    // A shop on a server is backed up by the server's own tools; an archive holds a file.
+    if (Dialect::isPostgres())
+        return CheckResult::Refuse(QStringLiteral("店铺数据在 PostgreSQL 服务器上，请用服务器的 pg_dump 备份与恢复"),
+                                   MsgKind::Refuse);
     const QFileInfo fi(archive);
     if (archive.isEmpty() || !fi.exists() || !fi.isFile())
         return CheckResult::Refuse(QStringLiteral("文件不存在"), MsgKind::Refuse);

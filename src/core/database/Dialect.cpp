@@ -20,6 +20,16 @@ bool isPostgres()
     return isPostgres(QSqlDatabase::database(TdmMain::connectionName, false));
 }
 
+QString adapt(const QString &sql)
+{
+    if (!isPostgres())
+        return sql;
+    // SQLite's "cross join … on" only fixes the join order for its planner.
+    QString out = sql;
+    out.replace(QLatin1String(" cross join "), QLatin1String(" join "));
+    return out;
+}
+
 QString beginWrite()
 {
     // SQLite: take the write lock at once, so a transaction never fails half-way for a lock.

@@ -9,6 +9,8 @@ namespace Dialect {
 // The shop lives on a PostgreSQL server (else in a SQLite file).
 bool isPostgres(const QSqlDatabase &db);
 bool isPostgres(); // of the shop's connection
+// A statement as the shop's engine takes it (every statement passes through here).
+QString adapt(const QString &sql);
 // Statement that opens a write transaction.
 QString beginWrite();
 // Day part (yyyy-MM-dd) of a date column holding our canonical date text.

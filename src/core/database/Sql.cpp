@@ -25,7 +25,7 @@ SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_q(TdmMain::db())
     // PostgreSQL's driver streams a forward-only result row by row and drops the rest when
     // another statement runs meanwhile; there the whole result is fetched at once.
     m_q.setForwardOnly(!Dialect::isPostgres());
-    if (!m_q.prepare(sql))
+    if (!m_q.prepare(Dialect::adapt(sql)))
         throw DbError(errorText(m_q.lastError()), m_q.lastError().nativeErrorCode());
 }
 
@@ -87,7 +87,7 @@ QVariant TextOrNull(const QString &s)
 QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
 {
     QSqlQuery q(TdmMain::db());
-    if (!q.prepare(sql))
+    if (!q.prepare(Dialect::adapt(sql)))
         throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(it.key(), it.value());
