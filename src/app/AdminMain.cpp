@@ -6,6 +6,7 @@
 //   jxc-admin cost-calc PATH     calculate the costs of the shop's next month (a monthly job)
 //   jxc-admin export REPORT --from DATE --to DATE [--format xlsx|csv] [--out FILE] [--db PATH]
 //                                write a report's rows (the screen's, filters left empty)
+//   jxc-admin copy FROM TO       move a whole shop between a SQLite file and a PostgreSQL server
 //   jxc-admin sell-test PATH --count N [--seed S]
 //                                N random sales through the till's own save; after each commit
 //                                one line "saved PID DJNO HJJE" (for crash tests of the save)
@@ -21,6 +22,7 @@
 #include "RetailReports.h"
 #include "RetailSale.h"
 #include "Schema.h"
+#include "ShopCopy.h"
 #include "Sql.h"
 
 #include "XlsxSheet.h"
@@ -53,6 +55,7 @@ static int usage()
              "  jxc-admin export REPORT --from yyyy-MM-dd --to yyyy-MM-dd [--format xlsx|csv] [--out FILE]"
              " [--db PATH]\n"
              "                              导出报表（jxc-admin export --help 列出报表名）\n"
+             "  jxc-admin copy FROM TO      把整个店铺复制到另一处（SQLite 文件与 PostgreSQL 服务器之间），逐表核对\n"
              "  jxc-admin sell-test PATH --count N [--seed S]\n"
              "                              用前台零售的保存随机保存 N 张零售单\n";
     err().flush();
@@ -67,6 +70,22 @@ static int initDb(const QString &path)
         return 1;
     }
     out() << "已创建数据库：" << path << "\n";
+    return 0;
+}
+
+static int copyShop(const QString &from, const QString &to)
+{
+    const ShopCopy::Result r = ShopCopy::Copy(from, to, [](const QString &table) {
+        err() << "复制 " << table << "\n";
+        err().flush();
+    });
+    if (!r.ok) {
+        err() << r.message << "\n";
+        return 1;
+    }
+    for (const QString &line : r.checked)
+        out() << line << "\n";
+    out() << "复制完成，逐表核对一致：" << to << "\n";
     return 0;
 }
 
@@ -380,6 +399,8 @@ int main(int argc, char **argv)
         rc = exportReport(args.mid(1));
     else if (args.size() == 2 && args[0] == QLatin1String("cost-calc"))
         rc = costCalc(args[1]);
+    else if (args.size() == 3 && args[0] == QLatin1String("copy"))
+        rc = copyShop(args[1], args[2]);
     else if (args.size() >= 2 && args[0] == QLatin1String("sell-test"))
         rc = sellTest(args[1], args.mid(2));
     else

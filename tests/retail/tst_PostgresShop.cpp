@@ -6,6 +6,7 @@
 #include "PgShop.h"
 #include "RetailShop.h"
 #include "Schema.h"
+#include "ShopCopy.h"
 #include "ShopLocation.h"
 #include "Sql.h"
 
@@ -29,6 +30,7 @@ private slots:
     void saleAsOnSQLite();
     void lostConnectionIsMadeAnew();
     void adminCommandsOnTheServer();
+    void copyBetweenEngines();
 };
 
 // Ends the program's connection from the server's side, as a restarted server does.
@@ -223,6 +225,62 @@ void TestPostgresShop::adminCommandsOnTheServer()
     QVERIFY2(said.contains(QStringLiteral("pg_dump")), qPrintable(said));
     QVERIFY(shop.dm().ConnectDatabase());
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from kjq")).toInt(), 1);
+}
+
+void TestPostgresShop::copyBetweenEngines()
+{
+    PgShop shop;
+    RetailShop::AddGoodsAndMembers();
+    const Session who{QStringLiteral("002"), QStringLiteral("收银员")};
+    RetailSale s;
+    s.NewDocument(who);
+    QVERIFY(s.ChooseMember(QStringLiteral("M-VIP")).ok());
+    s.AddLine(QStringLiteral("G2"));
+    s.AddLine(QStringLiteral("G3"));
+    Checkout c(s.header().hjje);
+    QVERIFY(c.PayCash(200));
+    QVERIFY(s.SaveDocument(who, c).ok());
+    const QString onServer =
+        SqlQuery::scalar(QStringLiteral("select hjscore from member where membercode='M-VIP'")).toString();
+    shop.dm().Disconnect();
+
+    // Server → file → a second server database: every table checked on the way.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shop.db"));
+    ShopCopy::Result r = ShopCopy::Copy(shop.location(), file);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(r.checked.size() > 20);
+    const QString back =
+        PgShop::locationOf(QStringLiteral("jxc_copy_") + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    r = ShopCopy::Copy(file, back);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    // A shop with data is never overwritten.
+    r = ShopCopy::Copy(file, shop.location());
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QStringLiteral("目标数据库已有数据")), qPrintable(r.message));
+    r = ShopCopy::Copy(dir.filePath(QStringLiteral("none.db")), back);
+    QVERIFY(r.message.startsWith(QStringLiteral("打开源数据库失败")));
+
+    // The copied file is a working shop that goes on numbering where the server stopped.
+    {
+        TdmMain onFile(file);
+        QVERIFY(onFile.ConnectDatabase());
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("select hjscore from member where membercode='M-VIP'")).toString(),
+                 onServer);
+        RetailSale next;
+        next.NewDocument(who);
+        next.AddLine(QStringLiteral("G1"));
+        Checkout c2(next.header().hjje);
+        QVERIFY(c2.PayCash(20));
+        QVERIFY(next.SaveDocument(who, c2).ok());
+        QCOMPARE(next.saved().pid, qint64(2));
+        QCOMPARE(next.saved().djno, QStringLiteral("000002"));
+    }
+    TdmMain onCopy(back);
+    QVERIFY(onCopy.ConnectDatabase());
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djd")).toInt(), 2);
+    onCopy.Disconnect();
+    PgShop::Drop(ShopLocation::Parse(back).dbname);
 }
 
 QTEST_GUILESS_MAIN(TestPostgresShop)

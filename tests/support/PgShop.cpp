@@ -29,18 +29,23 @@ PgShop::PgShop() : m_name(QStringLiteral("jxc_") + QUuid::createUuid().toString(
         throw std::runtime_error(m_dm->connectError().toStdString());
 }
 
-PgShop::~PgShop()
+void PgShop::Drop(const QString &dbname)
 {
-    m_dm.reset();
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("jxc-drop"));
         d.setHostName(qEnvironmentVariable("JXC_PG_HOST"));
         d.setUserName(QStringLiteral("postgres"));
         d.setDatabaseName(QStringLiteral("postgres"));
         if (d.open())
-            QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_name));
+            QSqlQuery(d).exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(dbname));
         d.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("jxc-drop"));
+}
+
+PgShop::~PgShop()
+{
+    m_dm.reset();
+    Drop(m_name);
     qputenv("JXC_HOME", m_oldHome);
 }

@@ -18,6 +18,8 @@ public:
     // The location of a database on the test server ("postgresql://postgres@/NAME?host=...").
     static QString locationOf(const QString &dbname);
     QString location() const { return locationOf(m_name); }
+    // Drops a database of the test server, whoever is still connected to it.
+    static void Drop(const QString &dbname);
     TdmMain &dm() { return *m_dm; }
 
 private:

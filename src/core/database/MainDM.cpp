@@ -94,9 +94,9 @@ static QString upgradeOlderShop(QSqlQuery &q)
 
 // A shop on a PostgreSQL server: connected with a timeout and keepalives, money read from
 // its decimal text, lock waits bounded.
-static QString connectPostgres(const ShopLocation &loc)
+static QString connectPostgres(const ShopLocation &loc, const QString &connection)
 {
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), TdmMain::connectionName);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
     d.setHostName(loc.host);
     d.setPort(loc.port);
     d.setDatabaseName(loc.dbname);
@@ -117,18 +117,16 @@ static QString connectPostgres(const ShopLocation &loc)
     return upgradeOlderShop(q);
 }
 
-bool TdmMain::ConnectDatabase()
+QString TdmMain::Open(const QString &location, const QString &connection)
 {
-    Disconnect();
-    m_error.clear();
     QString reason;
-    const ShopLocation loc = ShopLocation::Parse(m_path, &reason);
-    if (!reason.isEmpty()) {
-        // the location itself is wrong
-    } else if (loc.postgres) {
-        reason = connectPostgres(loc);
+    const ShopLocation loc = ShopLocation::Parse(location, &reason);
+    if (!reason.isEmpty())
+        return reason; // the location itself is wrong
+    if (loc.postgres) {
+        reason = connectPostgres(loc, connection);
     } else if ((reason = checkFile(loc.path)).isEmpty()) {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         d.setDatabaseName(loc.path);
         d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!d.open()) {
@@ -140,7 +138,7 @@ bool TdmMain::ConnectDatabase()
             if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type='table' and name='operator'")))
                 reason = q.lastError().databaseText();
             else if (!q.next() || q.value(0).toInt() != 1)
-                reason = QStringLiteral("不是本系统的数据库：%1").arg(m_path);
+                reason = QStringLiteral("不是本系统的数据库：%1").arg(loc.path);
             else if (!q.exec(QStringLiteral("pragma journal_mode=wal")))
                 reason = q.lastError().databaseText();
             else if (!q.exec(QStringLiteral("pragma synchronous=full")))
@@ -149,6 +147,21 @@ bool TdmMain::ConnectDatabase()
                 reason = upgradeOlderShop(q);
         }
     }
+    if (!reason.isEmpty() && QSqlDatabase::contains(connection)) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(connection, false);
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    return reason;
+}
+
+bool TdmMain::ConnectDatabase()
+{
+    Disconnect();
+    m_error.clear();
+    const QString reason = Open(m_path, connectionName);
     if (!reason.isEmpty()) {
         Disconnect();
         m_error = QStringLiteral("连接数据库库失败(") + reason + QLatin1Char(')');

@@ -19,6 +19,9 @@ public:
     // Opens the database file. On failure returns false and sets connectError() to
     // "连接数据库库失败(" + reason + ")", the text the start-up shows.
     bool ConnectDatabase();
+    // Opens the shop at `location` under another connection name (a second shop, as the copy
+    // between engines needs); the reason when it fails, else empty.
+    static QString Open(const QString &location, const QString &connection);
     void Disconnect();
     bool isConnected() const;
     QString connectError() const { return m_error; }

@@ -1,0 +1,220 @@
+#include "ShopCopy.h"
+
+#include "MainDM.h"
+#include "Schema.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QString kFrom = QStringLiteral("jxc-copy-from");
+const QString kTo = QStringLiteral("jxc-copy-to");
+
+// The tables of the schema, in the order they are created.
+QStringList schemaTables()
+{
+    QStringList tables;
+    const QRegularExpression re(QStringLiteral("^create table (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &st : Schema::Statements(QStringLiteral("schema.sql"))) {
+        const QRegularExpressionMatch m = re.match(st);
+        if (m.hasMatch())
+            tables << m.captured(1);
+    }
+    return tables;
+}
+
+// A value as both engines give it alike: numbers as numbers (a server's numeric text "8.50"
+// and a file's real 8.5), text as text, empty as \N.
+QString text(const QVariant &v, bool numberColumn)
+{
+    if (v.isNull())
+        return QStringLiteral("\\N");
+    const int type = v.typeId();
+    const bool number = numberColumn || type == QMetaType::Double || type == QMetaType::LongLong ||
+                        type == QMetaType::Int || type == QMetaType::ULongLong;
+    bool ok = false;
+    const double d = number ? v.toString().toDouble(&ok) : 0.0;
+    return ok ? QString::number(d, 'g', 15) : v.toString();
+}
+
+void close(const QString &connection)
+{
+    if (!QSqlDatabase::contains(connection))
+        return;
+    {
+        QSqlDatabase d = QSqlDatabase::database(connection, false);
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+bool isPostgres(const QString &connection)
+{
+    return QSqlDatabase::database(connection, false).driverName() == QLatin1String("QPSQL");
+}
+
+} // namespace
+
+namespace ShopCopy {
+
+// Every table into the open target in one transaction, then each checked; the failure in the
+// shop's words, else empty.
+static QString copyTables(QStringList &checked, const std::function<void(const QString &)> &progress)
+{
+    const QStringList tables = schemaTables();
+    QSqlDatabase target = QSqlDatabase::database(kTo, false);
+    QSqlQuery w(target);
+    if (!w.exec(isPostgres(kTo) ? QStringLiteral("begin") : QStringLiteral("begin immediate")))
+        return QStringLiteral("复制失败(%1)").arg(w.lastError().databaseText());
+    auto rollback = [&](const QString &msg) {
+        w.exec(QStringLiteral("rollback"));
+        return QStringLiteral("复制失败(%1)").arg(msg);
+    };
+    for (const QString &table : tables) {
+        if (progress)
+            progress(table);
+        // The new shop's first rows give way to the source's.
+        if (!w.exec(QStringLiteral("delete from ") + table))
+            return rollback(w.lastError().databaseText());
+        QSqlQuery r(QSqlDatabase::database(kFrom, false));
+        r.setForwardOnly(!isPostgres(kFrom));
+        if (!r.exec(QStringLiteral("select * from ") + table))
+            return rollback(r.lastError().databaseText());
+        const QSqlRecord targetColumns = target.record(table);
+        QStringList names;
+        QList<int> sourceIndex;
+        const QSqlRecord rec = r.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            if (targetColumns.indexOf(rec.fieldName(i)) < 0)
+                continue; // a column the new shop does not keep
+            names << rec.fieldName(i);
+            sourceIndex << i;
+        }
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery ins(target);
+        if (!ins.prepare(QStringLiteral("insert into %1(%2) values(%3)")
+                             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+            return rollback(ins.lastError().databaseText());
+        while (r.next()) {
+            for (qsizetype i = 0; i < sourceIndex.size(); ++i)
+                ins.bindValue(int(i), r.value(sourceIndex[i]));
+            if (!ins.exec())
+                return rollback(QStringLiteral("%1: %2").arg(table, ins.lastError().databaseText()));
+        }
+    }
+    if (isPostgres(kTo)) {
+        // Ids the server numbers itself continue after the copied ones.
+        QSqlQuery ids(target);
+        if (!ids.exec(QStringLiteral("select table_name, column_name from information_schema.columns"
+                                     " where table_schema=current_schema() and is_identity='YES'")))
+            return rollback(ids.lastError().databaseText());
+        QList<QPair<QString, QString>> identity;
+        while (ids.next())
+            identity << qMakePair(ids.value(0).toString(), ids.value(1).toString());
+        for (const auto &[table, column] : identity)
+            if (!w.exec(QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'),"
+                                       " coalesce((select max(%2) from %1), 0) + 1, false)")
+                            .arg(table, column)))
+                return rollback(w.lastError().databaseText());
+    }
+    if (!w.exec(QStringLiteral("commit")))
+        return rollback(w.lastError().databaseText());
+
+    // Checked table by table: the same rows on both sides.
+    for (const QString &table : tables) {
+        qint64 a = 0, b = 0;
+        const QString sa = TableChecksum(kFrom, table, &a);
+        const QString sb = TableChecksum(kTo, table, &b);
+        if (sa.isEmpty() || a != b || sa != sb)
+            return QStringLiteral("复制后核对不符：%1（源 %2 行，目标 %3 行）").arg(table).arg(a).arg(b);
+        checked << QStringLiteral("%1 %2 行 校验 %3").arg(table).arg(a).arg(sa.left(12));
+    }
+    return QString();
+}
+
+QString TableChecksum(const QString &connection, const QString &table, qint64 *rows)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select * from ") + table))
+        return QString();
+    QStringList lines;
+    // Columns by name, so an engine's column order does not count.
+    const QSqlRecord columns = q.record();
+    QStringList names;
+    QList<bool> numeric;
+    for (int i = 0; i < columns.count(); ++i) {
+        names << columns.fieldName(i).toLower();
+        const int t = columns.field(i).metaType().id();
+        numeric << (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong);
+    }
+    QList<int> order(columns.count());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return names[a] < names[b]; });
+    while (q.next()) {
+        QStringList cells;
+        for (int i : std::as_const(order))
+            cells << names[i] + QLatin1Char('=') + text(q.value(i), numeric[i]);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    std::sort(lines.begin(), lines.end());
+    if (rows)
+        *rows = lines.size();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString &l : std::as_const(lines)) {
+        h.addData(l.toUtf8());
+        h.addData("\n");
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress)
+{
+    Result res;
+    auto fail = [&](const QString &why) {
+        close(kFrom);
+        close(kTo);
+        res.ok = false;
+        res.message = why;
+        return res;
+    };
+    QString why = TdmMain::Open(from, kFrom);
+    if (!why.isEmpty())
+        return fail(QStringLiteral("打开源数据库失败(%1)").arg(why));
+    // The target: a new shop, or one that holds nothing of a shop's own yet.
+    if (!TdmMain::Open(to, kTo).isEmpty()) {
+        close(kTo);
+        if (!Schema::CreateShopDatabase(to, &why))
+            return fail(QStringLiteral("创建目标数据库失败(%1)").arg(why));
+        why = TdmMain::Open(to, kTo);
+        if (!why.isEmpty())
+            return fail(QStringLiteral("打开目标数据库失败(%1)").arg(why));
+    } else {
+        QSqlQuery q(QSqlDatabase::database(kTo, false));
+        for (const char *t : {"goods", "member", "seller", "djm", "djm2", "djm3"}) {
+            if (!q.exec(QStringLiteral("select count(*) from ") + QLatin1String(t)) || !q.next() ||
+                q.value(0).toLongLong() > 0)
+                return fail(QStringLiteral("目标数据库已有数据，不会覆盖：%1").arg(to));
+        }
+    }
+
+    why = copyTables(res.checked, progress);
+    if (!why.isEmpty())
+        return fail(why);
+    close(kFrom);
+    close(kTo);
+    res.ok = true;
+    return res;
+}
+
+} // namespace ShopCopy

@@ -1,0 +1,26 @@
+#pragma once
+// Moving a whole shop between engines (a SQLite file and a PostgreSQL server, either way):
+// every table copied into a new shop in one transaction, then checked table by table by its
+// row count and a checksum of its rows. The source is only read.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace ShopCopy {
+
+struct Result {
+    bool ok = false;
+    QString message;     // on failure, in the shop's words
+    QStringList checked; // "goods 100000 行 校验 ab12…" per table
+};
+
+// `to` is made as a new shop when it does not exist; a shop that already holds goods,
+// members, vendors or documents is refused. `progress` hears each table's name.
+Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress = {});
+
+// The checksum of a table's rows as the copy compares them: values in a form both engines
+// give alike (numbers as numbers, empty as empty), rows in a fixed order.
+QString TableChecksum(const QString &connection, const QString &table, qint64 *rows);
+
+} // namespace ShopCopy
