@@ -4,15 +4,21 @@
 #include "MainDM.h"
 #include "RetailLists.h"
 #include "RetailSale.h"
+#include "ShopCopy.h"
 #include "Sql.h"
 #include "Timer.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -185,4 +191,99 @@ void RunTillBenches(int reps)
                          drain(q);
                      },
                      reps)});
+}
+
+namespace {
+
+// Enter on a bar code to the line shown, and the durable 20-line save, on the open shop.
+void timeTill(const QStringList &codes, int reps, double *scanMs, double *saveMs)
+{
+    std::vector<double> scan, save;
+    RetailSale sale;
+    sale.NewDocument(kSession);
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i % 20 == 0)
+            sale.NewDocument(kSession);
+        scan.push_back(timeMs([&] { sale.EnterGoodsText(codes[i]); }));
+    }
+    for (int r = 0; r < reps; ++r) {
+        fillSale(sale, codes, r * 20, 20);
+        Checkout c(sale.header().hjje);
+        c.PayCash(c.cashDefault() + 10);
+        save.push_back(timeMs([&] {
+            if (!sale.SaveDocument(kSession, c).ok())
+                std::printf("  FAILED: retail save\n");
+        }));
+    }
+    *scanMs = percentile(scan, 0.5);
+    *saveMs = percentile(save, 0.5);
+}
+
+// Four jxc-admin sell-test processes at once; sales per second over the wall time.
+double fourTills(const QString &location)
+{
+    const QString admin = QCoreApplication::applicationDirPath() + QStringLiteral("/jxc-admin");
+    const int each = 100;
+    std::vector<std::unique_ptr<QProcess>> tills;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 4; ++i) {
+        tills.push_back(std::make_unique<QProcess>());
+        tills.back()->start(admin, {QStringLiteral("sell-test"), location, QStringLiteral("--count"),
+                                    QString::number(each), QStringLiteral("--seed"), QString::number(i + 1)});
+    }
+    int saved = 0;
+    for (auto &p : tills) {
+        p->waitForFinished(600000);
+        saved += int(p->readAllStandardOutput().count("saved "));
+    }
+    if (saved != 4 * each)
+        std::printf("  FAILED: %d of %d sales saved\n", saved, 4 * each);
+    return saved / (double(t.nsecsElapsed()) / 1e9);
+}
+
+} // namespace
+
+void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int reps)
+{
+    const QString dbname = QStringLiteral("jxc_bench_%1").arg(QDateTime::currentSecsSinceEpoch());
+    const QString server = QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, pgSocketDir);
+    TdmMain *dm = TdmMain::instance();
+    const QStringList codes = randomBarcodes(500);
+    dm->Disconnect();
+    QElapsedTimer copy;
+    copy.start();
+    const ShopCopy::Result r = ShopCopy::Copy(sqliteFile, server);
+    if (!r.ok) {
+        std::printf("  FAILED: copy to the server: %s\n", qPrintable(r.message));
+        dm->ConnectDatabase();
+        return;
+    }
+    std::printf("shop copied to PostgreSQL and checked in %.1f s\n", copy.elapsed() / 1000.0);
+
+    double scan[2] = {0, 0}, save[2] = {0, 0}, tills[2] = {0, 0};
+    const QString locations[2] = {server, sqliteFile};
+    for (int e = 0; e < 2; ++e) {
+        dm->setPath(locations[e]);
+        if (!dm->ConnectDatabase()) {
+            std::printf("  FAILED: %s\n", qPrintable(dm->connectError()));
+            return;
+        }
+        timeTill(codes, reps, &scan[e], &save[e]);
+        dm->Disconnect();
+        tills[e] = fourTills(locations[e]);
+    }
+    dm->setPath(sqliteFile);
+    dm->ConnectDatabase();
+    PrintResult({QStringLiteral("Engines: bar code to line (median), PostgreSQL vs SQLite"), scan[0], scan[1]});
+    PrintResult({QStringLiteral("Engines: 20-line sale saved (median), PostgreSQL vs SQLite"), save[0], save[1]});
+    // Here the figures are sales per second (more is better), not milliseconds.
+    PrintResult({QStringLiteral("Engines: four tills at once, sales/s, PostgreSQL vs SQLite"), tills[0], tills[1]});
+
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-drop"));
+    d.setHostName(pgSocketDir);
+    d.setUserName(QStringLiteral("postgres"));
+    d.setDatabaseName(QStringLiteral("postgres"));
+    if (d.open())
+        QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(dbname));
 }

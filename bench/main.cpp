@@ -130,6 +130,7 @@ int main(int argc, char **argv)
     p.addOption({"reps", "repetitions of each timing", "n", "21"});
     p.addOption({"db", "database file to build (kept; reused when it exists)", "path"});
     p.addOption({"screens", "time only the goods and member screens (jxc-bench-ui)"});
+    p.addOption({"engines", "only the till on PostgreSQL (server socket in DIR) against SQLite", "dir"});
     p.process(app);
 
     BigShopSize size;
@@ -162,6 +163,10 @@ int main(int argc, char **argv)
             std::printf("shop: reusing %s (%d goods)\n", qPrintable(path), size.goods);
         }
         PrintHeader();
+        if (p.isSet("engines")) {
+            RunEngineBenches(path, p.value("engines"), reps);
+            return 0;
+        }
         if (p.isSet("screens")) {
 #ifdef JXC_BENCH_UI
             RunScreenBenches(reps);
