@@ -3,6 +3,7 @@
 // the same results as on SQLite. Skipped when no server is given (JXC_PG_HOST).
 
 #include "Checkout.h"
+#include "DBFun.h"
 #include "PgShop.h"
 #include "RetailShop.h"
 #include "Schema.h"
@@ -153,6 +154,22 @@ void TestPostgresShop::saleAsOnSQLite()
     QCOMPARE(again.saved().djno, QStringLiteral("000001"));
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 1);
     QCOMPARE(row(QStringLiteral("select hjscore from member where membercode='M-ZK'")), QStringLiteral("14"));
+    // Goods found by any part of code, name, model, bar code or help code, in any letter case,
+    // through the trigram indexes; wildcards typed are plain characters.
+    QString code;
+    QCOMPARE(DBFun::FindGoods(QStringLiteral("kxt"), code), 1);
+    QCOMPARE(code, QStringLiteral("G3"));
+    QCOMPARE(DBFun::FindGoods(QStringLiteral("香糖"), code), 1);
+    QCOMPARE(DBFun::FindGoods(QStringLiteral("690"), code), 3);
+    QCOMPARE(DBFun::FindGoods(QStringLiteral("%"), code), 0);
+    QVERIFY(SqlQuery::scalar(QStringLiteral("select count(*) from pg_indexes where indexname like 'ix_goods_trgm_%'"))
+                .toInt() == 5);
+    // Names sort in Chinese (pinyin) order.
+    QStringList names;
+    SqlQuery m(QStringLiteral("select membername from member order by membername"));
+    for (m.exec(); m.next();)
+        names << m.toString(0);
+    QCOMPARE(names, (QStringList{"李", "钱", "王", "张", "赵"}));
     // The next sale takes the next id and number.
     QCOMPARE(s.header().djno, QStringLiteral("000002"));
     s.EnterGoodsText(QStringLiteral("G1"));

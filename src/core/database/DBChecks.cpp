@@ -121,10 +121,19 @@ static const char *kGoodsContains = "(g.spno like :t escape '\\' or g.spname lik
                                     " or g.spmodal like :t escape '\\' or g.barcode like :t escape '\\'"
                                     " or g.hlpcode like :t escape '\\')";
 
+// The same on a server, in the form its trigram indexes serve (lower-cased text).
+static const char *kGoodsContainsTrigram = "(lower(cast(g.spno as text)) like lower(:t) escape '\\'"
+                                           " or lower(cast(g.spname as text)) like lower(:t) escape '\\'"
+                                           " or lower(cast(g.spmodal as text)) like lower(:t) escape '\\'"
+                                           " or lower(cast(g.barcode as text)) like lower(:t) escape '\\'"
+                                           " or lower(cast(g.hlpcode as text)) like lower(:t) escape '\\')";
+
 QString GoodsSearchCondition(const QString &text, QVariantMap &params)
 {
     params.insert(QStringLiteral(":t"), LikeContains(text));
-    if (text.size() < 3 || Dialect::isPostgres())
+    if (Dialect::isPostgres())
+        return QLatin1String(kGoodsContainsTrigram);
+    if (text.size() < 3)
         return QLatin1String(kGoodsContains);
     // Three characters or more: the trigram index finds the candidates, the LIKE condition
     // keeps exactly the goods that contain the text.

@@ -39,13 +39,18 @@ QStringList PostgresStatements(const QStringList &sqlite)
 {
     // The same tables from the same source: codes and names compare without letter case
     // (citext), money and quantities are exact (numeric), ids are 64-bit and numbered by the
-    // server when none is given. The goods search index of SQLite (fts5 and its triggers) has
-    // no counterpart here; a search reads the goods table itself.
+    // server when none is given. SQLite's goods search index (fts5 and its triggers) becomes
+    // trigram indexes (pg_trgm).
     QStringList out{QStringLiteral("create extension if not exists citext"),
                     QStringLiteral("create extension if not exists pg_trgm")};
     for (QString st : sqlite) {
         if (st.contains(QLatin1String("goods_fts")))
             continue;
+        // Names sort in Chinese order (ICU), still compared without letter case.
+        st.replace(QRegularExpression(QStringLiteral("^(\\s*(?:spname|sellername|membername|brandname)\\s+)text\\s+"
+                                                     "collate\\s+nocase\\b"),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption),
+                   QStringLiteral("\\1citext collate \"zh-x-icu\""));
         st.replace(QRegularExpression(QStringLiteral("\\btext\\s+collate\\s+nocase\\b"),
                                       QRegularExpression::CaseInsensitiveOption),
                    QStringLiteral("citext"));
@@ -56,6 +61,11 @@ QStringList PostgresStatements(const QStringList &sqlite)
                    QStringLiteral("numeric"));
         out << st;
     }
+    // The goods search looks for a typed text inside five columns: trigram indexes find it.
+    for (const char *column : {"spno", "spname", "spmodal", "barcode", "hlpcode"})
+        out << QStringLiteral("create index ix_goods_trgm_%1 on goods"
+                              " using gin (lower(cast(%1 as text)) gin_trgm_ops)")
+                   .arg(QLatin1String(column));
     return out;
 }
 
