@@ -102,6 +102,11 @@ void TestPostgresShop::newShopOnTheServer()
     // Money is exact: ten times 0.1 is 1.
     SqlQuery::run(QStringLiteral("insert into goods(spno, lsprice) select 'P'||i, 0.1 from generate_series(1,10) i"));
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select sum(lsprice)=1 from goods")).toBool(), true);
+    // Read back as numbers (lists show them right-aligned and formatted), as from a file.
+    QSqlQuery sum = OpenList(QStringLiteral("select sum(lsprice) from goods"));
+    QVERIFY(sum.next());
+    QCOMPARE(sum.value(0).typeId(), int(QMetaType::Double));
+    QCOMPARE(sum.value(0).toDouble(), 1.0);
     // A second init-db on the same database refuses and changes nothing.
     QString why;
     QVERIFY(!Schema::CreateShopDatabase(shop.location(), &why));

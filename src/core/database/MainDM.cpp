@@ -92,8 +92,7 @@ static QString upgradeOlderShop(QSqlQuery &q)
     return QString();
 }
 
-// A shop on a PostgreSQL server: connected with a timeout and keepalives, money read from
-// its decimal text, lock waits bounded.
+// A shop on a PostgreSQL server: connected with a timeout and keepalives, lock waits bounded.
 static QString connectPostgres(const ShopLocation &loc, const QString &connection)
 {
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
@@ -102,7 +101,9 @@ static QString connectPostgres(const ShopLocation &loc, const QString &connectio
     d.setDatabaseName(loc.dbname);
     d.setUserName(loc.user);
     d.setConnectOptions(ShopLocation::ConnectOptions());
-    d.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Stored exactly as numeric, read as the doubles the whole program computes with (as a
+    // file's REAL is): lists show them as numbers, right-aligned and formatted.
+    d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!d.open())
         return d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text()
                                                                 : d.lastError().databaseText().trimmed();
