@@ -34,6 +34,25 @@ private slots:
     void copyBetweenEngines();
 };
 
+const Session kWho{QStringLiteral("002"), QStringLiteral("收银员")};
+
+// A sale of the goods `codes` for `member` (none when empty), paid with `cash`, saved.
+static SavedSale sell(const QStringList &codes, double cash, const QString &member = QString())
+{
+    RetailSale s;
+    s.NewDocument(kWho);
+    if (!member.isEmpty() && !s.ChooseMember(member).ok())
+        throw DbError(QStringLiteral("no member ") + member);
+    for (const QString &code : codes)
+        s.AddLine(code);
+    Checkout c(s.header().hjje);
+    c.PayCash(cash);
+    const CheckResult r = s.SaveDocument(kWho, c);
+    if (!r.ok())
+        throw DbError(r.message);
+    return s.saved();
+}
+
 // Ends the program's connection from the server's side, as a restarted server does.
 static void dropOurConnection(const QString &dbname)
 {
@@ -118,9 +137,8 @@ void TestPostgresShop::saleAsOnSQLite()
 {
     PgShop shop;
     RetailShop::AddGoodsAndMembers();
-    const Session who{QStringLiteral("002"), QStringLiteral("收银员")};
     RetailSale s;
-    s.NewDocument(who);
+    s.NewDocument(kWho);
     QCOMPARE(s.header().djno, QStringLiteral("000001"));
     QVERIFY(s.ChooseMember(QStringLiteral("m-zk")).ok()); // any letter case
     QCOMPARE(s.EnterGoodsText(QStringLiteral("6901")), RetailSale::Entry::Added);
@@ -135,7 +153,7 @@ void TestPostgresShop::saleAsOnSQLite()
                            50));
     QVERIFY(c.PayCash(50));
     RetailSale again = s;
-    QVERIFY(s.SaveDocument(who, c).ok());
+    QVERIFY(s.SaveDocument(kWho, c).ok());
     auto row = [](const QString &sql) {
         QStringList cells;
         SqlQuery q(sql);
@@ -155,7 +173,7 @@ void TestPostgresShop::saleAsOnSQLite()
              QStringLiteral("14|189.68"));
     QCOMPARE(row(QStringLiteral("select spno, lssl from bala order by spno")), QStringLiteral("G1|2|G2|1|G3|1"));
     // Tried again after a lost answer: found, not written twice.
-    QVERIFY(again.SaveDocument(who, c).ok());
+    QVERIFY(again.SaveDocument(kWho, c).ok());
     QCOMPARE(again.saved().djno, QStringLiteral("000001"));
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 1);
     QCOMPARE(row(QStringLiteral("select hjscore from member where membercode='M-ZK'")), QStringLiteral("14"));
@@ -177,12 +195,9 @@ void TestPostgresShop::saleAsOnSQLite()
     QCOMPARE(names, (QStringList{"李", "钱", "王", "张", "赵"}));
     // The next sale takes the next id and number.
     QCOMPARE(s.header().djno, QStringLiteral("000002"));
-    s.EnterGoodsText(QStringLiteral("G1"));
-    Checkout c2(s.header().hjje);
-    QVERIFY(c2.PayCash(10));
-    QVERIFY(s.SaveDocument(who, c2).ok());
-    QCOMPARE(s.saved().pid, qint64(2));
-    QCOMPARE(s.saved().djno, QStringLiteral("000002"));
+    const SavedSale next = sell({QStringLiteral("G1")}, 10);
+    QCOMPARE(next.pid, qint64(2));
+    QCOMPARE(next.djno, QStringLiteral("000002"));
 }
 
 void TestPostgresShop::lostConnectionIsMadeAnew()
@@ -190,15 +205,14 @@ void TestPostgresShop::lostConnectionIsMadeAnew()
     PgShop shop;
     RetailShop::AddGoodsAndMembers();
     const QString dbname = ShopLocation::Parse(shop.location()).dbname;
-    const Session who{QStringLiteral("002"), QStringLiteral("收银员")};
     RetailSale s;
-    s.NewDocument(who);
+    s.NewDocument(kWho);
     s.AddLine(QStringLiteral("G1"));
     Checkout c(s.header().hjje);
     QVERIFY(c.PayCash(10));
     // The server dropped the till while the cashier was busy: the save connects anew.
     dropOurConnection(dbname);
-    const CheckResult saved = s.SaveDocument(who, c);
+    const CheckResult saved = s.SaveDocument(kWho, c);
     QVERIFY2(saved.ok(), qPrintable(saved.message));
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 1);
     // A read that meets the dropped connection fails once, in the program's words; the next
@@ -212,14 +226,7 @@ void TestPostgresShop::adminCommandsOnTheServer()
 {
     PgShop shop;
     RetailShop::AddGoodsAndMembers();
-    const Session who{QStringLiteral("002"), QStringLiteral("收银员")};
-    RetailSale s;
-    s.NewDocument(who);
-    s.AddLine(QStringLiteral("G1"));
-    s.AddLine(QStringLiteral("G2"));
-    Checkout c(s.header().hjje);
-    QVERIFY(c.PayCash(100));
-    QVERIFY(s.SaveDocument(who, c).ok());
+    sell({QStringLiteral("G1"), QStringLiteral("G2")}, 100);
     shop.dm().Disconnect();
     auto admin = [&](const QStringList &args, QString *out = nullptr) {
         QProcess p;
@@ -253,15 +260,7 @@ void TestPostgresShop::copyBetweenEngines()
 {
     PgShop shop;
     RetailShop::AddGoodsAndMembers();
-    const Session who{QStringLiteral("002"), QStringLiteral("收银员")};
-    RetailSale s;
-    s.NewDocument(who);
-    QVERIFY(s.ChooseMember(QStringLiteral("M-VIP")).ok());
-    s.AddLine(QStringLiteral("G2"));
-    s.AddLine(QStringLiteral("G3"));
-    Checkout c(s.header().hjje);
-    QVERIFY(c.PayCash(200));
-    QVERIFY(s.SaveDocument(who, c).ok());
+    sell({QStringLiteral("G2"), QStringLiteral("G3")}, 200, QStringLiteral("M-VIP"));
     const QString onServer =
         SqlQuery::scalar(QStringLiteral("select hjscore from member where membercode='M-VIP'")).toString();
     shop.dm().Disconnect();
@@ -289,14 +288,9 @@ void TestPostgresShop::copyBetweenEngines()
         QVERIFY(onFile.ConnectDatabase());
         QCOMPARE(SqlQuery::scalar(QStringLiteral("select hjscore from member where membercode='M-VIP'")).toString(),
                  onServer);
-        RetailSale next;
-        next.NewDocument(who);
-        next.AddLine(QStringLiteral("G1"));
-        Checkout c2(next.header().hjje);
-        QVERIFY(c2.PayCash(20));
-        QVERIFY(next.SaveDocument(who, c2).ok());
-        QCOMPARE(next.saved().pid, qint64(2));
-        QCOMPARE(next.saved().djno, QStringLiteral("000002"));
+        const SavedSale next = sell({QStringLiteral("G1")}, 20);
+        QCOMPARE(next.pid, qint64(2));
+        QCOMPARE(next.djno, QStringLiteral("000002"));
     }
     TdmMain onCopy(back);
     QVERIFY(onCopy.ConnectDatabase());
