@@ -4,6 +4,7 @@
 
 #include "Checkout.h"
 #include "DBFun.h"
+#include "InitData.h"
 #include "PgShop.h"
 #include "RetailShop.h"
 #include "Schema.h"
@@ -32,6 +33,7 @@ private slots:
     void lostConnectionIsMadeAnew();
     void adminCommandsOnTheServer();
     void copyBetweenEngines();
+    void initialisationStartsAfresh();
 };
 
 const Session kWho{QStringLiteral("002"), QStringLiteral("收银员")};
@@ -297,6 +299,27 @@ void TestPostgresShop::copyBetweenEngines()
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djd")).toInt(), 2);
     onCopy.Disconnect();
     PgShop::Drop(ShopLocation::Parse(back).dbname);
+}
+
+void TestPostgresShop::initialisationStartsAfresh()
+{
+    PgShop shop;
+    RetailShop::AddGoodsAndMembers();
+    sell({QStringLiteral("G1")}, 20, QStringLiteral("M-ZK"));
+    sell({QStringLiteral("G2")}, 100);
+    SqlQuery::run(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(2026, 11, '', '', '')"));
+    InitData::Choice all;
+    all.goods = all.member = true;
+    QVERIFY(InitData::Run(all, {Question::ConfirmInit}).ok());
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 0);
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from goods")).toInt(), 0);
+    // Numbering and the server's own ids start again at 1.
+    RetailShop::AddGoodsAndMembers();
+    const SavedSale first = sell({QStringLiteral("G3")}, 10);
+    QCOMPARE(first.pid, qint64(1));
+    QCOMPARE(first.djno, QStringLiteral("000001"));
+    SqlQuery::run(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(2026, 12, '', '', '')"));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select pid from kjq")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPostgresShop)
