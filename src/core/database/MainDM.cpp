@@ -53,6 +53,7 @@ bool TdmMain::isConnected() const
 
 void TdmMain::Disconnect()
 {
+    SqlQuery::ForgetPrepared();
     if (!QSqlDatabase::contains(connectionName))
         return;
     {

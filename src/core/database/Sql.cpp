@@ -3,7 +3,9 @@
 #include "Dialect.h"
 #include "MainDM.h"
 
+#include <QHash>
 #include <QSqlError>
+#include <memory>
 
 DbError::DbError(const QString &message, const QString &code)
     : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
@@ -20,37 +22,84 @@ static QString errorText(const QSqlError &e)
     return t;
 }
 
-SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_q(TdmMain::db())
+// A server prepares a statement in a round trip of its own (and frees it in another): each
+// statement is prepared once per connection and used again while it is not in use.
+struct SqlPrepared {
+    QSqlQuery query;
+    bool busy = false;
+};
+
+namespace {
+
+QHash<QString, std::shared_ptr<SqlPrepared>> &prepared()
 {
+    static QHash<QString, std::shared_ptr<SqlPrepared>> statements;
+    return statements;
+}
+
+} // namespace
+
+SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_own(TdmMain::db()), m_q(&m_own)
+{
+    const bool server = Dialect::isPostgres();
+    if (server) {
+        const auto it = prepared().constFind(sql);
+        if (it != prepared().cend() && !(*it)->busy) {
+            m_kept = *it;
+            m_kept->busy = true;
+            m_q = &m_kept->query;
+            return;
+        }
+    }
     // PostgreSQL's driver streams a forward-only result row by row and drops the rest when
     // another statement runs meanwhile; there the whole result is fetched at once.
-    m_q.setForwardOnly(!Dialect::isPostgres());
-    if (!m_q.prepare(Dialect::adapt(sql)))
-        throw DbError(errorText(m_q.lastError()), m_q.lastError().nativeErrorCode());
+    m_own.setForwardOnly(!server);
+    if (!m_own.prepare(Dialect::adapt(sql)))
+        throw DbError(errorText(m_own.lastError()), m_own.lastError().nativeErrorCode());
+    if (server && !prepared().contains(sql)) {
+        if (prepared().size() >= 500)
+            prepared().clear();
+        m_kept = std::make_shared<SqlPrepared>(SqlPrepared{std::move(m_own), true});
+        prepared().insert(sql, m_kept);
+        m_q = &m_kept->query;
+    }
+}
+
+SqlQuery::~SqlQuery()
+{
+    if (!m_kept)
+        return;
+    m_kept->query.finish();
+    m_kept->busy = false;
+}
+
+void SqlQuery::ForgetPrepared()
+{
+    prepared().clear();
 }
 
 SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
 {
-    m_q.bindValue(name, value);
+    m_q->bindValue(name, value);
     return *this;
 }
 
 SqlQuery &SqlQuery::exec()
 {
-    if (!m_q.exec())
-        throw DbError(errorText(m_q.lastError()), m_q.lastError().nativeErrorCode());
+    if (!m_q->exec())
+        throw DbError(errorText(m_q->lastError()), m_q->lastError().nativeErrorCode());
     return *this;
 }
 
 double SqlQuery::toDouble(int i) const
 {
-    const QVariant v = m_q.value(i);
+    const QVariant v = m_q->value(i);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
 double SqlQuery::toDouble(const QString &name) const
 {
-    const QVariant v = m_q.value(name);
+    const QVariant v = m_q->value(name);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 

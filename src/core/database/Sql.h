@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
 
 class DbError : public std::runtime_error {
@@ -29,33 +30,39 @@ QVariant TextOrNull(const QString &s);
 class SqlQuery {
 public:
     explicit SqlQuery(const QString &sql);
+    ~SqlQuery();
     SqlQuery(const SqlQuery &) = delete;
     SqlQuery &operator=(const SqlQuery &) = delete;
 
     SqlQuery &bind(const QString &name, const QVariant &value);
     SqlQuery &exec();
-    bool next() { return m_q.next(); }
+    bool next() { return m_q->next(); }
 
-    QVariant value(int i) const { return m_q.value(i); }
-    QVariant value(const QString &name) const { return m_q.value(name); }
+    QVariant value(int i) const { return m_q->value(i); }
+    QVariant value(const QString &name) const { return m_q->value(name); }
     // Empty values read as 0 and as empty text.
     double toDouble(int i) const;
     double toDouble(const QString &name) const;
-    qint64 toInt(int i) const { return m_q.value(i).toLongLong(); }
-    QString toString(int i) const { return m_q.value(i).toString(); }
-    QString toString(const QString &name) const { return m_q.value(name).toString(); }
-    int rowsAffected() const { return m_q.numRowsAffected(); }
+    qint64 toInt(int i) const { return m_q->value(i).toLongLong(); }
+    QString toString(int i) const { return m_q->value(i).toString(); }
+    QString toString(const QString &name) const { return m_q->value(name).toString(); }
+    int rowsAffected() const { return m_q->numRowsAffected(); }
 
-    QSqlQuery &raw() { return m_q; }
+    QSqlQuery &raw() { return *m_q; }
 
     // Runs a statement and returns the first column of its first row (null when none).
     static QVariant scalar(const QString &sql, const QVariantMap &params = {});
     // Runs a statement that returns no rows.
     static int run(const QString &sql, const QVariantMap &params = {});
 
+    // The statements kept prepared on a server connection go with it (TdmMain::Disconnect).
+    static void ForgetPrepared();
+
 private:
     QString m_sql;
-    QSqlQuery m_q;
+    QSqlQuery m_own;                            // this statement's own, or
+    std::shared_ptr<struct SqlPrepared> m_kept; // one kept prepared on a server for the next use
+    QSqlQuery *m_q;                             // the one in use
 };
 
 // A scrollable result set for lists and models, every value bound. Raises DbError.
