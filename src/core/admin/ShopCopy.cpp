@@ -129,6 +129,10 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
     }
     if (!w.exec(QStringLiteral("commit")))
         return rollback(w.lastError().databaseText());
+    // A server plans its statements from its statistics: gathered now for the copied rows,
+    // not when its autovacuum comes by.
+    if (isPostgres(kTo) && !w.exec(QStringLiteral("analyze")))
+        return QStringLiteral("复制失败(%1)").arg(w.lastError().databaseText());
 
     // Checked table by table: the same rows on both sides.
     for (const QString &table : tables) {
