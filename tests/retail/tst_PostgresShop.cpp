@@ -297,6 +297,8 @@ void TestPostgresShop::copyBetweenEngines()
     TdmMain onCopy(back);
     QVERIFY(onCopy.ConnectDatabase());
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djd")).toInt(), 2);
+    // The server's own ids go on after the copied ones.
+    QCOMPARE(sell({QStringLiteral("G1")}, 20).pid, qint64(2));
     onCopy.Disconnect();
     PgShop::Drop(ShopLocation::Parse(back).dbname);
 }

@@ -30,6 +30,8 @@ CheckResult Run(const Choice &choice, const Answers &yes)
         runAll({"update djparams set maxno=0", "update member set qcscore=0, hjscore=0, hjje=0",
                 "delete from memberadjust"});
         resetCounter("memberadjust");
+        for (const QString &sql : Dialect::idSequences(Dialect::isPostgres(), true))
+            SqlQuery::run(sql);
         if (choice.goods)
             runAll({"delete from goods", "delete from goodstype"});
         if (choice.brand)

@@ -1,5 +1,6 @@
 #include "ShopCopy.h"
 
+#include "Dialect.h"
 #include "MainDM.h"
 #include "Schema.h"
 
@@ -127,6 +128,9 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
                             .arg(table, column)))
                 return rollback(w.lastError().databaseText());
     }
+    for (const QString &sql : Dialect::idSequences(isPostgres(kTo), false))
+        if (!w.exec(sql))
+            return rollback(w.lastError().databaseText());
     if (!w.exec(QStringLiteral("commit")))
         return rollback(w.lastError().databaseText());
     // A server plans its statements from its statistics: gathered now for the copied rows,

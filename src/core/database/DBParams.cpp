@@ -89,15 +89,26 @@ qint64 takeId(const QString &name, const QStringList &tables)
     throw DbError(QStringLiteral("无法取得单据号码(%1)").arg(name));
 }
 
+// On a server ids come from a sequence: no row stays locked until the commit, so the saves
+// of several tills overlap (a rolled-back save leaves a gap in the ids, never in the numbers).
+qint64 fromSequence(const QString &sequence)
+{
+    return SqlQuery::scalar(QStringLiteral("select nextval('%1')").arg(sequence)).toLongLong();
+}
+
 } // namespace
 
 qint64 TakePid()
 {
+    if (Dialect::isPostgres())
+        return fromSequence(QStringLiteral("jxc_pid"));
     return takeId(QStringLiteral("ID"), {QStringLiteral("djm"), QStringLiteral("djm2")});
 }
 
 qint64 TakeHeldPid()
 {
+    if (Dialect::isPostgres())
+        return fromSequence(QStringLiteral("jxc_heldpid"));
     return takeId(QStringLiteral("HELD"), {QStringLiteral("djm3")});
 }
 

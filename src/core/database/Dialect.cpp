@@ -75,6 +75,18 @@ QString resetCounter(const QString &table)
     return QStringLiteral("delete from sqlite_sequence where name=:table");
 }
 
+QStringList idSequences(bool postgres, bool restart)
+{
+    if (!postgres)
+        return {};
+    if (restart)
+        return {QStringLiteral("select setval('jxc_pid', 1, false)"),
+                QStringLiteral("select setval('jxc_heldpid', 1, false)")};
+    return {QStringLiteral("select setval('jxc_pid', greatest((select max(pid) from djm), (select max(pid) from djm2),"
+                           " 0) + 1, false)"),
+            QStringLiteral("select setval('jxc_heldpid', coalesce((select max(pid) from djm3), 0) + 1, false)")};
+}
+
 QString tableExists()
 {
     if (isPostgres())

@@ -24,6 +24,9 @@ bool mayRetry(const QString &errorCode);
 int saveAttempts();
 // Statement that restarts the auto-number of a table at 1; bind :table to its name.
 QString resetCounter(const QString &table);
+// Statements that bring the id counters of a server shop level with the stored ids (after a
+// copy) or, with `restart`, back to the start (data initialisation); none for a file.
+QStringList idSequences(bool postgres, bool restart);
 // Statement that returns a row when the table named :v exists.
 QString tableExists();
 // The server went away under the connection (it answers no more); a new one is needed.

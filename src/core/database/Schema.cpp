@@ -61,6 +61,8 @@ QStringList PostgresStatements(const QStringList &sqlite)
                    QStringLiteral("numeric"));
         out << st;
     }
+    // The ids of documents and of held sales (DBFun::TakePid, TakeHeldPid).
+    out << QStringLiteral("create sequence jxc_pid") << QStringLiteral("create sequence jxc_heldpid");
     // The goods search looks for a typed text inside five columns: trigram indexes find it.
     for (const char *column : {"spno", "spname", "spmodal", "barcode", "hlpcode"})
         out << QStringLiteral("create index ix_goods_trgm_%1 on goods"
