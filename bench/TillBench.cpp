@@ -5,6 +5,7 @@
 #include "RetailLists.h"
 #include "RetailSale.h"
 #include "ShopCopy.h"
+#include "ShopLocation.h"
 #include "Sql.h"
 #include "Timer.h"
 
@@ -280,10 +281,8 @@ void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int
     // Here the figures are sales per second (more is better), not milliseconds.
     PrintResult({QStringLiteral("Engines: four tills at once, sales/s, PostgreSQL vs SQLite"), tills[0], tills[1]});
 
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-drop"));
-    d.setHostName(pgSocketDir);
-    d.setUserName(QStringLiteral("postgres"));
-    d.setDatabaseName(QStringLiteral("postgres"));
+    QSqlDatabase d =
+        ShopLocation::Parse(server).addConnection(QStringLiteral("bench-drop"), QStringLiteral("postgres"));
     if (d.open())
         QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(dbname));
 }

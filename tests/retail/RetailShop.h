@@ -42,4 +42,17 @@ struct RetailShop {
         s.NewDocument(session);
         return s;
     }
+
+    // The discount-card member's sale: 2 × 可乐 at 8.50, 口香糖 as a gift, 薯片 at 72.68 (89.68).
+    RetailSale memberSale() const
+    {
+        RetailSale s = newSale();
+        s.ChooseMember(QStringLiteral("M-ZK"));
+        s.AddLine(QStringLiteral("G1"));
+        s.ApplyQuantity(RetailSale::Mode::Line, 2);
+        s.AddLine(QStringLiteral("G3"));
+        s.MarkGift();
+        s.AddLine(QStringLiteral("G2"));
+        return s;
+    }
 };

@@ -47,13 +47,8 @@ void TestReceipt::storedSaleReadsAsAtCheckout()
 {
     RetailShop shop;
     ShopName::Save(QStringLiteral("幸福超市"));
-    RetailSale s = shop.newSale();
-    QVERIFY(s.ChooseMember(QStringLiteral("M-ZK")).ok());
-    s.AddLine(QStringLiteral("G1"));
-    s.ApplyQuantity(RetailSale::Mode::Line, 2); // 2 × 8.50
-    s.AddLine(QStringLiteral("G3"));
-    s.MarkGift();
-    s.AddLine(QStringLiteral("G2")); // 72.68
+    RetailSale s = shop.memberSale();
+    QCOMPARE(s.member().code, QStringLiteral("M-ZK"));
     Checkout c(s.header().hjje);
     QVERIFY(!c.PayByMethod(
         TFuncItemObject(QStringLiteral("BANK"), QStringLiteral("银行卡"), 0, 255, QString(), QStringLiteral("F")), 50));

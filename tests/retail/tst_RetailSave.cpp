@@ -83,13 +83,8 @@ void TestRetailSave::saveWritesEverything()
 {
     RetailShop shop;
     addWx();
-    RetailSale s = shop.newSale();
-    QVERIFY(s.ChooseMember(QStringLiteral("M-ZK")).ok());
-    s.AddLine(QStringLiteral("G1"));
-    s.ApplyQuantity(RetailSale::Mode::Line, 2); // 2 × 8.50
-    s.AddLine(QStringLiteral("G3"));
-    s.MarkGift();
-    s.AddLine(QStringLiteral("G2")); // 72.68
+    RetailSale s = shop.memberSale();
+    QCOMPARE(s.member().code, QStringLiteral("M-ZK"));
     QCOMPARE(s.header().hjje, 89.68);
     Checkout c(s.header().hjje);
     QCOMPARE(s.SaveDocument(shop.session, c).message, QStringLiteral("收款金额不足，请重新结账"));

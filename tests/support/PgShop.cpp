@@ -1,6 +1,7 @@
 #include "PgShop.h"
 
 #include "Schema.h"
+#include "ShopLocation.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -32,10 +33,8 @@ PgShop::PgShop() : m_name(QStringLiteral("jxc_") + QUuid::createUuid().toString(
 void PgShop::Drop(const QString &dbname)
 {
     {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("jxc-drop"));
-        d.setHostName(qEnvironmentVariable("JXC_PG_HOST"));
-        d.setUserName(QStringLiteral("postgres"));
-        d.setDatabaseName(QStringLiteral("postgres"));
+        QSqlDatabase d =
+            ShopLocation::Parse(locationOf(QStringLiteral("postgres"))).addConnection(QStringLiteral("jxc-drop"));
         if (d.open())
             QSqlQuery(d).exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(dbname));
         d.close();

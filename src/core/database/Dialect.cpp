@@ -17,7 +17,8 @@ bool isPostgres(const QSqlDatabase &db)
 
 bool isPostgres()
 {
-    return isPostgres(QSqlDatabase::database(TdmMain::connectionName, false));
+    // Asked by every statement: the engine the shop was connected to, known since then.
+    return TdmMain::onServer();
 }
 
 QString adapt(const QString &sql)

@@ -33,7 +33,7 @@ TdmMain *TdmMain::instance()
 QSqlDatabase TdmMain::db()
 {
     QSqlDatabase d = QSqlDatabase::database(connectionName, false);
-    if (s_instance && Dialect::connectionLost(d)) {
+    if (s_onServer && s_instance && Dialect::connectionLost(d)) {
         // The server went away and may be back: a new connection. Nothing of a transaction
         // outlives a lost connection, so nothing is lost by starting afresh.
         d = QSqlDatabase();
@@ -54,6 +54,7 @@ bool TdmMain::isConnected() const
 void TdmMain::Disconnect()
 {
     SqlQuery::ForgetPrepared();
+    s_onServer = false;
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -96,12 +97,7 @@ static QString upgradeOlderShop(QSqlQuery &q)
 // A shop on a PostgreSQL server: connected with a timeout and keepalives, lock waits bounded.
 static QString connectPostgres(const ShopLocation &loc, const QString &connection)
 {
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-    d.setHostName(loc.host);
-    d.setPort(loc.port);
-    d.setDatabaseName(loc.dbname);
-    d.setUserName(loc.user);
-    d.setConnectOptions(ShopLocation::ConnectOptions());
+    QSqlDatabase d = loc.addConnection(connection);
     // Stored exactly as numeric, read as the doubles the whole program computes with (as a
     // file's REAL is): lists show them as numbers, right-aligned and formatted.
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -169,5 +165,6 @@ bool TdmMain::ConnectDatabase()
         m_error = QStringLiteral("连接数据库库失败(") + reason + QLatin1Char(')');
         return false;
     }
+    s_onServer = ShopLocation::Parse(m_path).postgres;
     return true;
 }

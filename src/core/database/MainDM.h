@@ -25,6 +25,8 @@ public:
     void Disconnect();
     bool isConnected() const;
     QString connectError() const { return m_error; }
+    // The shop's connection goes to a PostgreSQL server (else a SQLite file, or none).
+    static bool onServer() { return s_onServer; }
     QString path() const { return m_path; }
     void setPath(const QString &path) { m_path = path; }
 
@@ -33,4 +35,5 @@ public:
 private:
     QString m_path;
     QString m_error;
+    static inline bool s_onServer = false; // of the one connection, whichever object opened it
 };

@@ -122,15 +122,8 @@ void RecordTable::load(QSqlQuery &query)
         m_autoFields = true;
     }
     // Query column of every stored slot (-1: not in the query).
-    std::vector<int> source(static_cast<size_t>(m_slots), -1);
-    std::vector<int> fieldOfSlot(static_cast<size_t>(m_slots), -1);
-    for (int f = 0; f < fieldCount(); ++f) {
-        const int slot = m_fields[size_t(f)].slot;
-        if (slot < 0)
-            continue;
-        source[size_t(slot)] = rec.indexOf(m_fields[size_t(f)].def.name);
-        fieldOfSlot[size_t(slot)] = f;
-    }
+    std::vector<int> source, fieldOfSlot;
+    mapSlots([&rec](const QString &name) { return rec.indexOf(name); }, source, fieldOfSlot);
     m_cells.clear();
     m_rowCount = 0;
     while (query.next()) {
@@ -161,18 +154,25 @@ void RecordTable::load(QSqlQuery &query)
     endResetModel();
 }
 
-void RecordTable::loadRows(const QStringList &names, const QList<QVariantList> &rows)
+void RecordTable::mapSlots(const std::function<int(const QString &)> &columnOf, std::vector<int> &source,
+                           std::vector<int> &fieldOfSlot) const
 {
-    beginResetModel();
-    std::vector<int> source(static_cast<size_t>(m_slots), -1);
-    std::vector<int> fieldOfSlot(static_cast<size_t>(m_slots), -1);
+    source.assign(size_t(m_slots), -1);
+    fieldOfSlot.assign(size_t(m_slots), -1);
     for (int f = 0; f < fieldCount(); ++f) {
         const int slot = m_fields[size_t(f)].slot;
         if (slot < 0)
             continue;
-        source[size_t(slot)] = int(names.indexOf(m_fields[size_t(f)].def.name));
+        source[size_t(slot)] = columnOf(m_fields[size_t(f)].def.name);
         fieldOfSlot[size_t(slot)] = f;
     }
+}
+
+void RecordTable::loadRows(const QStringList &names, const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    std::vector<int> source, fieldOfSlot;
+    mapSlots([&names](const QString &name) { return int(names.indexOf(name)); }, source, fieldOfSlot);
     m_cells.clear();
     m_cells.reserve(size_t(rows.size()) * size_t(m_slots));
     for (const QVariantList &row : rows)

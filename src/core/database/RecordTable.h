@@ -94,6 +94,10 @@ private:
         bool editable = false;
     };
     QVariant normalised(int field, const QVariant &v) const;
+    // For each stored slot: the column it is read from (`columnOf` a field name; -1: none)
+    // and the field it belongs to.
+    void mapSlots(const std::function<int(const QString &)> &columnOf, std::vector<int> &source,
+                  std::vector<int> &fieldOfSlot) const;
 
     std::vector<Field> m_fields;
     int m_slots = 0;

@@ -74,15 +74,7 @@ QStringList PostgresStatements(const QStringList &sqlite)
 static bool createOnPostgres(const ShopLocation &loc, QString *why)
 {
     const QString conn = QStringLiteral("jxc-create");
-    auto open = [&](const QString &dbname) {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
-        d.setHostName(loc.host);
-        d.setPort(loc.port);
-        d.setUserName(loc.user);
-        d.setDatabaseName(dbname);
-        d.setConnectOptions(ShopLocation::ConnectOptions());
-        return d.open();
-    };
+    auto open = [&](const QString &dbname) { return loc.addConnection(conn, dbname).open(); };
     auto lastError = [&] {
         const QSqlError e = QSqlDatabase::database(conn, false).lastError();
         return e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();

@@ -58,3 +58,14 @@ QString ShopLocation::display() const
         return path;
     return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(dbname);
 }
+
+QSqlDatabase ShopLocation::addConnection(const QString &connection, const QString &database) const
+{
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    d.setHostName(host);
+    d.setPort(port);
+    d.setUserName(user);
+    d.setDatabaseName(database.isEmpty() ? dbname : database);
+    d.setConnectOptions(ConnectOptions());
+    return d;
+}

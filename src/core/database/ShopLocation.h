@@ -6,6 +6,7 @@
 // No password is ever part of it: libpq's password file (~/.pgpass, PGPASSFILE) or peer
 // authentication supply it, as PostgreSQL users expect.
 
+#include <QSqlDatabase>
 #include <QString>
 
 struct ShopLocation {
@@ -24,4 +25,7 @@ struct ShopLocation {
     // a connection that went quiet is noticed.
     static QString ConnectOptions();
     QString display() const;
+    // A connection to this server under `connection` (not opened yet), to the database
+    // `dbname`, or to this location's own one when empty.
+    QSqlDatabase addConnection(const QString &connection, const QString &dbname = QString()) const;
 };

@@ -1,6 +1,7 @@
 #include "ReportSql.h"
 
 #include "MyFun.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 namespace RS {
@@ -12,6 +13,12 @@ void condition(QString &sql, QVariantMap &params, const QString &value, const QS
         return;
     sql += clause;
     params.insert(name, bound.isEmpty() ? value : bound);
+}
+
+void categoryCondition(QString &sql, QVariantMap &params, const QString &typeno)
+{
+    condition(sql, params, typeno, QStringLiteral(" and g.typeno like :typeno escape '\\'"), QStringLiteral(":typeno"),
+              LikePrefix(typeno));
 }
 
 bool rangeValid(const ReportFilter &f)

@@ -9,6 +9,16 @@
 
 namespace RS {
 
+// An empty report: its section (column settings), title and columns.
+inline Report make(const QString &section, const QString &title, const QList<ReportColumn> &columns)
+{
+    Report r;
+    r.section = section;
+    r.title = title;
+    r.columns = columns;
+    return r;
+}
+
 inline ReportColumn col(const QString &field, const QString &title, int width = 100)
 {
     ReportColumn c;
@@ -59,6 +69,10 @@ inline ReportColumn hidden(const QString &field, bool numeric = false)
 // Adds `clause` with its parameter when `value` is not empty (bound as `bound` when given).
 void condition(QString &sql, QVariantMap &params, const QString &value, const QString &clause, const QString &name,
                const QString &bound = QString());
+
+// " and g.typeno like …": the goods of the chosen category and of every category under it
+// (goods aliased g); nothing when no category is chosen.
+void categoryCondition(QString &sql, QVariantMap &params, const QString &typeno);
 
 // False when the range is reversed or incomplete: the report then has no rows.
 bool rangeValid(const ReportFilter &f);

@@ -2,7 +2,6 @@
 
 #include "Dialect.h"
 #include "DocTypes.h"
-#include "RecordSql.h"
 #include "ReportSql.h"
 #include "Sql.h"
 #include "StockReports.h"
@@ -14,13 +13,11 @@ using RS::money;
 using RS::qty;
 
 namespace {
-Report make(const QString &section, const QString &title, const QList<ReportColumn> &columns)
+// The payment method and operator chosen on the payment reports (payments aliased d).
+void paymentConditions(QString &sql, QVariantMap &p, const ReportFilter &f)
 {
-    Report r;
-    r.section = section;
-    r.title = title;
-    r.columns = columns;
-    return r;
+    RS::condition(sql, p, f.skno, QStringLiteral(" and d.skno=:skno"), QStringLiteral(":skno"));
+    RS::condition(sql, p, f.oper, QStringLiteral(" and m.psn_dj=:oper"), QStringLiteral(":oper"));
 }
 
 QVariantMap retailParams(const ReportFilter &f)
@@ -33,16 +30,16 @@ QVariantMap retailParams(const ReportFilter &f)
 
 Report Documents(const ReportFilter &f)
 {
-    Report r = make(QStringLiteral("DjLsQry"), QStringLiteral("零售单据列表"),
-                    {col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
-                     col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120),
-                     money(QStringLiteral("hjje"), QStringLiteral("合计金额")),
-                     money(QStringLiteral("skje"), QStringLiteral("实收金额")),
-                     money(QStringLiteral("zlje"), QStringLiteral("找零")),
-                     col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
-                     col(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100),
-                     RS::noSum(qty(QStringLiteral("score"), QStringLiteral("本单积分"))),
-                     RS::hidden(QStringLiteral("pid"), true)});
+    Report r = RS::make(QStringLiteral("DjLsQry"), QStringLiteral("零售单据列表"),
+                        {col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
+                         col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120),
+                         money(QStringLiteral("hjje"), QStringLiteral("合计金额")),
+                         money(QStringLiteral("skje"), QStringLiteral("实收金额")),
+                         money(QStringLiteral("zlje"), QStringLiteral("找零")),
+                         col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
+                         col(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100),
+                         RS::noSum(qty(QStringLiteral("score"), QStringLiteral("本单积分"))),
+                         RS::hidden(QStringLiteral("pid"), true)});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
@@ -58,17 +55,17 @@ Report Documents(const ReportFilter &f)
 
 Report DocumentLines(qint64 pid)
 {
-    Report r = make(QStringLiteral("DjLsQry"), QStringLiteral("明细数据"),
-                    {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
-                     col(QStringLiteral("spname"), QStringLiteral("商品名称"), 150),
-                     col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
-                     RS::totalText(col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70)),
-                     qty(QStringLiteral("sl"), QStringLiteral("数量")),
-                     RS::noSum(money(QStringLiteral("price1"), QStringLiteral("原价"))),
-                     RS::noSum(money(QStringLiteral("zkd"), QStringLiteral("折扣"))),
-                     RS::noSum(money(QStringLiteral("price"), QStringLiteral("单价"))),
-                     money(QStringLiteral("je"), QStringLiteral("金额")),
-                     col(QStringLiteral("opertype"), QStringLiteral("类型"), 60)});
+    Report r = RS::make(QStringLiteral("DjLsQry"), QStringLiteral("明细数据"),
+                        {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
+                         col(QStringLiteral("spname"), QStringLiteral("商品名称"), 150),
+                         col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
+                         RS::totalText(col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70)),
+                         qty(QStringLiteral("sl"), QStringLiteral("数量")),
+                         RS::noSum(money(QStringLiteral("price1"), QStringLiteral("原价"))),
+                         RS::noSum(money(QStringLiteral("zkd"), QStringLiteral("折扣"))),
+                         RS::noSum(money(QStringLiteral("price"), QStringLiteral("单价"))),
+                         money(QStringLiteral("je"), QStringLiteral("金额")),
+                         col(QStringLiteral("opertype"), QStringLiteral("类型"), 60)});
     if (pid <= 0)
         return r;
     RS::fill(
@@ -81,10 +78,10 @@ Report DocumentLines(qint64 pid)
 
 Report DocumentPayments(qint64 pid)
 {
-    Report r = make(QStringLiteral("DjLsQry"), QStringLiteral("收款数据"),
-                    {RS::totalText(col(QStringLiteral("skname"), QStringLiteral("收款方式"), 100)),
-                     money(QStringLiteral("skje"), QStringLiteral("收款金额")),
-                     col(QStringLiteral("skcode"), QStringLiteral("辅助代码"), 120)});
+    Report r = RS::make(QStringLiteral("DjLsQry"), QStringLiteral("收款数据"),
+                        {RS::totalText(col(QStringLiteral("skname"), QStringLiteral("收款方式"), 100)),
+                         money(QStringLiteral("skje"), QStringLiteral("收款金额")),
+                         col(QStringLiteral("skcode"), QStringLiteral("辅助代码"), 120)});
     if (pid <= 0)
         return r;
     RS::fill(r, QStringLiteral("select skname, skje, skcode from djsk where pid=:pid order by xh"),
@@ -94,33 +91,32 @@ Report DocumentPayments(qint64 pid)
 
 Report Payments(const ReportFilter &f)
 {
-    Report r = make(QStringLiteral("LsskQry"), QStringLiteral("零售收款明细表"),
-                    {col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
-                     col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120),
-                     col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
-                     RS::totalText(col(QStringLiteral("skname"), QStringLiteral("收款方式"), 100)),
-                     money(QStringLiteral("skje"), QStringLiteral("实收金额")),
-                     col(QStringLiteral("skcode"), QStringLiteral("辅助代码"), 120)});
+    Report r = RS::make(QStringLiteral("LsskQry"), QStringLiteral("零售收款明细表"),
+                        {col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
+                         col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120),
+                         col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
+                         RS::totalText(col(QStringLiteral("skname"), QStringLiteral("收款方式"), 100)),
+                         money(QStringLiteral("skje"), QStringLiteral("实收金额")),
+                         col(QStringLiteral("skcode"), QStringLiteral("辅助代码"), 120)});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
     QString sql = QStringLiteral("select m.djdate, m.djno, m.psn_dj, d.skname, d.skje, d.skcode"
                                  " from djm m join djsk d on m.pid=d.pid"
                                  " where m.djdate between :sdt and :edt and m.djtype=:djtype");
-    RS::condition(sql, p, f.skno, QStringLiteral(" and d.skno=:skno"), QStringLiteral(":skno"));
-    RS::condition(sql, p, f.oper, QStringLiteral(" and m.psn_dj=:oper"), QStringLiteral(":oper"));
+    paymentConditions(sql, p, f);
     RS::fill(r, sql + QStringLiteral(" order by m.djdate, m.pid, d.xh"), p);
     return r;
 }
 
 Report PaymentSummary(const ReportFilter &f)
 {
-    Report r = make(QStringLiteral("LsskSum"), QStringLiteral("零售收款汇总表"),
-                    {col(QStringLiteral("djdate"), QStringLiteral("单据日期"), 100),
-                     col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
-                     RS::totalText(col(QStringLiteral("skname"), QStringLiteral("收款方式"), 100)),
-                     money(QStringLiteral("skje"), QStringLiteral("实收金额")),
-                     qty(QStringLiteral("cs"), QStringLiteral("次数"), 60)});
+    Report r = RS::make(QStringLiteral("LsskSum"), QStringLiteral("零售收款汇总表"),
+                        {col(QStringLiteral("djdate"), QStringLiteral("单据日期"), 100),
+                         col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
+                         RS::totalText(col(QStringLiteral("skname"), QStringLiteral("收款方式"), 100)),
+                         money(QStringLiteral("skje"), QStringLiteral("实收金额")),
+                         qty(QStringLiteral("cs"), QStringLiteral("次数"), 60)});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
@@ -129,8 +125,7 @@ Report PaymentSummary(const ReportFilter &f)
                                  " from djm m join djsk d on m.pid=d.pid"
                                  " where m.djdate between :sdt and :edt and m.djtype=:djtype")
                       .arg(day);
-    RS::condition(sql, p, f.skno, QStringLiteral(" and d.skno=:skno"), QStringLiteral(":skno"));
-    RS::condition(sql, p, f.oper, QStringLiteral(" and m.psn_dj=:oper"), QStringLiteral(":oper"));
+    paymentConditions(sql, p, f);
     sql += QStringLiteral(" group by %1, m.psn_dj, d.skname order by %1, m.psn_dj, d.skname").arg(day);
     RS::fill(r, sql, p);
     return r;
@@ -138,21 +133,21 @@ Report PaymentSummary(const ReportFilter &f)
 
 Report GoodsLines(const ReportFilter &f)
 {
-    Report r = make(QStringLiteral("LsspQry"), QStringLiteral("商品零售明细表"),
-                    {col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
-                     col(QStringLiteral("djno"), QStringLiteral("单据编号"), 110),
-                     col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 70),
-                     col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
-                     col(QStringLiteral("spname"), QStringLiteral("商品名称"), 140),
-                     col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 90),
-                     col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 60),
-                     RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 90)),
-                     qty(QStringLiteral("sl"), QStringLiteral("数量")),
-                     RS::noSum(money(QStringLiteral("price1"), QStringLiteral("原价"))),
-                     RS::noSum(qty(QStringLiteral("zkd"), QStringLiteral("折扣"), 60)),
-                     RS::noSum(money(QStringLiteral("price"), QStringLiteral("单价"))),
-                     money(QStringLiteral("je"), QStringLiteral("金额")),
-                     col(QStringLiteral("opertype"), QStringLiteral("销售类型"), 70)});
+    Report r = RS::make(QStringLiteral("LsspQry"), QStringLiteral("商品零售明细表"),
+                        {col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
+                         col(QStringLiteral("djno"), QStringLiteral("单据编号"), 110),
+                         col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 70),
+                         col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
+                         col(QStringLiteral("spname"), QStringLiteral("商品名称"), 140),
+                         col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 90),
+                         col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 60),
+                         RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 90)),
+                         qty(QStringLiteral("sl"), QStringLiteral("数量")),
+                         RS::noSum(money(QStringLiteral("price1"), QStringLiteral("原价"))),
+                         RS::noSum(qty(QStringLiteral("zkd"), QStringLiteral("折扣"), 60)),
+                         RS::noSum(money(QStringLiteral("price"), QStringLiteral("单价"))),
+                         money(QStringLiteral("je"), QStringLiteral("金额")),
+                         col(QStringLiteral("opertype"), QStringLiteral("销售类型"), 70)});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
@@ -161,8 +156,7 @@ Report GoodsLines(const ReportFilter &f)
                                  " from djm m join djd d on m.pid=d.pid join goods g on d.spno=g.spno"
                                  " left join goodstype t on g.typeno=t.typeno"
                                  " where m.djdate between :sdt and :edt and m.djtype=:djtype");
-    RS::condition(sql, p, f.typeno, QStringLiteral(" and g.typeno like :typeno escape '\\'"), QStringLiteral(":typeno"),
-                  LikePrefix(f.typeno));
+    RS::categoryCondition(sql, p, f.typeno);
     RS::condition(sql, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
     RS::condition(sql, p, f.spno, QStringLiteral(" and d.spno=:spno"), QStringLiteral(":spno"));
     RS::condition(sql, p, f.djno, QStringLiteral(" and m.djno=:djno"), QStringLiteral(":djno"));
@@ -172,20 +166,19 @@ Report GoodsLines(const ReportFilter &f)
 
 Report GoodsSummary(const ReportFilter &f)
 {
-    Report r = make(QStringLiteral("LsspSum"), QStringLiteral("商品零售汇总表"),
-                    {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 120),
-                     col(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
-                     col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 120),
-                     col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 80),
-                     RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 100)),
-                     qty(QStringLiteral("sl"), QStringLiteral("数量")),
-                     money(QStringLiteral("je"), QStringLiteral("金额")), RS::hidden(QStringLiteral("typeno"))});
+    Report r = RS::make(QStringLiteral("LsspSum"), QStringLiteral("商品零售汇总表"),
+                        {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 120),
+                         col(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
+                         col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 120),
+                         col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 80),
+                         RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 100)),
+                         qty(QStringLiteral("sl"), QStringLiteral("数量")),
+                         money(QStringLiteral("je"), QStringLiteral("金额")), RS::hidden(QStringLiteral("typeno"))});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
     QString goods;
-    RS::condition(goods, p, f.typeno, QStringLiteral(" and g.typeno like :typeno escape '\\'"),
-                  QStringLiteral(":typeno"), LikePrefix(f.typeno));
+    RS::categoryCondition(goods, p, f.typeno);
     RS::condition(goods, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
     // Lines are summed per goods first (documents drive the join), then named.
     RS::fill(

@@ -3,7 +3,6 @@
 #include "CostCalc.h"
 #include "Dialect.h"
 #include "DocTypes.h"
-#include "RecordSql.h"
 #include "MyFun.h"
 #include "ReportSql.h"
 #include "Sql.h"
@@ -19,20 +18,18 @@ using RS::qty;
 
 Report StockQuery(const ReportFilter &f)
 {
-    Report r;
-    r.section = QStringLiteral("KcQry");
-    r.title = QStringLiteral("库存数量汇总表");
-    r.columns = {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 120),
-                 col(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
-                 col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 120),
-                 col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 80),
-                 col(QStringLiteral("typename"), QStringLiteral("商品类别"), 120),
-                 qty(QStringLiteral("qcsl"), QStringLiteral("期初数量")),
-                 qty(QStringLiteral("grsl"), QStringLiteral("进货数量")),
-                 qty(QStringLiteral("pdsl"), QStringLiteral("盘点数量")),
-                 qty(QStringLiteral("lssl"), QStringLiteral("零售数量")),
-                 qty(QStringLiteral("qmsl"), QStringLiteral("库存数量")),
-                 RS::hidden(QStringLiteral("typeno"))};
+    Report r =
+        RS::make(QStringLiteral("KcQry"), QStringLiteral("库存数量汇总表"),
+                 {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 120),
+                  col(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
+                  col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 120),
+                  col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 80),
+                  col(QStringLiteral("typename"), QStringLiteral("商品类别"), 120),
+                  qty(QStringLiteral("qcsl"), QStringLiteral("期初数量")),
+                  qty(QStringLiteral("grsl"), QStringLiteral("进货数量")),
+                  qty(QStringLiteral("pdsl"), QStringLiteral("盘点数量")),
+                  qty(QStringLiteral("lssl"), QStringLiteral("零售数量")),
+                  qty(QStringLiteral("qmsl"), QStringLiteral("库存数量")), RS::hidden(QStringLiteral("typeno"))});
     if (f.columnsOnly)
         return r;
     QString sql = QStringLiteral(
@@ -41,8 +38,7 @@ Report StockQuery(const ReportFilter &f)
         "-coalesce(b.xssl,0)-coalesce(b.fxsl,0)-coalesce(b.lssl,0) as qmsl, g.typeno"
         " from bala b join goods g on b.spno=g.spno left join goodstype t on g.typeno=t.typeno where 1=1");
     QVariantMap p;
-    RS::condition(sql, p, f.typeno, QStringLiteral(" and g.typeno like :typeno escape '\\'"), QStringLiteral(":typeno"),
-                  LikePrefix(f.typeno));
+    RS::categoryCondition(sql, p, f.typeno);
     RS::condition(sql, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
     RS::condition(sql, p, f.spno, QStringLiteral(" and g.spno=:spno"), QStringLiteral(":spno"));
     sql += QStringLiteral(" order by g.typeno, b.spno");
@@ -89,32 +85,30 @@ QString goodsFilter(const ReportFilter &f, QVariantMap &p)
 
 Report StockMovement(const ReportFilter &f, const Progress &progress)
 {
-    Report r;
-    r.section = QStringLiteral("KcSumCb");
-    r.title = QStringLiteral("库存成本汇总表");
-    r.columns = {
-        col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
-        col(QStringLiteral("spname"), QStringLiteral("商品名称"), 140),
-        col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
-        col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70),
-        RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 100)),
-        RS::band(qty(QStringLiteral("qcsl"), QStringLiteral("数量")), QStringLiteral("期初")),
-        RS::band(money(QStringLiteral("qcje"), QStringLiteral("成本金额")), QStringLiteral("期初")),
-        RS::band(qty(QStringLiteral("grsl"), QStringLiteral("数量")), QStringLiteral("进货")),
-        RS::band(money(QStringLiteral("grje"), QStringLiteral("金额")), QStringLiteral("进货")),
-        RS::band(qty(QStringLiteral("pdsl"), QStringLiteral("数量")), QStringLiteral("盘点")),
-        RS::band(money(QStringLiteral("pdje"), QStringLiteral("金额")), QStringLiteral("盘点")),
-        RS::band(qty(QStringLiteral("lssl"), QStringLiteral("数量")), QStringLiteral("零售")),
-        RS::band(money(QStringLiteral("lsje"), QStringLiteral("成本金额")), QStringLiteral("零售")),
-        RS::band(qty(QStringLiteral("qmsl"), QStringLiteral("数量")), QStringLiteral("期末")),
-        RS::band(RS::noSum(money(QStringLiteral("qmprice"), QStringLiteral("成本单价"))), QStringLiteral("期末")),
-        RS::band(money(QStringLiteral("qmje"), QStringLiteral("成本金额")), QStringLiteral("期末")),
-        RS::hidden(QStringLiteral("fgsl"), true),
-        RS::hidden(QStringLiteral("fgje"), true),
-        RS::hidden(QStringLiteral("xssl"), true),
-        RS::hidden(QStringLiteral("xsje"), true),
-        RS::hidden(QStringLiteral("fxsl"), true),
-        RS::hidden(QStringLiteral("fxje"), true)};
+    Report r = RS::make(
+        QStringLiteral("KcSumCb"), QStringLiteral("库存成本汇总表"),
+        {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
+         col(QStringLiteral("spname"), QStringLiteral("商品名称"), 140),
+         col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
+         col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70),
+         RS::totalText(col(QStringLiteral("typename"), QStringLiteral("商品类别"), 100)),
+         RS::band(qty(QStringLiteral("qcsl"), QStringLiteral("数量")), QStringLiteral("期初")),
+         RS::band(money(QStringLiteral("qcje"), QStringLiteral("成本金额")), QStringLiteral("期初")),
+         RS::band(qty(QStringLiteral("grsl"), QStringLiteral("数量")), QStringLiteral("进货")),
+         RS::band(money(QStringLiteral("grje"), QStringLiteral("金额")), QStringLiteral("进货")),
+         RS::band(qty(QStringLiteral("pdsl"), QStringLiteral("数量")), QStringLiteral("盘点")),
+         RS::band(money(QStringLiteral("pdje"), QStringLiteral("金额")), QStringLiteral("盘点")),
+         RS::band(qty(QStringLiteral("lssl"), QStringLiteral("数量")), QStringLiteral("零售")),
+         RS::band(money(QStringLiteral("lsje"), QStringLiteral("成本金额")), QStringLiteral("零售")),
+         RS::band(qty(QStringLiteral("qmsl"), QStringLiteral("数量")), QStringLiteral("期末")),
+         RS::band(RS::noSum(money(QStringLiteral("qmprice"), QStringLiteral("成本单价"))), QStringLiteral("期末")),
+         RS::band(money(QStringLiteral("qmje"), QStringLiteral("成本金额")), QStringLiteral("期末")),
+         RS::hidden(QStringLiteral("fgsl"), true),
+         RS::hidden(QStringLiteral("fgje"), true),
+         RS::hidden(QStringLiteral("xssl"), true),
+         RS::hidden(QStringLiteral("xsje"), true),
+         RS::hidden(QStringLiteral("fxsl"), true),
+         RS::hidden(QStringLiteral("fxje"), true)});
     if (!RS::rangeValid(f))
         return r;
 
@@ -218,18 +212,16 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
 
 Report GrossMargin(const ReportFilter &f)
 {
-    Report r;
-    r.section = QStringLiteral("SpMlb");
-    r.title = QStringLiteral("经营利润汇总表");
-    r.columns = {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 120),
-                 col(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
-                 col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 120),
-                 RS::totalText(col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 80)),
-                 qty(QStringLiteral("sl"), QStringLiteral("销售数量")),
-                 money(QStringLiteral("cbje"), QStringLiteral("成本金额")),
-                 money(QStringLiteral("xsje"), QStringLiteral("销售金额")),
-                 money(QStringLiteral("mlje"), QStringLiteral("毛利金额")),
-                 RS::noSum(money(QStringLiteral("mlv"), QStringLiteral("毛利率(%)")))};
+    Report r = RS::make(QStringLiteral("SpMlb"), QStringLiteral("经营利润汇总表"),
+                        {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 120),
+                         col(QStringLiteral("spname"), QStringLiteral("商品名称"), 160),
+                         col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 120),
+                         RS::totalText(col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 80)),
+                         qty(QStringLiteral("sl"), QStringLiteral("销售数量")),
+                         money(QStringLiteral("cbje"), QStringLiteral("成本金额")),
+                         money(QStringLiteral("xsje"), QStringLiteral("销售金额")),
+                         money(QStringLiteral("mlje"), QStringLiteral("毛利金额")),
+                         RS::noSum(money(QStringLiteral("mlv"), QStringLiteral("毛利率(%)")))});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = RS::rangeParams(f);
@@ -264,8 +256,7 @@ QString chartLines(const ReportFilter &f, bool retailGoods, QVariantMap &p)
                                  " where m.djdate between :sdt and :edt");
     if (retailGoods) {
         sql += QStringLiteral(" and m.djtype=:t3");
-        RS::condition(sql, p, f.typeno, QStringLiteral(" and g.typeno like :typeno escape '\\'"),
-                      QStringLiteral(":typeno"), LikePrefix(f.typeno));
+        RS::categoryCondition(sql, p, f.typeno);
     } else {
         sql += QStringLiteral(" and m.djtype in (:t1, :t2, :t3)");
         p.insert(QStringLiteral(":t1"), DocTypes::Sale);

@@ -252,6 +252,22 @@ Receipt Preview(const RetailSale &sale, const Checkout &checkout, const Session 
     return r;
 }
 
+Receipt Sample()
+{
+    Receipt r;
+    r.shopName = ShopName::Load();
+    r.djno = QStringLiteral("样张");
+    r.time = QDateTime::currentDateTime();
+    r.operName = QStringLiteral("收银员");
+    r.lines << ReceiptLine{QStringLiteral("商品名称"), LineType::Sale, 2, 3.5, 7}
+            << ReceiptLine{QStringLiteral("赠品"), LineType::Gift, 1, 0, 0};
+    r.total = 7;
+    r.payments << ReceiptPayment{QStringLiteral("现金"), 10};
+    r.received = 10;
+    r.change = 3;
+    return r;
+}
+
 } // namespace Receipts
 
 ReceiptSettings ReceiptSettings::Load()

@@ -45,6 +45,8 @@ namespace Receipts {
 std::optional<Receipt> Load(qint64 pid);
 // The receipt of the sale at checkout with the payments taken so far (the number is the preview).
 Receipt Preview(const RetailSale &sale, const Checkout &checkout, const Session &session);
+// A sample receipt with the shop's name: how the chosen paper looks before the first sale.
+Receipt Sample();
 // The payments as the customer handed them over: the change rows left out, the change added
 // back to the cash that paid it. `rows` as checkout keeps them or the save stored them.
 QList<ReceiptPayment> HandedOver(const QList<Payment> &rows, double change);

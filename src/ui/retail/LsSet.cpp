@@ -3,7 +3,6 @@
 #include "CoreCall.h"
 #include "KeyPreview.h"
 #include "ReceiptPrint.h"
-#include "ShopName.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,19 +70,9 @@ TfrmLsSet::TfrmLsSet(QWidget *parent) : TfrmModalBase(parent)
     connect(btnYes, &QPushButton::clicked, this, &TfrmLsSet::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnPreview, &QPushButton::clicked, this, [this] {
-        // A sample receipt: how the chosen paper looks before the first sale is printed.
-        Receipt r;
-        CoreCall(this, [&] { r.shopName = ShopName::Load(); });
-        r.djno = QStringLiteral("样张");
-        r.time = QDateTime::currentDateTime();
-        r.operName = QStringLiteral("收银员");
-        r.lines << ReceiptLine{QStringLiteral("商品名称"), QStringLiteral("销售"), 2, 3.5, 7}
-                << ReceiptLine{QStringLiteral("赠品"), QStringLiteral("赠送"), 1, 0, 0};
-        r.total = 7;
-        r.payments << ReceiptPayment{QStringLiteral("现金"), 10};
-        r.received = 10;
-        r.change = 3;
-        ReceiptPrint::Preview(this, r, chosen());
+        Receipt sample;
+        if (CoreCall(this, [&] { sample = Receipts::Sample(); }))
+            ReceiptPrint::Preview(this, sample, chosen());
     });
     keyPreview()->setCancelButton(btnCancel);
     rb58->setFocus();

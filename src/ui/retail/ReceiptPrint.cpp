@@ -18,6 +18,12 @@ constexpr double kLineMm = 3.75;
 constexpr double kTopMm = 3;
 constexpr double kFeedMm = 10; // blank paper below the last line, up to the cutter
 
+// The printer of the settings: the one named, or the system's default; null when none.
+QPrinterInfo printerOf(const ReceiptSettings &s)
+{
+    return s.printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(s.printer);
+}
+
 } // namespace
 
 namespace ReceiptPrint {
@@ -66,8 +72,7 @@ void Preview(QWidget *parent, const Receipt &r, const ReceiptSettings &s)
 {
     const QStringList lines = Receipts::Layout(r, s.paperMm);
     QPrinter printer(QPrinter::HighResolution);
-    const QPrinterInfo info =
-        s.printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(s.printer);
+    const QPrinterInfo info = printerOf(s);
     if (!info.isNull())
         printer.setPrinterName(info.printerName());
     Prepare(&printer, int(lines.size()), s.paperMm);
@@ -76,8 +81,7 @@ void Preview(QWidget *parent, const Receipt &r, const ReceiptSettings &s)
 
 bool Print(const Receipt &r, const ReceiptSettings &s, QString *error)
 {
-    const QPrinterInfo info =
-        s.printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(s.printer);
+    const QPrinterInfo info = printerOf(s);
     if (info.isNull()) {
         if (error)
             *error = s.printer.isEmpty() ? QStringLiteral("没有可用的打印机")
