@@ -3,9 +3,13 @@
 // the same results as on SQLite. Skipped when no server is given (JXC_PG_HOST).
 
 #include "Checkout.h"
+#include "CostCalc.h"
 #include "DBFun.h"
 #include "InitData.h"
+#include "MemberData.h"
 #include "PgShop.h"
+#include "RecordTable.h"
+#include "RetailLists.h"
 #include "RetailShop.h"
 #include "Schema.h"
 #include "ShopCopy.h"
@@ -30,6 +34,7 @@ private slots:
     void locations();
     void newShopOnTheServer();
     void saleAsOnSQLite();
+    void datesAreTimestamps();
     void lostConnectionIsMadeAnew();
     void adminCommandsOnTheServer();
     void copyBetweenEngines();
@@ -202,6 +207,46 @@ void TestPostgresShop::saleAsOnSQLite()
     QCOMPARE(next.djno, QStringLiteral("000002"));
 }
 
+void TestPostgresShop::datesAreTimestamps()
+{
+    PgShop shop;
+    RetailShop::AddGoodsAndMembers();
+    const QString type = QStringLiteral("select data_type from information_schema.columns"
+                                        " where table_name=:t and column_name=:c");
+    for (const auto &[table, column] : {std::pair{"djm", "djdate"}, {"member", "birthday"}, {"kjq", "edate"}})
+        QCOMPARE(SqlQuery::scalar(type, {{QStringLiteral(":t"), table}, {QStringLiteral(":c"), column}}).toString(),
+                 QStringLiteral("timestamp without time zone"));
+    // Read back as the text a file keeps, to the second, whichever way it is read.
+    RetailSale s;
+    s.NewDocument(kWho);
+    s.AddLine(QStringLiteral("G1"));
+    Checkout c(s.header().hjje);
+    c.PayCash(10);
+    QVERIFY(s.SaveDocument(kWho, c).ok());
+    const QString when = s.header().djdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select djdate from djm")).toString(), when);
+    QSqlQuery list = RetailLists::PastSales(s.header().djdate.date(), s.header().djdate.date());
+    RecordTable t;
+    t.load(list);
+    QCOMPARE(t.rows(), 1);
+    QCOMPARE(t.text(0, QStringLiteral("djdate")), when);
+    // A member without a birthday keeps none; one with a birthday keeps the day.
+    MemberRow m;
+    m.membercode = QStringLiteral("M-NEW");
+    m.membername = QStringLiteral("新");
+    m.typeno = QStringLiteral("ZK");
+    QVERIFY(MemberData::Save(m, EditMode::Add).ok());
+    QVERIFY(SqlQuery::scalar(QStringLiteral("select birthday from member where membercode='M-NEW'")).isNull());
+    m.birthday = QDate(1990, 2, 28);
+    QVERIFY(MemberData::Save(m, EditMode::Modify).ok());
+    QCOMPARE(MemberData::Load(QStringLiteral("M-NEW"))->birthday, QDate(1990, 2, 28));
+    // Whole days for the cost screen's months.
+    QVERIFY(CbFun::RunCostCalculation(QDate(2026, 11, 1), QDate(2026, 11, 30)).ok);
+    QSqlQuery months = CbFun::OpenCostPeriods();
+    QVERIFY(months.next());
+    QCOMPARE(months.value(QStringLiteral("edate")).toString(), QStringLiteral("2026-11-30"));
+}
+
 void TestPostgresShop::lostConnectionIsMadeAnew()
 {
     PgShop shop;
@@ -309,7 +354,8 @@ void TestPostgresShop::initialisationStartsAfresh()
     RetailShop::AddGoodsAndMembers();
     sell({QStringLiteral("G1")}, 20, QStringLiteral("M-ZK"));
     sell({QStringLiteral("G2")}, 100);
-    SqlQuery::run(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(2026, 11, '', '', '')"));
+    SqlQuery::run(
+        QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(2026, 11, null, null, '')"));
     InitData::Choice all;
     all.goods = all.member = true;
     QVERIFY(InitData::Run(all, {Question::ConfirmInit}).ok());
@@ -320,7 +366,8 @@ void TestPostgresShop::initialisationStartsAfresh()
     const SavedSale first = sell({QStringLiteral("G3")}, 10);
     QCOMPARE(first.pid, qint64(1));
     QCOMPARE(first.djno, QStringLiteral("000001"));
-    SqlQuery::run(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(2026, 12, '', '', '')"));
+    SqlQuery::run(
+        QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(2026, 12, null, null, '')"));
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select pid from kjq")).toInt(), 1);
 }
 

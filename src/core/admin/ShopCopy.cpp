@@ -32,10 +32,24 @@ QStringList schemaTables()
     return tables;
 }
 
+// A date as both engines keep it: a server's timestamp as a file's text, a day alone at its
+// midnight, an empty date as none (a server keeps no empty timestamp).
+QVariant dateValue(const QVariant &stored, bool dateColumn)
+{
+    const QVariant v = Dialect::readValue(stored);
+    if (!dateColumn || v.isNull())
+        return v;
+    const QString t = v.toString();
+    if (t.isEmpty())
+        return QVariant(QMetaType(QMetaType::QString));
+    return t.size() == 10 ? QVariant(t + QStringLiteral(" 00:00:00")) : v;
+}
+
 // A value as both engines give it alike: numbers as numbers (a server's numeric text "8.50"
 // and a file's real 8.5), text as text, empty as \N.
-QString text(const QVariant &v, bool numberColumn)
+QString text(const QVariant &stored, bool numberColumn, bool dateColumn)
 {
+    const QVariant v = dateValue(stored, dateColumn);
     if (v.isNull())
         return QStringLiteral("\\N");
     const int type = v.typeId();
@@ -100,15 +114,18 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
             sourceIndex << i;
         }
         QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
+        QList<bool> dates;
+        for (const QString &name : std::as_const(names)) {
             marks << QStringLiteral("?");
+            dates << Dialect::isDateColumn(name);
+        }
         QSqlQuery ins(target);
         if (!ins.prepare(QStringLiteral("insert into %1(%2) values(%3)")
                              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
             return rollback(ins.lastError().databaseText());
         while (r.next()) {
             for (qsizetype i = 0; i < sourceIndex.size(); ++i)
-                ins.bindValue(int(i), r.value(sourceIndex[i]));
+                ins.bindValue(int(i), dateValue(r.value(sourceIndex[i]), dates[i]));
             if (!ins.exec())
                 return rollback(QStringLiteral("%1: %2").arg(table, ins.lastError().databaseText()));
         }
@@ -160,9 +177,10 @@ QString TableChecksum(const QString &connection, const QString &table, qint64 *r
     // Columns by name, so an engine's column order does not count.
     const QSqlRecord columns = q.record();
     QStringList names;
-    QList<bool> numeric;
+    QList<bool> numeric, dates;
     for (int i = 0; i < columns.count(); ++i) {
         names << columns.fieldName(i).toLower();
+        dates << Dialect::isDateColumn(names.last());
         const int t = columns.field(i).metaType().id();
         numeric << (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong);
     }
@@ -172,7 +190,7 @@ QString TableChecksum(const QString &connection, const QString &table, qint64 *r
     while (q.next()) {
         QStringList cells;
         for (int i : std::as_const(order))
-            cells << names[i] + QLatin1Char('=') + text(q.value(i), numeric[i]);
+            cells << names[i] + QLatin1Char('=') + text(q.value(i), numeric[i], dates[i]);
         lines << cells.join(QLatin1Char('\t'));
     }
     std::sort(lines.begin(), lines.end());

@@ -4,6 +4,7 @@
 
 #include "MainDM.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -40,7 +41,33 @@ QString beginWrite()
 
 QString dayOf(const QString &column)
 {
+    if (isPostgres())
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
     return QStringLiteral("substr(%1,1,10)").arg(column);
+}
+
+bool isDateColumn(const QString &name)
+{
+    return name.endsWith(QLatin1String("date"), Qt::CaseInsensitive) ||
+           name.compare(QLatin1String("birthday"), Qt::CaseInsensitive) == 0;
+}
+
+QVariant readValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                            : QVariant(QMetaType(QMetaType::QString));
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+                           : QVariant(QMetaType(QMetaType::QString));
+    }
+    default:
+        return v;
+    }
 }
 
 QString greatest(const QStringList &expressions)

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace Dialect {
 // The shop lives on a PostgreSQL server (else in a SQLite file).
@@ -13,8 +14,14 @@ bool isPostgres(); // of the shop's connection
 QString adapt(const QString &sql);
 // Statement that opens a write transaction.
 QString beginWrite();
-// Day part (yyyy-MM-dd) of a date column holding our canonical date text.
+// Day part (yyyy-MM-dd, as text) of a date column.
 QString dayOf(const QString &column);
+// The columns that hold a date and time: a file keeps the text "yyyy-MM-dd HH:mm:ss", a server
+// a timestamp(0) (birthday and every column whose name ends in "date").
+bool isDateColumn(const QString &name);
+// A value as the program reads it from either engine: a server's timestamp becomes the date
+// text a file keeps ("yyyy-MM-dd HH:mm:ss"); everything else stays as it is.
+QVariant readValue(const QVariant &v);
 // The greatest of several expressions (SQLite's many-argument max, PostgreSQL's greatest).
 QString greatest(const QStringList &expressions);
 // A save that failed only because other tills held the rows it needed (a lock wait that

@@ -1,5 +1,6 @@
 #include "RecordTable.h"
 
+#include "Dialect.h"
 #include "Sql.h"
 
 #include <QSqlField>
@@ -133,7 +134,7 @@ void RecordTable::load(QSqlQuery &query)
                 m_cells.emplace_back();
                 continue;
             }
-            QVariant v = query.value(c);
+            QVariant v = Dialect::readValue(query.value(c));
             if (!undecided.empty() && !v.isNull()) {
                 auto it = std::find(undecided.begin(), undecided.end(), fieldOfSlot[size_t(s)]);
                 if (it != undecided.end()) {

@@ -91,6 +91,16 @@ SqlQuery &SqlQuery::exec()
     return *this;
 }
 
+QVariant SqlQuery::value(int i) const
+{
+    return Dialect::readValue(m_q->value(i));
+}
+
+QVariant SqlQuery::value(const QString &name) const
+{
+    return Dialect::readValue(m_q->value(name));
+}
+
 double SqlQuery::toDouble(int i) const
 {
     const QVariant v = m_q->value(i);

@@ -38,14 +38,15 @@ public:
     SqlQuery &exec();
     bool next() { return m_q->next(); }
 
-    QVariant value(int i) const { return m_q->value(i); }
-    QVariant value(const QString &name) const { return m_q->value(name); }
+    // A server's timestamps read as the date text a file keeps (Dialect::readValue).
+    QVariant value(int i) const;
+    QVariant value(const QString &name) const;
     // Empty values read as 0 and as empty text.
     double toDouble(int i) const;
     double toDouble(const QString &name) const;
     qint64 toInt(int i) const { return m_q->value(i).toLongLong(); }
-    QString toString(int i) const { return m_q->value(i).toString(); }
-    QString toString(const QString &name) const { return m_q->value(name).toString(); }
+    QString toString(int i) const { return value(i).toString(); }
+    QString toString(const QString &name) const { return value(name).toString(); }
     int rowsAffected() const { return m_q->numRowsAffected(); }
 
     QSqlQuery &raw() { return *m_q; }

@@ -1,5 +1,5 @@
 -- The shop database. Text columns compare without regard to letter case; quantities,
--- prices and amounts are REAL; dates are text 'yyyy-MM-dd HH:mm:ss'.
+-- prices and amounts are REAL; dates are text 'yyyy-MM-dd HH:mm:ss' (a server keeps them as timestamps).
 
 -- Navigation and rights
 create table modules (

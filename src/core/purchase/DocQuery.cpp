@@ -1,5 +1,6 @@
 #include "DocQuery.h"
 
+#include "Dialect.h"
 #include "MyFun.h"
 #include "Sql.h"
 
@@ -55,7 +56,7 @@ QList<HeaderRow> FindHeaders(const Filter &f)
     while (q.next()) {
         HeaderRow r;
         r.pid = q.value(0).toLongLong();
-        r.djdate = MyFun::TextToDateTime(q.value(1).toString()).date();
+        r.djdate = MyFun::TextToDateTime(Dialect::readValue(q.value(1)).toString()).date();
         r.djno = q.value(2).toString();
         r.sellerno = q.value(3).toString();
         r.sellername = q.value(4).toString();

@@ -2,6 +2,7 @@
 
 #include "MyFun.h"
 #include "RecordSql.h"
+#include "Dialect.h"
 #include "Sql.h"
 
 namespace RS {
@@ -39,7 +40,7 @@ void fill(Report &r, const QString &sql, const QVariantMap &params)
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
+            row.append(Dialect::readValue(q.value(i)));
         r.rows.append(row);
     }
 }
