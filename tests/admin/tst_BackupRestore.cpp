@@ -3,9 +3,11 @@
 // untouched.
 
 #include "BackupData.h"
+#include "DBFun.h"
 #include "IniFile.h"
 #include "MainDM.h"
 #include "RestoreData.h"
+#include "ShopLocation.h"
 #include "Sql.h"
 #include "TestDb.h"
 
@@ -59,8 +61,16 @@ QByteArray fileHash(const QString &path)
 // Everything committed so far into the database file itself.
 void checkpoint()
 {
+    if (TestDb::onServer())
+        return;
     SqlQuery q("pragma wal_checkpoint(truncate)");
     q.exec();
+}
+
+// The shop file's bytes (a file shop's own: none for a server).
+QByteArray shopFileHash(const TestDb &db)
+{
+    return TestDb::onServer() ? QByteArray() : fileHash(db.dbPath());
 }
 
 void addShopData()
@@ -135,13 +145,15 @@ void TestBackupRestore::backupIsConsistentWhileAnotherTillWrites()
     TestDb db;
     addShopData();
     // Another till holds a write transaction with a sale not yet committed.
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(db.dbPath()).constData(), &other), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other,
-                          "begin immediate; insert into goods(spno, spname) "
-                          "values('C03', 'uncommitted');",
-                          nullptr, nullptr, nullptr),
-             SQLITE_OK);
+    const bool server = TestDb::onServer();
+    QSqlDatabase other = server ? ShopLocation::Parse(db.dbPath()).addConnection("other-till")
+                                : QSqlDatabase::addDatabase("QSQLITE", "other-till");
+    if (!server)
+        other.setDatabaseName(db.dbPath());
+    QVERIFY(other.open());
+    QSqlQuery write(other);
+    QVERIFY(write.exec(server ? "begin" : "begin immediate"));
+    QVERIFY(write.exec("insert into goods(spno, spname) values('C03', 'uncommitted')"));
 
     QTemporaryDir out;
     QList<int> steps;
@@ -150,8 +162,11 @@ void TestBackupRestore::backupIsConsistentWhileAnotherTillWrites()
     // A folder typed without a trailing separator.
     const CheckResult r = BackupData::Backup(
         out.path(), &archive, [&](int p) { steps << p; }, at);
-    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    QVERIFY(write.exec("commit"));
+    write.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-till");
     QCOMPARE(r.status, CheckResult::Ok);
     QCOMPARE(archive, out.path() + "/jxc_ls_20260301_090000.bak");
     QVERIFY(steps.size() >= 3);
@@ -202,8 +217,9 @@ void TestBackupRestore::restoreBringsBackTheBackup()
     QVERIFY(db.dm().isConnected());
     QCOMPARE(TestDb::dump(DataTables), atBackup);
     // The goods search index follows the restored goods.
-    QCOMPARE(TestDb::value("select count(*) from goods_fts where goods_fts match 'A01'").toInt(), 1);
-    QCOMPARE(TestDb::value("select count(*) from goods_fts where goods_fts match 'Z99'").toInt(), 0);
+    QString code;
+    QCOMPARE(DBFun::FindGoods("A01", code), 1);
+    QCOMPARE(DBFun::FindGoods("Z99", code), 0);
     // Neither the safety copy nor the unpacked file stays behind.
     for (const QString &f : dataFolderFiles(db))
         QVERIFY2(f.startsWith("tesjxc.db") && !f.contains("restore"), qPrintable(f));
@@ -278,7 +294,7 @@ void TestBackupRestore::restoreRefuses()
     }
 
     checkpoint();
-    const QByteArray before = fileHash(db.dbPath());
+    const QByteArray before = shopFileHash(db);
     const QString dataBefore = TestDb::dump(DataTables);
     const QStringList filesBefore = dataFolderFiles(db);
 
@@ -293,16 +309,31 @@ void TestBackupRestore::restoreRefuses()
     QVERIFY(db.dm().isConnected());
     QCOMPARE(TestDb::dump(DataTables), dataBefore);
     checkpoint();
-    QCOMPARE(fileHash(db.dbPath()), before);
+    QCOMPARE(shopFileHash(db), before);
     QCOMPARE(dataFolderFiles(db), filesBefore);
 }
 
 void TestBackupRestore::restorePutsTheCurrentDatabaseBack()
 {
     // A database that passes the checks but cannot serve the program: its goods
-    // search index is gone, so the rebuild after opening fails.
+    // search index is gone, so the rebuild after opening fails. (On a server the restore
+    // copies the rows in one transaction: a write that fails half-way leaves them all.)
     TestDb db;
     addShopData();
+    if (TestDb::onServer()) {
+        QTemporaryDir out;
+        QString archive;
+        QCOMPARE(BackupData::Backup(out.path(), &archive).status, CheckResult::Ok);
+        TestDb::addGoods("NEW", "新商品");
+        const QString dataBefore = TestDb::dump(DataTables);
+        TestDb::failWhen("full", "before insert on member", "磁盘已满");
+        const CheckResult r = RestoreData::Restore(archive, {Question::ConfirmRestore});
+        QCOMPARE(r.status, CheckResult::Refused);
+        QVERIFY2(r.message.startsWith(QStringLiteral("恢复失败(")) && r.message.contains("磁盘已满"),
+                 qPrintable(r.message));
+        QCOMPARE(TestDb::dump(DataTables), dataBefore);
+        return;
+    }
     QTemporaryDir out;
     const QString image = out.path() + "/image.db";
     BackupData::CopyDatabase(image);

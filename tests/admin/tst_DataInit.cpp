@@ -112,9 +112,7 @@ void TestDataInit::eachCheckBox()
                      .toDouble(),
                  0.0);
     QCOMPARE(rows("rolelist") + rows("rolelist2"), c.oper ? 0 : 2);
-    QCOMPARE(TestDb::value("select group_concat(operno) from (select operno from "
-                           "operator order by operno)")
-                 .toString(),
+    QCOMPARE(TestDb::rows("select operno from operator order by operno"),
              c.oper ? QStringLiteral("001,003") : QStringLiteral("001,002,003"));
 
     // Numbering of cost periods and points adjustments starts again at 1.
@@ -134,21 +132,20 @@ void TestDataInit::failureLeavesEverything()
     TestDb::exec("update operator set opername='boss' where operno='001'");
     TestDb::exec("delete from operator where operno='003'");
     // The goods go late in the run, after every document table has been emptied.
-    TestDb::exec("create trigger boom before delete on goods begin select "
-                 "raise(abort, 'disk full'); end");
-    const QString before = TestDb::dump(AllTables) + TestDb::dump({"sqlite_sequence"});
+    TestDb::failWhen("boom", "before delete on goods", "disk full");
+    const QString before = TestDb::dump(AllTables) + TestDb::counters();
     InitData::Choice all{true, true, true, true, true};
     const CheckResult r = InitData::Run(all, {Question::ConfirmInit});
     QCOMPARE(r.status, CheckResult::Refused);
     QCOMPARE(r.message, QStringLiteral("删除失败"));
     QCOMPARE(r.caption(), QStringLiteral("错误"));
-    QCOMPARE(TestDb::dump(AllTables) + TestDb::dump({"sqlite_sequence"}), before);
+    QCOMPARE(TestDb::dump(AllTables) + TestDb::counters(), before);
 
     // Without the fault: with nobody named admin, the administrator 001 stays so
     // that someone can log in.
-    TestDb::exec("drop trigger boom");
+    TestDb::stopFailing("boom");
     QCOMPARE(InitData::Run(all, {Question::ConfirmInit}).status, CheckResult::Ok);
-    QCOMPARE(TestDb::value("select group_concat(operno) from operator").toString(), QStringLiteral("001"));
+    QCOMPARE(TestDb::rows("select operno from operator"), QStringLiteral("001"));
 }
 
 void TestDataInit::guardSurvivesAClosedConnection()

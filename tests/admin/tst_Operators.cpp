@@ -203,10 +203,7 @@ void TestOperators::rightsSavedAndReadBack()
 
     tick(1101, false);
     RoleRights::SaveRights("002", menus, funcs);
-    QCOMPARE(TestDb::value("select group_concat(menuid) from (select menuid from "
-                           "rolelist where operno='002'"
-                           " order by menuid)")
-                 .toString(),
+    QCOMPARE(TestDb::rows("select menuid from rolelist where operno='002' order by menuid"),
              QStringLiteral("1107,1501"));
 }
 
@@ -216,8 +213,7 @@ void TestOperators::rightsSaveIsAllOrNothing()
     addOperator("002", "王");
     TestDb::exec("insert into rolelist(operno, menuid) values('002', 1101)");
     TestDb::exec("insert into rolelist2(operno, menuid, funcid) values('002', 1102, 1)");
-    TestDb::exec("create trigger boom before insert on rolelist2 when "
-                 "new.funcid=5 begin select raise(abort, 'boom'); end");
+    TestDb::failWhen("boom", "before insert on rolelist2", "boom", "new.funcid=5");
     const QString before = TestDb::dump(RightsTables);
 
     QList<RoleRights::MenuItem> menus = RoleRights::MenuList();

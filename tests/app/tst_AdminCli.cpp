@@ -98,14 +98,12 @@ void TestAdminCli::costCalcRecordsTheNextMonth()
     QCOMPARE(r.out, QStringLiteral("2014-03-01 至 2014-03-31\n成本计算成功！\n"));
     QVERIFY(db.dm().ConnectDatabase());
     QCOMPARE(TestDb::value("select cbje from djd where pid=1").toDouble(), 20.0);
-    QCOMPARE(TestDb::value("select xyear||'-'||xmonth||' '||cbflag from kjq").toString(),
-             QStringLiteral("2014-3 已计算"));
+    QCOMPARE(TestDb::rows("select xyear, xmonth, cbflag from kjq", ",", "|"), QStringLiteral("2014|3|已计算"));
 
     // A failing month: the message, a non-zero exit and nothing recorded.
     TestDb::exec("insert into djm(pid, djtype, djno, djdate) values(2, '203', '2', '2014-04-02 10:00:00')");
     TestDb::exec("insert into djd(pid, xh, spno, sl, je) values(2, 1, 'A', 1, 9)");
-    TestDb::exec("create trigger full before update of cbje on djd when new.pid=2"
-                 " begin select raise(abort, 'disk I/O error'); end");
+    TestDb::failWhen("full", "before update of cbje on djd", "disk I/O error", "new.pid=2");
     db.dm().Disconnect();
     r = run({"cost-calc", db.dbPath()});
     QCOMPARE(r.code, 1);
@@ -177,10 +175,13 @@ void TestAdminCli::failures()
     QFETCH(QString, message);
     QTemporaryDir dir;
     TestDb db;
+    // Nothing changes: every row (either engine), and a file to the byte.
+    const QString rowsBefore = TestDb::dump(TestDb::tables());
+    const bool file = !TestDb::onServer();
     const QByteArray dbBefore = [&] {
         db.dm().Disconnect();
         QFile f(db.dbPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return file && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     for (QString &a : args) {
         if (a == "@DB")
@@ -195,9 +196,13 @@ void TestAdminCli::failures()
     const Run r = run(args);
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QFile f(db.dbPath());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll() == dbBefore);
+    if (file) {
+        QFile f(db.dbPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == dbBefore);
+    }
+    QVERIFY(db.dm().ConnectDatabase());
+    QCOMPARE(TestDb::dump(TestDb::tables()), rowsBefore);
 }
 
 QTEST_GUILESS_MAIN(TestAdminCli)

@@ -219,15 +219,16 @@ void TestChecks::findGoodsAfterVacuum()
     QCOMPARE(FindGoods("名称2号", code), 0);
     QVariantMap params;
     const QString where = GoodsSearchCondition("商品名称", params);
-    SqlQuery q(QStringLiteral("select group_concat(spno) from (select g.spno from goods g where ") + where +
-               QStringLiteral(" order by g.spno)"));
+    SqlQuery q(QStringLiteral("select g.spno from goods g where ") + where + QStringLiteral(" order by g.spno"));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bind(it.key(), it.value());
-    q.exec();
-    QVERIFY(q.next());
-    QCOMPARE(q.toString(0), QStringLiteral("G4,G6,G7,G8,G9"));
-    // The index still agrees with the goods rows it was built from.
-    TestDb::exec("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)");
+    QStringList found;
+    for (q.exec(); q.next();)
+        found << q.toString(0);
+    QCOMPARE(found.join(QLatin1Char(',')), QStringLiteral("G4,G6,G7,G8,G9"));
+    // A file's search index still agrees with the goods rows it was built from.
+    if (!TestDb::onServer())
+        TestDb::exec("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)");
     // A goods changed after the compaction is found under its new name only.
     TestDb::exec("update goods set spname='新的叫法' where spno='G8'");
     QCOMPARE(FindGoods("新的叫法", code), 1);

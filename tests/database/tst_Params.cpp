@@ -76,6 +76,16 @@ void TestParams::nextPid()
     QCOMPARE(take(TakePid), qint64(10));
     TestDb::exec("insert into djm3(pid, djtype) values(3, '203')");
     QCOMPARE(take(TakeHeldPid), qint64(4));
+    if (TestDb::onServer()) {
+        // A server's ids come from its sequences: a rolled-back save leaves a gap, never a
+        // repeat.
+        {
+            Transaction t;
+            QCOMPARE(TakePid(), qint64(11));
+        }
+        QCOMPARE(take(TakePid), qint64(12));
+        return;
+    }
     // A shop without the counter rows (made by an older version) gets them on the first take,
     // above every stored id.
     TestDb::exec("delete from djparams where djtype in ('ID', 'HELD')");

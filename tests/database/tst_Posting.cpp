@@ -145,10 +145,9 @@ void TestPosting::voidMovesDocumentWhole()
     QCOMPARE(GetStock("A"), 0.0);
     QCOMPARE(TestDb::value("select count(*) from djm").toInt(), 0);
     QCOMPARE(TestDb::value("select count(*) from djd").toInt(), 0);
-    QCOMPARE(TestDb::value("select djno||mm||sellerno||hjje from djm2 where pid=1").toString(),
-             QStringLiteral("000001备注S130.0"));
-    QCOMPARE(TestDb::value("select spno||sl||je from djd2 where pid=1 and xh=1").toString(),
-             QStringLiteral("A10.030.0"));
+    QCOMPARE(TestDb::rows("select djno, mm, sellerno, hjje from djm2 where pid=1", ",", "|"),
+             QStringLiteral("000001|备注|S1|30"));
+    QCOMPARE(TestDb::rows("select spno, sl, je from djd2 where pid=1 and xh=1", ",", "|"), QStringLiteral("A|10|30"));
     QCOMPARE(NextPid(), qint64(2)); // the voided id is never given again
 
     QString why;
@@ -162,7 +161,7 @@ void TestPosting::voidThatFailsLeavesDocumentLive()
     TestDb::addGoods("A");
     TestDb::addDocument(1, "101", {{"A", 10, 3}});
     post(1, PostDirection::Add);
-    TestDb::exec("create trigger no_void before insert on djd2 begin select raise(abort, 'disk full'); end");
+    TestDb::failWhen("no_void", "before insert on djd2", "disk full");
     const QString before = snapshot();
     QString why;
     QVERIFY(!VoidDocument(1, &why));
@@ -185,16 +184,14 @@ void TestPosting::reverseReceipt()
     QCOMPARE(pid, qint64(2));
 
     QCOMPARE(
-        TestDb::value("select djtype||'|'||djno||'|'||djdate||'|'||hjje||'|'||skje||'|'||sellerno||'|'||mm||'|'||psn_dj"
-                      " from djm where pid=:p",
-                      {{":p", pid}})
-            .toString(),
-        QStringLiteral("101|000002|%1|-30.0|0.0|S1|进货|admin")
-            .arg(QDate::currentDate().toString("yyyy-MM-dd 00:00:00")));
-    QCOMPARE(TestDb::value("select xh||'|'||spno||'|'||sl||'|'||je||'|'||price||'|'||cbje from djd where pid=:p",
-                           {{":p", pid}})
-                 .toString(),
-             QStringLiteral("1|A|-10.0|-30.0|3.0|0.0"));
+        TestDb::rows(QStringLiteral("select djtype, djno, djdate, hjje, skje, sellerno, mm, psn_dj from djm"
+                                    " where pid=%1")
+                         .arg(pid),
+                     ",", "|"),
+        QStringLiteral("101|000002|%1|-30|0|S1|进货|admin").arg(QDate::currentDate().toString("yyyy-MM-dd 00:00:00")));
+    QCOMPARE(
+        TestDb::rows(QStringLiteral("select xh, spno, sl, je, price, cbje from djd where pid=%1").arg(pid), ",", "|"),
+        QStringLiteral("1|A|-10|-30|3|0"));
     QCOMPARE(col("A", "grsl"), 0.0);
     QCOMPARE(TestDb::value("select maxno from djparams where djtype='101'").toInt(), 2);
     // The source stays as it was.
@@ -216,8 +213,7 @@ void TestPosting::reverseWithPrefixAndTwice()
     QVERIFY(ReverseDocument(1));
     QVERIFY(ReverseDocument(2));
     QCOMPARE(GetStock("A"), 0.0);
-    QCOMPARE(TestDb::value("select group_concat(djno) from (select djno from djm order by pid)").toString(),
-             QStringLiteral("PD0001,PD0002,PD0003,PD0004"));
+    QCOMPARE(TestDb::rows("select djno from djm order by pid"), QStringLiteral("PD0001,PD0002,PD0003,PD0004"));
 }
 
 void TestPosting::reverseThatFailsChangesNothing()
@@ -227,8 +223,7 @@ void TestPosting::reverseThatFailsChangesNothing()
     TestDb::addDocument(1, "101", {{"A", 10, 3}});
     post(1, PostDirection::Add);
     TestDb::exec("update djparams set maxno=1 where djtype='101'");
-    TestDb::exec(
-        "create trigger no_lines before insert on djd when new.pid<>1 begin select raise(abort, 'copy failed'); end");
+    TestDb::failWhen("no_lines", "before insert on djd", "copy failed", "new.pid<>1");
     const QString before = snapshot();
     QString why;
     qint64 pid = -1;
@@ -238,14 +233,15 @@ void TestPosting::reverseThatFailsChangesNothing()
     QCOMPARE(snapshot(), before); // the id and number drawn inside went back with the rest
 
     // A source that does not exist is refused, not copied as an empty document.
-    TestDb::exec("drop trigger no_lines");
+    TestDb::stopFailing("no_lines");
     QVERIFY(!ReverseDocument(77, &why));
     QCOMPARE(snapshot(), before);
 
-    // Once nothing stands in the way, the reversal takes the very id and number it had drawn.
+    // Once nothing stands in the way, the reversal takes the very number it had drawn (and on a
+    // file the very id; a server's id sequence leaves a gap).
     QVERIFY(ReverseDocument(1, &why, &pid));
-    QCOMPARE(pid, qint64(2));
-    QCOMPARE(TestDb::value("select djno from djm where pid=2").toString(), QStringLiteral("000002"));
+    QCOMPARE(pid, qint64(TestDb::onServer() ? 3 : 2));
+    QCOMPARE(TestDb::value("select djno from djm where pid=:p", {{":p", pid}}).toString(), QStringLiteral("000002"));
 }
 
 void TestPosting::documentNumberUniquePerType()
@@ -266,7 +262,7 @@ void TestPosting::documentNumberUniquePerType()
     const QString before = snapshot();
     QString why;
     QVERIFY(!ReverseDocument(1, &why));
-    QVERIFY(why.contains("UNIQUE"));
+    QVERIFY2(why.contains("unique", Qt::CaseInsensitive), qPrintable(why));
     QCOMPARE(snapshot(), before);
 }
 

@@ -36,17 +36,16 @@ void TestSchema::newShopHasItsFirstRows()
     QCOMPARE(TestDb::value("select pvalue from params where pcode='KC'").toString(), QStringLiteral("0"));
     QCOMPARE(TestDb::value("select pvalue from params where pcode='CBTYPE'").toString(), QStringLiteral("0"));
     QCOMPARE(TestDb::value("select count(*) from codes where maxstep=3 and len1=2 and len2=2 and len3=2").toInt(), 2);
-    QCOMPARE(TestDb::value("select group_concat(djtype) from (select djtype from djparams where coalesce(prefix,'')=''"
-                           " and len=6 and maxno=0 order by djtype)")
-                 .toString(),
+    QCOMPARE(TestDb::rows("select djtype from djparams where coalesce(prefix,'')='' and len=6 and maxno=0"
+                          " order by djtype"),
              QStringLiteral("101,203,302"));
-    QCOMPARE(TestDb::value("select group_concat(skno) from (select skno from sktype where stopflag='F' order by xh)")
-                 .toString(),
-             QStringLiteral("CASH,CARD,BANK"));
+    QCOMPARE(TestDb::rows("select skno from sktype where stopflag='F' order by xh"), QStringLiteral("CASH,CARD,BANK"));
     QCOMPARE(TestDb::value("select sysflag from sktype where skno='CASH'").toString(), QStringLiteral("T"));
     QCOMPARE(TestDb::value("select count(*) from modules where modulename='系统帮助'").toInt(), 1);
-    QCOMPARE(TestDb::value("pragma journal_mode").toString(), QStringLiteral("wal"));
-    QCOMPARE(TestDb::value("pragma synchronous").toInt(), 2); // FULL
+    if (!TestDb::onServer()) {
+        QCOMPARE(TestDb::value("pragma journal_mode").toString(), QStringLiteral("wal"));
+        QCOMPARE(TestDb::value("pragma synchronous").toInt(), 2); // FULL
+    }
     for (const char *t :
          {"djm", "djd", "djsk", "djm2", "djd2", "djsk2", "djm3", "djd3", "bala", "kjq", "goods", "member"})
         QCOMPARE(TestDb::value(QStringLiteral("select count(*) from %1").arg(t)).toInt(), 0);
@@ -178,6 +177,8 @@ void TestSchema::readOnlyFileIsRefused()
 {
     if (geteuid() == 0)
         QSKIP("root may write to any file");
+    if (TestDb::onServer())
+        QSKIP("a file's own");
     TestDb db;
     db.dm().Disconnect();
     QFile::setPermissions(db.dbPath(), QFile::ReadOwner);
@@ -188,6 +189,8 @@ void TestSchema::readOnlyFileIsRefused()
 
 void TestSchema::lockedDatabaseRollsBackWhole()
 {
+    if (TestDb::onServer())
+        QSKIP("a file's write lock (a server's lock waits: tst_PostgresShop, tst_SellTest)");
     TestDb db;
     TestDb::addGoods("A");
     // Another program holds the write lock: our write transaction fails with the database's
@@ -209,7 +212,7 @@ void TestSchema::lockedDatabaseRollsBackWhole()
         TestDb::exec("insert into brand values('B2','y')");
         t.commit();
     }
-    QCOMPARE(TestDb::value("select group_concat(brandno) from brand").toString(), QStringLiteral("B2"));
+    QCOMPARE(TestDb::rows("select brandno from brand"), QStringLiteral("B2"));
 }
 
 void TestSchema::transactionGuardOutlivesTheConnection()
@@ -230,7 +233,7 @@ void TestSchema::transactionGuardOutlivesTheConnection()
         TestDb::exec("insert into brand values('B2','y')");
         t.commit();
     }
-    QCOMPARE(TestDb::value("select group_concat(brandno) from brand").toString(), QStringLiteral("B2"));
+    QCOMPARE(TestDb::rows("select brandno from brand"), QStringLiteral("B2"));
 }
 
 void TestSchema::olderShopGetsTheSaleId()

@@ -156,8 +156,7 @@ private slots:
     void databaseFailureSavesNothing()
     {
         TestDb db;
-        TestDb::exec(
-            QStringLiteral("create trigger full before insert on goods begin select raise(abort,'磁盘已满'); end"));
+        TestDb::failWhen(QStringLiteral("full"), QStringLiteral("before insert on goods"), QStringLiteral("磁盘已满"));
         GoodsRow r = goods(QStringLiteral("A"), QStringLiteral("水"));
         const CheckResult res = save(r, EditMode::Add, true);
         QCOMPARE(res.message, QStringLiteral("保存错误(磁盘已满)"));

@@ -258,10 +258,9 @@ private slots:
         first.typeno = QStringLiteral("01");
         first.typename_ = QStringLiteral("普通");
         QVERIFY(MemberTypeData::Save(first, EditMode::Add).ok());
-        QCOMPARE(
-            TestDb::value(QStringLiteral("select zktype||jftype||zkd||'/'||jfrate from membertype where typeno='01'"))
-                .toString(),
-            QStringLiteral("ZKNOT1.0/1.0"));
+        QCOMPARE(TestDb::rows(QStringLiteral("select zktype, jftype, zkd, jfrate from membertype where typeno='01'"),
+                              QStringLiteral(","), QStringLiteral("|")),
+                 QStringLiteral("ZK|NOT|1|1"));
         MemberTypeRow r;
         r.typeno = code;
         r.typename_ = name;

@@ -59,6 +59,8 @@ private slots:
 
     void categoryListUsesTheIndex()
     {
+        if (TestDb::onServer())
+            QSKIP("a file's planner (a server plans by its statistics)");
         TestDb db;
         QSqlQuery q(TdmMain::db());
         QVERIFY(q.prepare(QStringLiteral("explain query plan ") + GoodsData::SelectSql() +

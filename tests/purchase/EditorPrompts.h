@@ -2,6 +2,7 @@
 // Test helpers for the document editor: a recorder that stands in for the screen's message
 // boxes, and a dump of the document and stock tables to show that a failure changed nothing.
 
+#include "Dialect.h"
 #include "DocumentEditor.h"
 #include "MainDM.h"
 #include "Sql.h"
@@ -16,6 +17,9 @@
 // ours holds the database while a message waits for the user.
 inline bool OtherTillCanWrite()
 {
+    // A server locks rows, not the shop: there no transaction of ours may be open.
+    if (TestDb::onServer())
+        return !Dialect::inTransaction(TdmMain::db());
     bool ok = false;
     {
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-till"));

@@ -193,14 +193,14 @@ void TestDocumentEditor::saveNewReceipt()
     QCOMPARE(ed.header().djno, QStringLiteral("000002"));
 
     QCOMPARE(db(QStringLiteral("select count(*) from djm where pid=2")).toInt(), 1);
-    QCOMPARE(db(QStringLiteral("select djtype||'|'||djno||'|'||djdate||'|'||psn_dj||'|'||sellerno||'|'||mm||'|'||hjje"
-                               " from djm where pid=2"))
-                 .toString(),
-             QStringLiteral("101|000002|%1|张三|V02|月初进货|19.44")
-                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
     QCOMPARE(
-        db(QStringLiteral("select group_concat(xh||':'||spno||':'||sl||':'||je, ' ') from djd where pid=2")).toString(),
-        QStringLiteral("1:G1:3.0:7.04 2:G1:4.0:10.0 3:G2:2.0:2.4"));
+        TestDb::rows(QStringLiteral("select djtype, djno, djdate, psn_dj, sellerno, mm, hjje from djm where pid=2"),
+                     QStringLiteral(","), QStringLiteral("|")),
+        QStringLiteral("101|000002|%1|张三|V02|月初进货|19.44")
+            .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
+    QCOMPARE(
+        TestDb::rows(QStringLiteral("select xh, spno, sl, je from djd where pid=2 order by xh"), QStringLiteral(" ")),
+        QStringLiteral("1:G1:3:7.04 2:G1:4:10 3:G2:2:2.4"));
     QCOMPARE(db(QStringLiteral("select maxno from djparams where djtype='101'")).toInt(), 2);
     QCOMPARE(grsl(QStringLiteral("G1")), 7.0);
     QCOMPARE(grsl(QStringLiteral("G2")), 2.0);
@@ -292,8 +292,8 @@ void TestDocumentEditor::changeSavedLines()
     QCOMPARE(grsl(QStringLiteral("G1")), 3.0);
     QCOMPARE(grsl(QStringLiteral("G2")), 2.0);
     QCOMPARE(grsl(QStringLiteral("G3")), 4.0);
-    QCOMPARE(db(QStringLiteral("select group_concat(xh||':'||spno||':'||sl, ' ') from djd")).toString(),
-             QStringLiteral("1:G1:3.0 2:G2:2.0 3:G3:4.0"));
+    QCOMPARE(TestDb::rows(QStringLiteral("select xh, spno, sl from djd order by xh"), QStringLiteral(" ")),
+             QStringLiteral("1:G1:3 2:G2:2 3:G3:4"));
     QCOMPARE(db(QStringLiteral("select hjje from djm")).toDouble(), 14.0);
     QCOMPARE(db(QStringLiteral("select maxno from djparams where djtype='101'")).toInt(), 1); // no new number
 
@@ -419,8 +419,9 @@ void TestDocumentEditor::voidAndReverse()
     QCOMPARE(grsl(QStringLiteral("G1")), -10.0);
     QCOMPARE(db(QStringLiteral("select count(*) from djm where pid=%1").arg(first)).toInt(), 0);
     QCOMPARE(db(QStringLiteral("select count(*) from djd where pid=%1").arg(first)).toInt(), 0);
-    QCOMPARE(db(QStringLiteral("select sl||'|'||je from djd2 where pid=%1").arg(first)).toString(),
-             QStringLiteral("10.0|30.0"));
+    QCOMPARE(TestDb::rows(QStringLiteral("select sl, je from djd2 where pid=%1").arg(first), QStringLiteral(","),
+                          QStringLiteral("|")),
+             QStringLiteral("10|30"));
     QCOMPARE(DBFun::NextPid(), reversal + 1);
 
     // A voided document chosen from the list is shown read-only.
@@ -462,8 +463,8 @@ void TestDocumentEditor::failedSaveChangesNothing()
     const DocHeader head = ed.header();
 
     // The disk refuses the lines after header, counter and un-posting were written.
-    TestDb::exec(QStringLiteral("create temp trigger refuse_lines before insert on djd"
-                                " begin select raise(abort, 'disk I/O error'); end"));
+    TestDb::failWhen(QStringLiteral("refuse_lines"), QStringLiteral("before insert on djd"),
+                     QStringLiteral("disk I/O error"));
     QCOMPARE(ed.save(), SaveResult::Failed);
     QCOMPARE(p.texts().last(), QStringLiteral("单据保存失败(disk I/O error)"));
     QCOMPARE(DumpDocumentTables(), before);
@@ -476,7 +477,7 @@ void TestDocumentEditor::failedSaveChangesNothing()
     QVERIFY(ed.isModified());
 
     // Once the fault is gone the same document saves.
-    TestDb::exec(QStringLiteral("drop trigger refuse_lines"));
+    TestDb::stopFailing(QStringLiteral("refuse_lines"));
     QCOMPARE(ed.save(), SaveResult::Saved);
     QCOMPARE(grsl(QStringLiteral("G1")), changingSaved ? 6.0 : 5.0);
     QCOMPARE(grsl(QStringLiteral("G2")), 2.0);
@@ -490,7 +491,8 @@ void TestDocumentEditor::numbersWithPrefix()
     const qint64 a = saveReceipt(QStringLiteral("张三"), {{"G1", 1, 1}});
     const qint64 b = saveReceipt(QStringLiteral("张三"), {{"G1", 2, 1}});
     QVERIFY(a && b);
-    QCOMPARE(db(QStringLiteral("select group_concat(djno, ' ') from djm")).toString(), QStringLiteral("CG0001 CG0002"));
+    QCOMPARE(TestDb::rows(QStringLiteral("select djno from djm order by pid"), QStringLiteral(" ")),
+             QStringLiteral("CG0001 CG0002"));
     QCOMPARE(db(QStringLiteral("select maxno from djparams where djtype='101'")).toInt(), 2);
 
     EditorPrompts p;

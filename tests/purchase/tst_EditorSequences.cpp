@@ -137,7 +137,7 @@ void TestEditorSequences::stockFollowsDocuments()
         const QVariantMap t{{QStringLiteral(":t"), djtype}};
         const qint64 highest =
             TestDb::value(QStringLiteral("select max(n) from (select cast(djno as integer) n from djm where djtype=:t"
-                                         " union all select cast(djno as integer) from djm2 where djtype=:t)"),
+                                         " union all select cast(djno as integer) from djm2 where djtype=:t) numbers"),
                           t)
                 .toLongLong();
         QVERIFY2(

@@ -296,11 +296,37 @@ void TestPostgresShop::adminCommandsOnTheServer()
     QFile f(csv);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll().count('\n'), 4); // titles, the two goods and the totals
-    // Backups of a server are the server's: refused in words, nothing written.
-    QCOMPARE(admin({"backup", at, dir.path()}, &said), 1);
-    QVERIFY2(said.contains(QStringLiteral("pg_dump")), qPrintable(said));
+    // A server's backup is the archive a file shop's is: it restores on either engine.
+    QCOMPARE(admin({"backup", at, dir.path()}, &said), 0);
+    const QString archive = said.trimmed();
+    QVERIFY2(archive.endsWith(QStringLiteral(".bak")), qPrintable(said));
+    const QString file = dir.filePath(QStringLiteral("restored.db"));
+    QCOMPARE(admin({"init-db", file}), 0);
+    QCOMPARE(admin({"restore", file, archive}, &said), 0);
+    {
+        QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restored"));
+        f.setDatabaseName(file);
+        QVERIFY(f.open());
+        QSqlQuery q(f);
+        QVERIFY(q.exec(QStringLiteral("select count(*), sum(hjje) from djm")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toDouble(), 95.5);
+        q.finish();
+        f.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("restored"));
     QVERIFY(shop.dm().ConnectDatabase());
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from kjq")).toInt(), 1);
+    // Work after the backup is undone by restoring it on the server; the next sale numbers on.
+    sell({QStringLiteral("G3")}, 10);
+    SqlQuery::run(QStringLiteral("update goods set spname='改名' where spno='G1'"));
+    shop.dm().Disconnect();
+    QCOMPARE(admin({"restore", at, archive}, &said), 0);
+    QVERIFY(shop.dm().ConnectDatabase());
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toInt(), 1);
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select spname from goods where spno='G1'")).toString(),
+             QStringLiteral("可乐"));
+    QCOMPARE(sell({QStringLiteral("G3")}, 10).djno, QStringLiteral("000002"));
 }
 
 void TestPostgresShop::copyBetweenEngines()

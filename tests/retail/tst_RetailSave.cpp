@@ -4,11 +4,14 @@
 
 #include "Checkout.h"
 #include "DBFun.h"
+#include "Dialect.h"
 #include "PayMethodData.h"
 #include "RetailLists.h"
 #include "RetailShop.h"
+#include "ShopLocation.h"
 #include "Sql.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,11 +21,8 @@
 static QString dumpAll()
 {
     QStringList tables;
-    SqlQuery q(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%'"
-                              " order by name"));
-    q.exec();
-    while (q.next())
-        tables << q.toString(0);
+    for (const QString &t : TestDb::tables())
+        tables << t;
     return TestDb::dump(tables);
 }
 
@@ -33,7 +33,7 @@ static QString rows(const QString &sql)
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+            cells << (q.value(i).isNull() ? QStringLiteral("null") : Dialect::readValue(q.value(i)).toString());
         out << cells.join(QLatin1Char('|'));
     }
     return out.join(QStringLiteral("; "));
@@ -101,7 +101,9 @@ void TestRetailSave::saveWritesEverything()
     QVERIFY(s.SaveDocument(shop.session, c).ok());
     QCOMPARE(rows("select pid, djtype, djno, psn_dj, hjje, skje, zlje, membercode, score from djm"),
              QStringLiteral("1|203|000001|收银员|89.68|100|10.32|M-ZK|4"));
-    QCOMPARE(rows("select count(*) from djm where djdate like '____-__-__ __:__:__'"), QStringLiteral("1"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                .match(rows("select djdate from djm"))
+                .hasMatch());
     QCOMPARE(rows("select pid, xh, spno, sl, price1, zkd, price, je, opertype from djd order by xh"),
              QStringLiteral("1|1|G1|2|10|0.85|8.5|17|销售; 1|2|G3|1|3.33|0.85|0|0|赠送;"
                             " 1|3|G2|1|85.5|0.85|72.68|72.68|销售"));
@@ -180,12 +182,19 @@ void TestRetailSave::memberTotals()
 void TestRetailSave::failureChangesNothing_data()
 {
     QTest::addColumn<QString>("trigger");
-    QTest::newRow("payments") << "before insert on djsk";
-    QTest::newRow("member") << "before update on member";
-    QTest::newRow("header") << "before insert on djm";
-    QTest::newRow("counter") << "before update on djparams";
-    QTest::newRow("last line") << "before insert on djd when new.spno='G2'";
-    QTest::newRow("stock") << "before update on bala";
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("payments") << "before insert on djsk"
+                              << "";
+    QTest::newRow("member") << "before update on member"
+                            << "";
+    QTest::newRow("header") << "before insert on djm"
+                            << "";
+    QTest::newRow("counter") << "before update on djparams"
+                             << "";
+    QTest::newRow("last line") << "before insert on djd"
+                               << "new.spno='G2'";
+    QTest::newRow("stock") << "before update on bala"
+                           << "";
 }
 
 // A fault at any step of the save: every table as before, the sale still on screen, and it
@@ -193,6 +202,7 @@ void TestRetailSave::failureChangesNothing_data()
 void TestRetailSave::failureChangesNothing()
 {
     QFETCH(QString, trigger);
+    QFETCH(QString, condition);
     RetailShop shop;
     TestDb::exec(QStringLiteral("insert into bala(spno, qcsl, lssl) values('G1', 10, 1), ('G2', 5, 0)"));
     RetailSale s = shop.newSale();
@@ -201,7 +211,7 @@ void TestRetailSave::failureChangesNothing()
     s.AddLine(QStringLiteral("G2"));
     Checkout c(s.header().hjje);
     QVERIFY(c.PayCash(100));
-    TestDb::exec(QStringLiteral("create trigger fault %1 begin select raise(abort, '磁盘故障'); end").arg(trigger));
+    TestDb::failWhen(QStringLiteral("fault"), trigger, QStringLiteral("磁盘故障"), condition);
     const QString before = dumpAll();
     const QString sale = saleText(s);
 
@@ -213,7 +223,7 @@ void TestRetailSave::failureChangesNothing()
     QCOMPARE(saleText(s), sale);
     QCOMPARE(s.member().code, QStringLiteral("M-ZK"));
 
-    TestDb::exec(QStringLiteral("drop trigger fault"));
+    TestDb::stopFailing(QStringLiteral("fault"));
     QVERIFY(s.SaveDocument(shop.session, c).ok());
     QCOMPARE(rows("select count(*) from djd"), QStringLiteral("2"));
     QCOMPARE(rows("select lssl from bala where spno='G1'"), QStringLiteral("2"));
@@ -229,11 +239,20 @@ void TestRetailSave::lockedDatabase()
     QVERIFY(c.PayCash(10));
     const QString before = dumpAll();
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(shop.testDb.dbPath());
+        // A file is locked whole; on a server another till holds the row of the sales' counter
+        // (and the wait is cut short here, each of the save's attempts giving up at once).
+        const bool server = TestDb::onServer();
+        if (server)
+            TestDb::exec(QStringLiteral("set lock_timeout = '100ms'"));
+        QSqlDatabase other = server ? ShopLocation::Parse(shop.testDb.dbPath()).addConnection(QStringLiteral("other"))
+                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        if (!server)
+            other.setDatabaseName(shop.testDb.dbPath());
         QVERIFY(other.open());
         QSqlQuery lock(other);
-        QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+        QVERIFY(lock.exec(server ? QStringLiteral("begin") : QStringLiteral("begin immediate")));
+        if (server)
+            QVERIFY(lock.exec(QStringLiteral("select maxno from djparams where djtype='203' for update")));
         const CheckResult r = s.SaveDocument(shop.session, c);
         QVERIFY2(r.message.startsWith(QStringLiteral("保存失败(")) && r.message.endsWith(QLatin1Char(')')),
                  qPrintable(r.message));
@@ -331,25 +350,25 @@ void TestRetailSave::holdAndRecallFailures()
     RetailSale s = shop.newSale();
     s.AddLine(QStringLiteral("G1"));
     s.AddLine(QStringLiteral("G2"));
-    TestDb::exec(QStringLiteral("create trigger fault before insert on djd3 when new.xh=2"
-                                " begin select raise(abort, '磁盘故障'); end"));
+    TestDb::failWhen(QStringLiteral("fault"), QStringLiteral("before insert on djd3"), QStringLiteral("磁盘故障"),
+                     QStringLiteral("new.xh=2"));
     const QString sale = saleText(s);
     const CheckResult r = s.HoldSale(shop.session);
     QCOMPARE(r.message, QStringLiteral("挂单失败(磁盘故障)"));
     QCOMPARE(rows("select count(*) from djm3"), QStringLiteral("0")); // never half a held sale
     QCOMPARE(saleText(s), sale);
 
-    TestDb::exec(QStringLiteral("drop trigger fault"));
+    TestDb::stopFailing(QStringLiteral("fault"));
     QVERIFY(s.HoldSale(shop.session).ok());
-    TestDb::exec(
-        QStringLiteral("create trigger fault before delete on djm3 begin select raise(abort, '磁盘故障'); end"));
+    TestDb::failWhen(QStringLiteral("fault"), QStringLiteral("before delete on djm3"), QStringLiteral("磁盘故障"));
     const QString before = dumpAll();
-    QCOMPARE(s.RecallSale(1).message, QStringLiteral("取单失败(磁盘故障)"));
+    const qint64 held = TestDb::value(QStringLiteral("select pid from djm3")).toLongLong();
+    QCOMPARE(s.RecallSale(held).message, QStringLiteral("取单失败(磁盘故障)"));
     QCOMPARE(dumpAll(), before);  // still held, whole
     QVERIFY(s.lines().isEmpty()); // and not on the screen as well
-    TestDb::exec(QStringLiteral("drop trigger fault"));
+    TestDb::stopFailing(QStringLiteral("fault"));
     QCOMPARE(s.RecallSale(99).message, QStringLiteral("挂单不存在"));
-    QVERIFY(s.RecallSale(1).ok());
+    QVERIFY(s.RecallSale(held).ok());
     QCOMPARE(s.lines().size(), 2);
 }
 

@@ -233,8 +233,7 @@ void TestCostCalc::failureLeavesEverythingAsBefore()
     TestDb::exec("update goods set cbsl=7, cbje=8, qcsl=9, qcje=10");
     DBFun::SetParam("CBTYPE", cbtype);
     // The disk fills up when the second sale's cost is written.
-    TestDb::exec("create trigger full before update of cbje on djd when new.pid=3 and new.cbje>2"
-                 " begin select raise(abort, 'database or disk is full'); end");
+    TestDb::failWhen("full", "before update of cbje on djd", "database or disk is full", "new.pid=3 and new.cbje>2");
     const QString before = dumpCosts();
     const CostRunResult r = RunCostCalculation(kSdt, kEdt);
     QVERIFY(!r.ok);
@@ -317,7 +316,7 @@ void TestCostCalc::nextPeriod()
     QCOMPARE(p.sdt, QDate(2014, 3, 1));
     QCOMPARE(p.edt, QDate(2014, 3, 31));
     QVERIFY(RunCostCalculation(p.sdt, p.edt).ok);
-    QCOMPARE(TestDb::value("select sdate||'|'||edate||'|'||xyear||'|'||xmonth from kjq").toString(),
+    QCOMPARE(TestDb::rows("select sdate, edate, xyear, xmonth from kjq", ",", "|"),
              QStringLiteral("2014-03-01 00:00:00|2014-03-31 23:59:59|2014|3"));
     p = NextCostPeriod();
     QCOMPARE(p.sdt, QDate(2014, 4, 1));

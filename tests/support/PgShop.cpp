@@ -3,7 +3,9 @@
 #include "Schema.h"
 #include "ShopLocation.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <stdexcept>
@@ -18,13 +20,57 @@ QString PgShop::locationOf(const QString &dbname)
     return QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, qEnvironmentVariable("JXC_PG_HOST"));
 }
 
-PgShop::PgShop() : m_name(QStringLiteral("jxc_") + QUuid::createUuid().toString(QUuid::Id128).left(12))
+static QString randomName()
+{
+    return QStringLiteral("jxc_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+static QString &templateName()
+{
+    static QString name;
+    return name;
+}
+
+static void dropTemplate()
+{
+    if (!templateName().isEmpty())
+        PgShop::Drop(templateName());
+}
+
+QString PgShop::NewDatabase()
+{
+    if (templateName().isEmpty()) {
+        const QString name = randomName();
+        QString why;
+        if (!Schema::CreateShopDatabase(locationOf(name), &why))
+            throw std::runtime_error(why.toStdString());
+        templateName() = name;
+        qAddPostRoutine(dropTemplate);
+    }
+    const QString name = randomName();
+    QString why;
+    {
+        QSqlDatabase d =
+            ShopLocation::Parse(locationOf(QStringLiteral("postgres"))).addConnection(QStringLiteral("jxc-clone"));
+        if (!d.open()) {
+            why = d.lastError().text();
+        } else {
+            QSqlQuery q(d);
+            if (!q.exec(QStringLiteral("create database \"%1\" template \"%2\"").arg(name, templateName())))
+                why = q.lastError().text();
+        }
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("jxc-clone"));
+    if (!why.isEmpty())
+        throw std::runtime_error(why.toStdString());
+    return name;
+}
+
+PgShop::PgShop() : m_name(NewDatabase())
 {
     m_oldHome = qgetenv("JXC_HOME");
     qputenv("JXC_HOME", m_home.path().toUtf8());
-    QString why;
-    if (!Schema::CreateShopDatabase(location(), &why))
-        throw std::runtime_error(why.toStdString());
     m_dm = std::make_unique<TdmMain>(location());
     if (!m_dm->ConnectDatabase())
         throw std::runtime_error(m_dm->connectError().toStdString());

@@ -18,6 +18,9 @@ public:
     // The location of a database on the test server ("postgresql://postgres@/NAME?host=...").
     static QString locationOf(const QString &dbname);
     QString location() const { return locationOf(m_name); }
+    // A new shop database on the test server, named at random: a copy of this test program's
+    // first one, which the new-shop code (init-db's) made. Raises std::runtime_error.
+    static QString NewDatabase();
     // Drops a database of the test server, whoever is still connected to it.
     static void Drop(const QString &dbname);
     TdmMain &dm() { return *m_dm; }

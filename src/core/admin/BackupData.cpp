@@ -3,12 +3,14 @@
 #include "Dialect.h"
 #include "IniFile.h"
 #include "MainDM.h"
+#include "ShopCopy.h"
 #include "Sql.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -45,8 +47,14 @@ static sqlite3 *rawHandle()
     return h;
 }
 
+static void copyFromServer(const QString &target, const Progress &progress);
+
 void CopyDatabase(const QString &target, const Progress &progress)
 {
+    if (Dialect::isPostgres()) {
+        copyFromServer(target, progress);
+        return;
+    }
     sqlite3 *src = rawHandle();
     QFile::remove(target);
     sqlite3 *dst = nullptr;
@@ -148,12 +156,32 @@ void writeArchive(const QString &archive, const QString &file, const QString &en
 }
 } // namespace
 
+// A shop on a server is copied, in one snapshot and checked table by table, into a shop file
+// in `folder`, which the archive then holds as it holds a file shop's copy: one archive
+// format for both engines, restorable on either.
+static void copyFromServer(const QString &target, const Progress &progress)
+{
+    QFile::remove(target);
+    const int tables = std::max(1, ShopCopy::TableCount());
+    int done = 0;
+    const ShopCopy::Result r = ShopCopy::Copy(TdmMain::instance()->path(), target, [&](const QString &) {
+        if (progress)
+            progress(++done * 100 / tables);
+    });
+    if (!r.ok)
+        throw DbError(r.message);
+    // Archived as a file shop's copy is: one file, no journal beside it.
+    sqlite3 *h = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(target).constData(), &h) == SQLITE_OK &&
+                    sqlite3_exec(h, "pragma journal_mode=delete", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QString why = QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
+    sqlite3_close(h);
+    if (!ok)
+        throw DbError(why);
+}
+
 CheckResult Backup(const QString &folder, QString *archive, const Progress &progress, const QDateTime &at)
 {
-    // A shop on a server is backed up by the server's own tools; an archive holds a file.
-    if (Dialect::isPostgres())
-        return CheckResult::Refuse(QStringLiteral("店铺数据在 PostgreSQL 服务器上，请用服务器的 pg_dump 备份与恢复"),
-                                   MsgKind::Refuse);
     if (folder.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("请选择备份文件存放的目录"), MsgKind::Refuse);
     const QFileInfo dir(folder);
@@ -161,17 +189,21 @@ CheckResult Backup(const QString &folder, QString *archive, const Progress &prog
         return CheckResult::Refuse(QStringLiteral("目录不正确"), MsgKind::Refuse);
     const QString path = QDir(dir.absoluteFilePath()).filePath(ArchiveName(at));
     try {
-        // The copy is made beside the database (the same disk, never a small
-        // temporary area).
-        const QString dataDir = QFileInfo(TdmMain::instance() ? TdmMain::instance()->path() : QString()).absolutePath();
-        QTemporaryFile copy(QDir(dataDir).filePath(QStringLiteral("tesjxc.db.backup-XXXXXX")));
+        const auto half = [&](int p) {
+            if (progress)
+                progress(p / 2);
+        };
+        // The copy is made beside the database (the same disk, never a small temporary
+        // area); a server's in the backup folder, which has room for the archive.
+        const QString scratch =
+            Dialect::isPostgres()
+                ? dir.absoluteFilePath()
+                : QFileInfo(TdmMain::instance() ? TdmMain::instance()->path() : QString()).absolutePath();
+        QTemporaryFile copy(QDir(scratch).filePath(QStringLiteral("tesjxc.db.backup-XXXXXX")));
         if (!copy.open())
             throw DbError(copy.errorString());
         copy.close();
-        CopyDatabase(copy.fileName(), [&](int p) {
-            if (progress)
-                progress(p / 2);
-        });
+        CopyDatabase(copy.fileName(), half);
         writeArchive(path, copy.fileName(), EntryName(), progress);
     } catch (const DbError &e) {
         return CheckResult::Refuse(QStringLiteral("备份失败(") + e.message() + QLatin1Char(')'), MsgKind::Error);

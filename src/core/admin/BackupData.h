@@ -33,7 +33,8 @@ CheckResult Backup(const QString &folder, QString *archive, const Progress &prog
                    const QDateTime &at = QDateTime::currentDateTime());
 
 // A consistent copy of the open shop database into the file `target`
-// (replaced), in rollback journal mode so that it stands alone. Raises DbError.
+// (replaced), in rollback journal mode so that it stands alone; a shop on a server is
+// copied into a new shop file in one snapshot and checked table by table. Raises DbError.
 void CopyDatabase(const QString &target, const Progress &progress = {});
 
 } // namespace BackupData

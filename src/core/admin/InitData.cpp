@@ -7,11 +7,6 @@
 
 namespace InitData {
 
-static void resetCounter(const char *table)
-{
-    SqlQuery::run(Dialect::resetCounter(QLatin1String(table)), {{QStringLiteral(":table"), QLatin1String(table)}});
-}
-
 static void runAll(std::initializer_list<const char *> statements)
 {
     for (const char *sql : statements)
@@ -26,12 +21,11 @@ CheckResult Run(const Choice &choice, const Answers &yes)
         Transaction tr;
         runAll({"delete from djd", "delete from djd2", "delete from djd3", "delete from djsk", "delete from djsk2",
                 "delete from djm", "delete from djm2", "delete from djm3", "delete from bala", "delete from kjq"});
-        resetCounter("kjq");
+        Dialect::restartCounter(QStringLiteral("kjq"));
         runAll({"update djparams set maxno=0", "update member set qcscore=0, hjscore=0, hjje=0",
                 "delete from memberadjust"});
-        resetCounter("memberadjust");
-        for (const QString &sql : Dialect::idSequences(Dialect::isPostgres(), true))
-            SqlQuery::run(sql);
+        Dialect::restartCounter(QStringLiteral("memberadjust"));
+        Dialect::restartDocumentIds();
         if (choice.goods)
             runAll({"delete from goods", "delete from goodstype"});
         if (choice.brand)

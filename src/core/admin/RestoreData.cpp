@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "MainDM.h"
 #include "Schema.h"
+#include "ShopCopy.h"
 #include "Sql.h"
 
 #include <QDateTime>
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -164,6 +167,41 @@ QString openRestored(TdmMain &dm)
 
 } // namespace
 
+// A shop on a server: the archive's shop file is unpacked and checked as for a file shop, then
+// its rows replace the server's in one transaction, checked table by table; on any failure
+// the server's rows stay as they were.
+static CheckResult restoreOnServer(TdmMain &dm, const QString &archive, const Progress &progress)
+{
+    auto fail = [](const QString &why) {
+        return CheckResult::Refuse(QStringLiteral("恢复失败(") + why + QLatin1Char(')'), MsgKind::Error);
+    };
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(scratch.errorString());
+    const QString unpacked = scratch.filePath(QStringLiteral("tesjxc.db"));
+    try {
+        unpackSingleEntry(archive, unpacked, progress, 40);
+    } catch (const Failed &f) {
+        return fail(f.why);
+    }
+    if (const QString why = CheckShopDatabase(unpacked); !why.isEmpty())
+        return fail(why);
+    const int tables = std::max(1, ShopCopy::TableCount());
+    int done = 0;
+    const ShopCopy::Result r = ShopCopy::Copy(
+        unpacked, dm.path(),
+        [&](const QString &) {
+            if (progress)
+                progress(40 + ++done * 60 / tables);
+        },
+        ShopCopy::Target::Replace);
+    if (!r.ok)
+        return fail(r.message);
+    if (progress)
+        progress(100);
+    return CheckResult::Done();
+}
+
 QString CheckShopDatabase(const QString &file)
 {
     sqlite3 *h = nullptr;
@@ -208,10 +246,6 @@ QString CheckShopDatabase(const QString &file)
 
 CheckResult Restore(const QString &archive, const Answers &yes, const Progress &progress)
 {
-    // A shop on a server is backed up by the server's own tools; an archive holds a file.
-    if (Dialect::isPostgres())
-        return CheckResult::Refuse(QStringLiteral("店铺数据在 PostgreSQL 服务器上，请用服务器的 pg_dump 备份与恢复"),
-                                   MsgKind::Refuse);
     const QFileInfo fi(archive);
     if (archive.isEmpty() || !fi.exists() || !fi.isFile())
         return CheckResult::Refuse(QStringLiteral("文件不存在"), MsgKind::Refuse);
@@ -224,6 +258,8 @@ CheckResult Restore(const QString &archive, const Answers &yes, const Progress &
     TdmMain *dm = TdmMain::instance();
     if (!dm)
         return fail(QStringLiteral("数据库未连接"));
+    if (Dialect::isPostgres())
+        return restoreOnServer(*dm, fi.absoluteFilePath(), progress);
     const QString dbPath = QFileInfo(dm->path()).absoluteFilePath();
     const QString dataDir = QFileInfo(dbPath).absolutePath();
     auto report = [&](int p) {

@@ -145,7 +145,7 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
                             .arg(table, column)))
                 return rollback(w.lastError().databaseText());
     }
-    for (const QString &sql : Dialect::idSequences(isPostgres(kTo), false))
+    for (const QString &sql : Dialect::idSequences(isPostgres(kTo)))
         if (!w.exec(sql))
             return rollback(w.lastError().databaseText());
     if (!w.exec(QStringLiteral("commit")))
@@ -204,7 +204,12 @@ QString TableChecksum(const QString &connection, const QString &table, qint64 *r
     return QString::fromLatin1(h.result().toHex());
 }
 
-Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress)
+int TableCount()
+{
+    return int(schemaTables().size());
+}
+
+Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress, Target target)
 {
     Result res;
     auto fail = [&](const QString &why) {
@@ -217,8 +222,19 @@ Result Copy(const QString &from, const QString &to, const std::function<void(con
     QString why = TdmMain::Open(from, kFrom);
     if (!why.isEmpty())
         return fail(QStringLiteral("打开源数据库失败(%1)").arg(why));
-    // The target: a new shop, or one that holds nothing of a shop's own yet.
-    if (!TdmMain::Open(to, kTo).isEmpty()) {
+    // A server goes on taking sales meanwhile: every table is read in the same snapshot.
+    if (isPostgres(kFrom)) {
+        QSqlQuery snapshot(QSqlDatabase::database(kFrom, false));
+        if (!snapshot.exec(QStringLiteral("begin isolation level repeatable read read only")))
+            return fail(QStringLiteral("打开源数据库失败(%1)").arg(snapshot.lastError().databaseText()));
+    }
+    // The target: a new shop, or one that holds nothing of a shop's own yet, or (restoring)
+    // the shop whose rows are replaced.
+    if (target == Target::Replace) {
+        why = TdmMain::Open(to, kTo);
+        if (!why.isEmpty())
+            return fail(QStringLiteral("打开目标数据库失败(%1)").arg(why));
+    } else if (!TdmMain::Open(to, kTo).isEmpty()) {
         close(kTo);
         if (!Schema::CreateShopDatabase(to, &why))
             return fail(QStringLiteral("创建目标数据库失败(%1)").arg(why));

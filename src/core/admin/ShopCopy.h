@@ -15,9 +15,17 @@ struct Result {
     QStringList checked; // "goods 100000 行 校验 ab12…" per table
 };
 
+// Into a new or empty shop, or over every row of an existing one (a restore).
+enum class Target { New, Replace };
+
 // `to` is made as a new shop when it does not exist; a shop that already holds goods,
-// members, vendors or documents is refused. `progress` hears each table's name.
-Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress = {});
+// members, vendors or documents is refused unless `target` is Replace. A server source is
+// read in one snapshot, so a shop in use is copied as it stood at one moment. `progress`
+// hears each table's name.
+Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress = {},
+            Target target = Target::New);
+// The number of tables a copy goes through (for progress).
+int TableCount();
 
 // The checksum of a table's rows as the copy compares them: values in a form both engines
 // give alike (numbers as numbers, empty as empty), rows in a fixed order.

@@ -91,9 +91,27 @@ qint64 takeId(const QString &name, const QStringList &tables)
 
 // On a server ids come from a sequence: no row stays locked until the commit, so the saves
 // of several tills overlap (a rolled-back save leaves a gap in the ids, never in the numbers).
-qint64 fromSequence(const QString &sequence)
+// Ids stored above the sequence (by hand, or a shop moved without its counters) are stepped
+// over by taking numbers past them: nextval never gives a number twice, whoever takes one
+// meanwhile.
+qint64 fromSequence(const QString &sequence, const QStringList &tables)
 {
-    return SqlQuery::scalar(QStringLiteral("select nextval('%1')").arg(sequence)).toLongLong();
+    RequireTransaction(QStringLiteral("取单据号码"));
+    QStringList floors{QStringLiteral("0")};
+    for (const QString &t : tables)
+        floors << QStringLiteral("(select coalesce(max(pid),0) from %1)").arg(t);
+    SqlQuery q(QStringLiteral("select nextval('%1'), %2").arg(sequence, Dialect::greatest(floors)));
+    q.exec();
+    if (!q.next())
+        throw DbError(QStringLiteral("无法取得单据号码(%1)").arg(sequence));
+    const qint64 id = q.toInt(0), floor = q.toInt(1);
+    if (id > floor)
+        return id;
+    return SqlQuery::scalar(
+               QStringLiteral("select max(v) from (select nextval('%1') v from generate_series(1, :k)) taken")
+                   .arg(sequence),
+               {{QStringLiteral(":k"), floor - id + 1}})
+        .toLongLong();
 }
 
 } // namespace
@@ -101,14 +119,14 @@ qint64 fromSequence(const QString &sequence)
 qint64 TakePid()
 {
     if (Dialect::isPostgres())
-        return fromSequence(QStringLiteral("jxc_pid"));
+        return fromSequence(QStringLiteral("jxc_pid"), {QStringLiteral("djm"), QStringLiteral("djm2")});
     return takeId(QStringLiteral("ID"), {QStringLiteral("djm"), QStringLiteral("djm2")});
 }
 
 qint64 TakeHeldPid()
 {
     if (Dialect::isPostgres())
-        return fromSequence(QStringLiteral("jxc_heldpid"));
+        return fromSequence(QStringLiteral("jxc_heldpid"), {QStringLiteral("djm3")});
     return takeId(QStringLiteral("HELD"), {QStringLiteral("djm3")});
 }
 

@@ -5,6 +5,7 @@
 #include "MainDM.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -29,6 +30,9 @@ QString adapt(const QString &sql)
     // SQLite's "cross join … on" only fixes the join order for its planner.
     QString out = sql;
     out.replace(QLatin1String(" cross join "), QLatin1String(" join "));
+    // A file's codes and names compare without letter case by "collate nocase"; a server's
+    // citext columns already do.
+    out.replace(QLatin1String(" collate nocase"), QString(), Qt::CaseInsensitive);
     return out;
 }
 
@@ -95,21 +99,31 @@ int saveAttempts()
     return isPostgres() ? 3 : 1;
 }
 
-QString resetCounter(const QString &table)
+void restartCounter(const QString &table)
 {
-    Q_UNUSED(table);
-    if (isPostgres())
-        return QStringLiteral("select setval(pg_get_serial_sequence(:table, 'pid'), 1, false)");
-    return QStringLiteral("delete from sqlite_sequence where name=:table");
+    if (!isPostgres()) {
+        SqlQuery::run(QStringLiteral("delete from sqlite_sequence where name=:table"),
+                      {{QStringLiteral(":table"), table}});
+        return;
+    }
+    static const QRegularExpression name(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    if (!name.match(table).hasMatch())
+        throw DbError(QStringLiteral("数据表名称不正确：%1").arg(table));
+    SqlQuery::runUnprepared(QStringLiteral("alter table %1 alter column pid restart with 1").arg(table));
 }
 
-QStringList idSequences(bool postgres, bool restart)
+void restartDocumentIds()
+{
+    if (!isPostgres())
+        return;
+    SqlQuery::runUnprepared(QStringLiteral("alter sequence jxc_pid restart with 1"));
+    SqlQuery::runUnprepared(QStringLiteral("alter sequence jxc_heldpid restart with 1"));
+}
+
+QStringList idSequences(bool postgres)
 {
     if (!postgres)
         return {};
-    if (restart)
-        return {QStringLiteral("select setval('jxc_pid', 1, false)"),
-                QStringLiteral("select setval('jxc_heldpid', 1, false)")};
     return {QStringLiteral("select setval('jxc_pid', greatest((select max(pid) from djm), (select max(pid) from djm2),"
                            " 0) + 1, false)"),
             QStringLiteral("select setval('jxc_heldpid', coalesce((select max(pid) from djm3), 0) + 1, false)")};

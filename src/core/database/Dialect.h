@@ -29,11 +29,14 @@ QString greatest(const QStringList &expressions);
 // SQLite already waits for its lock (busy timeout), so there it is tried once.
 bool mayRetry(const QString &errorCode);
 int saveAttempts();
-// Statement that restarts the auto-number of a table at 1; bind :table to its name.
-QString resetCounter(const QString &table);
+// Restarts the auto-number (pid) of `table`, one of the program's own tables, at 1, as part of
+// the open transaction (a server's ALTER … RESTART is undone by a rollback, its setval is not).
+void restartCounter(const QString &table);
+// The same for the ids of documents and held sales (a file keeps them in djparams).
+void restartDocumentIds();
 // Statements that bring the id counters of a server shop level with the stored ids (after a
-// copy) or, with `restart`, back to the start (data initialisation); none for a file.
-QStringList idSequences(bool postgres, bool restart);
+// copy); none for a file.
+QStringList idSequences(bool postgres);
 // Statement that returns a row when the table named :v exists.
 QString tableExists();
 // The server went away under the connection (it answers no more); a new one is needed.

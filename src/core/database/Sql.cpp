@@ -19,6 +19,14 @@ static QString errorText(const QSqlError &e)
         t = e.text();
     if (t.isEmpty())
         t = e.driverText();
+    // A server's report ("ERROR:  text", then the statement's line and a caret): its text alone.
+    for (const QLatin1String severity : {QLatin1String("ERROR:"), QLatin1String("FATAL:")}) {
+        if (t.startsWith(severity)) {
+            t = t.mid(severity.size()).trimmed();
+            t = t.left(t.indexOf(QLatin1Char('\n'))).trimmed();
+            break;
+        }
+    }
     return t;
 }
 
@@ -129,6 +137,13 @@ int SqlQuery::run(const QString &sql, const QVariantMap &params)
         q.bind(it.key(), it.value());
     q.exec();
     return q.rowsAffected();
+}
+
+void SqlQuery::runUnprepared(const QString &sql)
+{
+    QSqlQuery q(TdmMain::db());
+    if (!q.exec(Dialect::adapt(sql)))
+        throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
 }
 
 QString ExceptionText(const std::exception &e)

@@ -56,6 +56,10 @@ public:
     // Runs a statement that returns no rows.
     static int run(const QString &sql, const QVariantMap &params = {});
 
+    // Runs a statement of the program's own text that a server cannot prepare (a schema
+    // change); never one holding a typed value.
+    static void runUnprepared(const QString &sql);
+
     // The statements kept prepared on a server connection go with it (TdmMain::Disconnect).
     static void ForgetPrepared();
 

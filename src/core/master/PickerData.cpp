@@ -2,8 +2,8 @@
 
 #include "DBFun.h"
 #include "GoodsData.h"
-#include "RecordSql.h"
 #include "MemberData.h"
+#include "RecordSql.h"
 #include "SellerData.h"
 #include "Sql.h"
 
@@ -46,10 +46,12 @@ QSqlQuery GoodsSearch(const QString &text, int limit)
         return OpenList(GoodsData::SelectSql() + QStringLiteral(" where 1=0"));
     QVariantMap params;
     const QString where = DBFun::GoodsSearchCondition(text, params);
-    params.insert(QStringLiteral(":limit"), limit);
-    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where +
-                        QStringLiteral(" order by g.spno limit :limit"),
-                    params);
+    QString sql = GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno");
+    if (limit >= 0) {
+        sql += QStringLiteral(" limit :limit");
+        params.insert(QStringLiteral(":limit"), limit);
+    }
+    return OpenList(sql, params);
 }
 
 QSqlQuery SellersByCategory(const QString &code)
