@@ -370,29 +370,28 @@ void TestMainWindow::reorganisationRebuildsBalances()
     TestDb::addDocument(1, QStringLiteral("101"), {{QStringLiteral("A1"), 10, 2}, {QStringLiteral("B2"), 4, 1}});
     TestDb::addDocument(2, QStringLiteral("203"), {{QStringLiteral("A1"), 3, 5}});
     TestDb::exec(QStringLiteral("insert into bala(spno, qcsl, grsl, lssl) values ('A1', 1, 99, 99)"));
-    const QString stock = QStringLiteral("select group_concat(spno || ':' || (coalesce(qcsl,0) + coalesce(grsl,0)"
-                                         " - coalesce(lssl,0)), ',') from (select * from bala order by spno)");
+    const QString stock = QStringLiteral("select spno, coalesce(qcsl,0) + coalesce(grsl,0) - coalesce(lssl,0) from bala"
+                                         " order by spno");
 
     ScriptedMessages msgs;
     msgs.answers = {false, true};
     TfrmMain w;
     const int entry = navPosition(w, QStringLiteral("库存整理"));
     w.NavItemClick(entry);
-    QCOMPARE(TestDb::value(stock).toString(), QStringLiteral("A1:1.0"));
+    QCOMPARE(TestDb::rows(stock), QStringLiteral("A1:1"));
     w.NavItemClick(entry);
-    QCOMPARE(TestDb::value(stock).toString(), QStringLiteral("A1:8.0,B2:4.0"));
+    QCOMPARE(TestDb::rows(stock), QStringLiteral("A1:8,B2:4"));
     QCOMPARE(msgs.texts(), (QStringList{"确认要进行库存整理吗？", "确认要进行库存整理吗？", "整理成功"}));
     QCOMPARE(msgs.shown.last().caption, QStringLiteral("提示"));
 
     // A failure rolls back and says why.
-    TestDb::exec(
-        QStringLiteral("create trigger no_bala before update on bala begin select raise(abort, 'bala locked'); end"));
+    TestDb::failWhen(QStringLiteral("no_bala"), QStringLiteral("before update on bala"), QStringLiteral("bala locked"));
     msgs.clear();
     msgs.answers = {true};
     w.NavItemClick(entry);
     QCOMPARE(msgs.lastText(), QStringLiteral("整理失败(bala locked)"));
     QCOMPARE(msgs.shown.last().caption, QStringLiteral("错误"));
-    QCOMPARE(TestDb::value(stock).toString(), QStringLiteral("A1:8.0,B2:4.0"));
+    QCOMPARE(TestDb::rows(stock), QStringLiteral("A1:8,B2:4"));
 }
 
 void TestMainWindow::navigationPanelCollapsesAndRestores()

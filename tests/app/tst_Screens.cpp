@@ -173,8 +173,7 @@ void TestScreens::coreFailureInASlotIsShownAndChangesNothing()
     TestDb db;
     TestDb::exec(QStringLiteral("update params set pvalue='旧名' where pcode='DW'"));
     // The disk fills up as the name is written.
-    TestDb::exec(
-        QStringLiteral("create trigger full before update on params begin select raise(abort, '磁盘已满'); end"));
+    TestDb::failWhen(QStringLiteral("full"), QStringLiteral("before update on params"), QStringLiteral("磁盘已满"));
     ScriptedMessages msgs;
     TfrmParams dlg;
     dlg.show();
@@ -186,7 +185,7 @@ void TestScreens::coreFailureInASlotIsShownAndChangesNothing()
              QStringLiteral("旧名"));
     // The dialog lives on and saves once the disk has room again.
     QVERIFY(dlg.isVisible());
-    TestDb::exec(QStringLiteral("drop trigger full"));
+    TestDb::stopFailing(QStringLiteral("full"));
     dlg.btnSave->click();
     QCOMPARE(msgs.lastText(), QStringLiteral("参数已保存"));
     QCOMPARE(TestDb::value(QStringLiteral("select pvalue from params where pcode='DW'")).toString(),

@@ -248,9 +248,10 @@ void TestDataGrid::readOnlyUnlessAsked()
 void TestDataGrid::bigListFillsWhole()
 {
     TestDb db;
-    SqlQuery q("with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000) "
-               "select printf('%06d', x) as spno, 'goods ' || x as spname, x * 0.5 as sl, x * 1.25 as je, "
-               "'2024-01-01 10:00:00' as djdate from c");
+    SqlQuery q(
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000) "
+        "select substr(cast(1000000 + x as text), 2) as spno, 'goods ' || x as spname, x * 0.5 as sl, x * 1.25 as je, "
+        "'2024-01-01 10:00:00' as djdate from c");
     q.exec();
     RecordTable t;
     DataGrid g;

@@ -47,9 +47,10 @@ QStringList listed(const TfrmGoods &w)
     return codes;
 }
 
-QString column(const QString &spno, const QString &col)
+// Columns of a goods row, "/" between them.
+QString column(const QString &spno, const QString &columns)
 {
-    return TestDb::value(QStringLiteral("select %1 from goods where spno=:s").arg(col), {{":s", spno}}).toString();
+    return TestDb::rows(QStringLiteral("select %1 from goods where spno=:s").arg(columns), ",", "/", {{":s", spno}});
 }
 
 int goodsCount()
@@ -259,14 +260,11 @@ private slots:
                 Press(d->btnClose);
             });
         QVERIFY(msgs.shown.isEmpty());
-        QCOMPARE(column("N1",
-                        "spname || '/' || spmodal || '/' || spdw || '/' || barcode || '/' || typeno || '/' || brandno"),
+        QCOMPARE(column("N1", "spname, spmodal, spdw, barcode, typeno, brandno"),
                  QStringLiteral("雪碧/500ml/瓶/690001/0101/B1"));
-        QCOMPARE(column("N1", "inprice || '/' || xsprice || '/' || lsprice || '/' || score || '/' || mm"),
-                 QStringLiteral("1.5/0.0/2.5/2.0/夏季"));
+        QCOMPARE(column("N1", "inprice, xsprice, lsprice, score, mm"), QStringLiteral("1.5/0/2.5/2/夏季"));
         QCOMPARE(column("N1", "hlpcode"), QStringLiteral("XB")); // filled from the name
-        QCOMPARE(column("N2", "spdw || '/' || typeno || '/' || brandno || '/' || score || '/' || lsprice"),
-                 QStringLiteral("瓶/0101/B1/2.0/0.0"));
+        QCOMPARE(column("N2", "spdw, typeno, brandno, score, lsprice"), QStringLiteral("瓶/0101/B1/2/0"));
         // Both show in the list at once, with their names; the last one is current.
         QCOMPARE(listed(c.w), QStringList({"G1", "N1", "N2"}));
         QCOMPARE(c.w.grid->currentRow(), 2);
@@ -374,8 +372,7 @@ private slots:
                                   });
         // Same name and model as itself: no duplicate question.
         QVERIFY(msgs.shown.isEmpty());
-        QCOMPARE(column("G1", "typeno || '/' || brandno || '/' || lsprice || '/' || spmodal"),
-                 QStringLiteral("02//4.45/330ml"));
+        QCOMPARE(column("G1", "typeno, brandno, lsprice, spmodal"), QStringLiteral("02//4.45/330ml"));
         // The list shows the change at once; the item leaves at the next change of category.
         QCOMPARE(c.w.qryGoods->text(0, "typename"), QStringLiteral("食品"));
         QCOMPARE(c.w.qryGoods->text(0, "brandname"), QString());
@@ -409,7 +406,7 @@ private slots:
         arrangeShop();
         TestDb::addDocument(1, "101", {{"G1", 1, 1}});
         if (failing)
-            TestDb::exec("create trigger stop before delete on goods begin select raise(abort, '磁盘已满'); end");
+            TestDb::failWhen("stop", "before delete on goods", "磁盘已满");
         Catalogue c("01");
         c.w.grid->setCurrentRow(listed(c.w).indexOf(spno));
         ScriptedMessages msgs;
@@ -459,7 +456,7 @@ private slots:
     {
         TestDb db;
         arrangeShop();
-        TestDb::exec("create trigger no_goods before insert on goods begin select raise(abort, '磁盘已满'); end");
+        TestDb::failWhen("no_goods", "before insert on goods", "磁盘已满");
         TfrmGoodsMdy d;
         addIn02(d);
         ScriptedMessages msgs;

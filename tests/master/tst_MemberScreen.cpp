@@ -66,10 +66,11 @@ int rowOf(const TfrmMember &w, const QString &code)
     return column(w.qryMember, "membercode").indexOf(code);
 }
 
-QString memberValue(const QString &code, const QString &expr)
+// Columns of a member row, "/" between them (none as empty).
+QString memberValue(const QString &code, const QString &columns)
 {
-    return TestDb::value(QStringLiteral("select %1 from member where membercode=:c").arg(expr), {{":c", code}})
-        .toString();
+    return TestDb::rows(QStringLiteral("select %1 from member where membercode=:c").arg(columns), ",", "/",
+                        {{":c", code}});
 }
 
 } // namespace
@@ -188,12 +189,11 @@ private slots:
                                    });
         QVERIFY(msgs.shown.isEmpty());
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        QCOMPARE(
-            memberValue("M300",
-                        "typeno || '/' || sex || '/' || birthday || '/' || qcscore || '/' || hjscore || '/' || state"),
-            QStringLiteral("02/女/1990-02-28 00:00:00/-12.5/0.0/正常"));
+        QCOMPARE(memberValue("M300", "typeno, sex, birthday, qcscore, hjscore, state"),
+                 QStringLiteral("02/女/1990-02-28 00:00:00/-12.5/0/正常"));
         QVERIFY(memberValue("M300", "createdate").startsWith(today));
-        QCOMPARE(memberValue("M301", "typeno || '/' || coalesce(birthday, 'none')"), QStringLiteral("01/none"));
+        QCOMPARE(memberValue("M301", "typeno, birthday"), QStringLiteral("01/"));
+        QVERIFY(TestDb::value("select birthday from member where membercode='M301'").isNull());
         QCOMPARE(column(w.qryMember, "membercode").mid(4), QStringList({"M300", "M301"}));
         QCOMPARE(w.gridMember->currentRow(), 5);
         QCOMPARE(w.gridMember->cellText(4, w.gridMember->columnOf("birthday")), QStringLiteral("1990-02-28"));
@@ -432,10 +432,10 @@ private slots:
                                    });
         QCOMPARE(msgs.texts(), QStringList{"调整积分不能为0"});
         QCOMPARE(memberValue("M001", "qcscore + hjscore"), QStringLiteral("70"));
-        QCOMPARE(TestDb::value("select ad_psn || '/' || adscore || '/' || admm from memberadjust"
-                               " where membercode='M001' order by pid desc limit 1")
-                     .toString(),
-                 QStringLiteral("admin/-30.0/减少积分"));
+        QCOMPARE(TestDb::rows("select ad_psn, adscore, admm from memberadjust where membercode='M001'"
+                              " order by pid desc limit 1",
+                              ",", "/"),
+                 QStringLiteral("admin/-30/减少积分"));
         QCOMPARE(w.qryMember->text(w.gridMember->currentRow(), "membercode"), QStringLiteral("M001"));
         QCOMPARE(w.qryMember->number(w.gridMember->currentRow(), "score"), 70.0);
         QCOMPARE(w.qryAdjust->rows(), 3);
@@ -471,7 +471,7 @@ private slots:
         QFETCH(QString, trigger);
         TestDb db;
         arrangeShop();
-        TestDb::exec(QStringLiteral("create trigger stop %1 begin select raise(abort, '磁盘已满'); end").arg(trigger));
+        TestDb::failWhen(QStringLiteral("stop"), trigger, QStringLiteral("磁盘已满"));
         const QString before = TestDb::dump({"member", "memberadjust"});
         TfrmMember w;
         w.show();

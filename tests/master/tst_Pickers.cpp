@@ -163,8 +163,9 @@ void TestPickers::goodsFunctionKeysAndTrees()
 void TestPickers::goodsSearchShowsTheFirstRowsOnly()
 {
     TestDb db;
-    TestDb::exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1001)"
-                                " insert into goods(spno,spname) select 'SP'||substr('0000'||i,-4,4),'g' from n"));
+    TestDb::exec(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1001)"
+                       " insert into goods(spno,spname) select 'SP'||substr(cast(10000+i as text),2),'g' from n"));
     TfrmSelGoods d;
     auto *more = d.findChild<QLabel *>(QStringLiteral("lblMore"));
     d.setSearchText(QStringLiteral("SP"));

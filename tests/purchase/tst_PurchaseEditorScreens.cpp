@@ -192,11 +192,10 @@ void TestPurchaseEditorScreens::clerkTypesReceipt()
     QCOMPARE(p.lines().size(), 2); // the empty third line is not stored
     QCOMPARE(db("select count(*) from djm").toInt(), 1);
     QCOMPARE(db("select djno from djm").toString(), p.find<QLineEdit>("edtDjNo")->text());
-    QCOMPARE(db("select sellerno || '|' || mm || '|' || hjje || '|' || psn_dj from djm").toString(),
+    QCOMPARE(TestDb::rows("select sellerno, mm, hjje, psn_dj from djm", ",", "|"),
              QStringLiteral("V01|first|13.04|张三"));
-    QCOMPARE(
-        db("select group_concat(xh || ':' || spno || ':' || sl || ':' || price || ':' || je, ' ') from djd").toString(),
-        QStringLiteral("1:G1:3.0:2.346:7.04 2:G2:5.0:1.2:6.0"));
+    QCOMPARE(TestDb::rows("select xh, spno, sl, price, je from djd order by xh", " "),
+             QStringLiteral("1:G1:3:2.346:7.04 2:G2:5:1.2:6"));
     QCOMPARE(db("select maxno from djparams where djtype='101'").toLongLong(), db("select djno from djm").toLongLong());
     QCOMPARE(stock("grsl", QStringLiteral("G1")), 3.0);
     QCOMPARE(stock("grsl", QStringLiteral("G2")), 5.0);
@@ -275,8 +274,8 @@ void TestPurchaseEditorScreens::changeAndDeleteSavedLines()
     p.click("btnSave");
 
     QCOMPARE(db("select count(*) from djm").toInt(), 1);
-    QCOMPARE(db("select group_concat(spno || ':' || sl, ' ') from djd where pid=" + QString::number(pid)).toString(),
-             QStringLiteral("G1:3.0 G3:4.0"));
+    QCOMPARE(TestDb::rows("select spno, sl from djd where pid=" + QString::number(pid) + " order by xh", " "),
+             QStringLiteral("G1:3 G3:4"));
     QCOMPARE(db("select hjje from djm").toDouble(), 10.7);
     QCOMPARE(stock("grsl", QStringLiteral("G1")), 3.0);
     QCOMPARE(stock("grsl", QStringLiteral("G2")), 0.0);
@@ -521,7 +520,7 @@ void TestPurchaseEditorScreens::stocktakeStockCheck()
     p.typeEnter(QStringLiteral("-1")); // a counted loss passes
     p.click("btnSave");
     QCOMPARE(shop.msgs.texts(), QStringList());
-    QCOMPARE(db("select djtype || '|' || ifnull(sellerno, '') from djm").toString(), QStringLiteral("302|"));
+    QCOMPARE(TestDb::rows("select djtype, sellerno from djm", ",", "|"), QStringLiteral("302|"));
     QCOMPARE(stock("pdsl", QStringLiteral("G1")), -1.0);
 }
 

@@ -311,7 +311,7 @@ void TestTillScreens::holdRecallAndHiddenPageKey()
 void TestTillScreens::failedSaveChangesNothing()
 {
     RetailShop shop;
-    TestDb::exec("create trigger refuse_sale before insert on djm begin select raise(abort, '磁盘已满'); end");
+    TestDb::failWhen("refuse_sale", "before insert on djm", "磁盘已满");
     const QStringList tables{"djm", "djd", "djsk", "member", "bala", "djparams"};
     const QString before = TestDb::dump(tables);
     ScriptedMessages msgs;

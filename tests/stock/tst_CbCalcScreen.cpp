@@ -58,8 +58,7 @@ void TestCbCalcScreen::calculateFailAndDelete()
     QCOMPARE(w.progressBar()->value(), w.progressBar()->maximum());
 
     // April fails: the message in the program's words, nothing recorded.
-    TestDb::exec("create trigger full before update of cbje on djd when new.pid=3"
-                 " begin select raise(abort, 'database is locked'); end");
+    TestDb::failWhen("full", "before update of cbje on djd", "database is locked", "new.pid=3");
     msgs.clear();
     msgs.answers = {true};
     w.findChild<QPushButton *>("btnCalc")->click();

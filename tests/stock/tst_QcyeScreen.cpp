@@ -163,8 +163,9 @@ void TestQcyeScreen::enterWalksTheCells()
     typeAndEnter(QStringLiteral("8.5"));
     // From the last cell the row is stored.
     QCOMPARE(p.rows->state(), RowEditor::State::Browse);
-    QCOMPARE(TestDb::value(QStringLiteral("select qcsl||'/'||qcje from bala where spno='H1'")).toString(),
-             QStringLiteral("4.0/8.5"));
+    QCOMPARE(TestDb::rows(QStringLiteral("select qcsl, qcje from bala where spno='H1'"), QStringLiteral(","),
+                          QStringLiteral("/")),
+             QStringLiteral("4/8.5"));
     QVERIFY(msgs.shown.isEmpty());
     // F1 focuses the grid from anywhere.
     p.btnAppend->setFocus();

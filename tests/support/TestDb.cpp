@@ -78,10 +78,12 @@ void TestDb::exec(const QString &sql, const QVariantMap &params)
     SqlQuery::run(sql, params);
 }
 
-QString TestDb::rows(const QString &sql, const QString &rowSep, const QString &cellSep)
+QString TestDb::rows(const QString &sql, const QString &rowSep, const QString &cellSep, const QVariantMap &params)
 {
     QStringList out;
     SqlQuery q(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
     q.exec();
     while (q.next()) {
         QStringList cells;

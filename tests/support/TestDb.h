@@ -34,7 +34,7 @@ public:
     // `rowSep`; numbers written shortest ("2", "8.5") as a file's real and a server's numeric
     // read alike.
     static QString rows(const QString &sql, const QString &rowSep = QStringLiteral(","),
-                        const QString &cellSep = QStringLiteral(":"));
+                        const QString &cellSep = QStringLiteral(":"), const QVariantMap &params = {});
     // Makes the statement `event` ("before insert on goods", "before update of cbje on djd") on
     // rows where `condition` holds (any row when empty) fail with `message`, as a full disk or
     // a broken line would; stopFailing(name) ends it.
