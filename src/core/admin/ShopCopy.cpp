@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "MainDM.h"
 #include "Schema.h"
+#include "Sql.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -71,11 +72,6 @@ void close(const QString &connection)
     QSqlDatabase::removeDatabase(connection);
 }
 
-bool isPostgres(const QString &connection)
-{
-    return QSqlDatabase::database(connection, false).driverName() == QLatin1String("QPSQL");
-}
-
 } // namespace
 
 namespace ShopCopy {
@@ -87,7 +83,7 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
     const QStringList tables = schemaTables();
     QSqlDatabase target = QSqlDatabase::database(kTo, false);
     QSqlQuery w(target);
-    if (!w.exec(isPostgres(kTo) ? QStringLiteral("begin") : QStringLiteral("begin immediate")))
+    if (!w.exec(Dialect::beginWrite(target)))
         return QStringLiteral("复制失败(%1)").arg(w.lastError().databaseText());
     auto rollback = [&](const QString &msg) {
         w.exec(QStringLiteral("rollback"));
@@ -99,8 +95,9 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
         // The new shop's first rows give way to the source's.
         if (!w.exec(QStringLiteral("delete from ") + table))
             return rollback(w.lastError().databaseText());
+        // Streamed row by row: nothing else runs on the source meanwhile.
         QSqlQuery r(QSqlDatabase::database(kFrom, false));
-        r.setForwardOnly(!isPostgres(kFrom));
+        r.setForwardOnly(true);
         if (!r.exec(QStringLiteral("select * from ") + table))
             return rollback(r.lastError().databaseText());
         const QSqlRecord targetColumns = target.record(table);
@@ -130,29 +127,21 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
                 return rollback(QStringLiteral("%1: %2").arg(table, ins.lastError().databaseText()));
         }
     }
-    if (isPostgres(kTo)) {
-        // Ids the server numbers itself continue after the copied ones.
-        QSqlQuery ids(target);
-        if (!ids.exec(QStringLiteral("select table_name, column_name from information_schema.columns"
-                                     " where table_schema=current_schema() and is_identity='YES'")))
-            return rollback(ids.lastError().databaseText());
-        QList<QPair<QString, QString>> identity;
-        while (ids.next())
-            identity << qMakePair(ids.value(0).toString(), ids.value(1).toString());
-        for (const auto &[table, column] : identity)
-            if (!w.exec(QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'),"
-                                       " coalesce((select max(%2) from %1), 0) + 1, false)")
-                            .arg(table, column)))
-                return rollback(w.lastError().databaseText());
+    // Ids the target numbers itself continue after the copied ones.
+    QStringList level;
+    try {
+        level = Dialect::levelIdCounters(target);
+    } catch (const DbError &e) {
+        return rollback(e.message());
     }
-    for (const QString &sql : Dialect::idSequences(isPostgres(kTo)))
+    for (const QString &sql : std::as_const(level))
         if (!w.exec(sql))
             return rollback(w.lastError().databaseText());
     if (!w.exec(QStringLiteral("commit")))
         return rollback(w.lastError().databaseText());
     // A server plans its statements from its statistics: gathered now for the copied rows,
     // not when its autovacuum comes by.
-    if (isPostgres(kTo) && !w.exec(QStringLiteral("analyze")))
+    if (const QString gather = Dialect::afterBulkLoad(target); !gather.isEmpty() && !w.exec(gather))
         return QStringLiteral("复制失败(%1)").arg(w.lastError().databaseText());
 
     // Checked table by table: the same rows on both sides.
@@ -222,10 +211,11 @@ Result Copy(const QString &from, const QString &to, const std::function<void(con
     QString why = TdmMain::Open(from, kFrom);
     if (!why.isEmpty())
         return fail(QStringLiteral("打开源数据库失败(%1)").arg(why));
-    // A server goes on taking sales meanwhile: every table is read in the same snapshot.
-    if (isPostgres(kFrom)) {
-        QSqlQuery snapshot(QSqlDatabase::database(kFrom, false));
-        if (!snapshot.exec(QStringLiteral("begin isolation level repeatable read read only")))
+    // The source may go on taking sales meanwhile: every table is read in the same snapshot.
+    {
+        const QSqlDatabase source = QSqlDatabase::database(kFrom, false);
+        QSqlQuery snapshot(source);
+        if (!snapshot.exec(Dialect::beginSnapshot(source)))
             return fail(QStringLiteral("打开源数据库失败(%1)").arg(snapshot.lastError().databaseText()));
     }
     // The target: a new shop, or one that holds nothing of a shop's own yet, or (restoring)

@@ -116,32 +116,16 @@ bool HasDocuments()
     return SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toLongLong() > 0;
 }
 
-// The columns a typed goods text is looked for in, as a bound LIKE condition.
-static const char *kGoodsContains = "(g.spno like :t escape '\\' or g.spname like :t escape '\\'"
-                                    " or g.spmodal like :t escape '\\' or g.barcode like :t escape '\\'"
-                                    " or g.hlpcode like :t escape '\\')";
-
-// The same on a server, in the form its trigram indexes serve (lower-cased text).
-static const char *kGoodsContainsTrigram = "(lower(cast(g.spno as text)) like lower(:t) escape '\\'"
-                                           " or lower(cast(g.spname as text)) like lower(:t) escape '\\'"
-                                           " or lower(cast(g.spmodal as text)) like lower(:t) escape '\\'"
-                                           " or lower(cast(g.barcode as text)) like lower(:t) escape '\\'"
-                                           " or lower(cast(g.hlpcode as text)) like lower(:t) escape '\\')";
-
 QString GoodsSearchCondition(const QString &text, QVariantMap &params)
 {
+    // The text anywhere in code, name, model, bar code or help code.
     params.insert(QStringLiteral(":t"), LikeContains(text));
-    if (Dialect::isPostgres())
-        return QLatin1String(kGoodsContainsTrigram);
-    if (text.size() < 3)
-        return QLatin1String(kGoodsContains);
-    // Three characters or more: the trigram index finds the candidates, the LIKE condition
-    // keeps exactly the goods that contain the text.
-    QString phrase = text;
-    phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    params.insert(QStringLiteral(":fts"), QLatin1Char('"') + phrase + QLatin1Char('"'));
-    return QStringLiteral("g.gid in (select rowid from goods_fts where goods_fts match :fts) and ") +
-           QLatin1String(kGoodsContains);
+    QStringList any;
+    for (const char *column : {"g.spno", "g.spname", "g.spmodal", "g.barcode", "g.hlpcode"})
+        any << Dialect::containsText(QLatin1String(column));
+    const QString contains = QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    const QString index = Dialect::goodsIndexFilter(text, params);
+    return index.isEmpty() ? contains : index + QStringLiteral(" and ") + contains;
 }
 
 int FindGoods(const QString &text, QString &code)

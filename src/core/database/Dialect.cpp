@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -41,6 +43,43 @@ QString beginWrite()
     // SQLite: take the write lock at once, so a transaction never fails half-way for a lock.
     // PostgreSQL locks rows as they are written; a wait that runs out is tried again.
     return isPostgres() ? QStringLiteral("begin") : QStringLiteral("begin immediate");
+}
+
+QString beginWrite(const QSqlDatabase &db)
+{
+    return isPostgres(db) ? QStringLiteral("begin") : QStringLiteral("begin immediate");
+}
+
+QString beginSnapshot(const QSqlDatabase &db)
+{
+    // SQLite (WAL): a read transaction sees the file as it stood at its first read.
+    return isPostgres(db) ? QStringLiteral("begin isolation level repeatable read read only") : QStringLiteral("begin");
+}
+
+QString afterBulkLoad(const QSqlDatabase &db)
+{
+    return isPostgres(db) ? QStringLiteral("analyze") : QString();
+}
+
+QString containsText(const QString &column)
+{
+    // A file's codes and names compare without case (NOCASE, LIKE is case-blind for ASCII);
+    // a server's trigram indexes are built on the lower-cased text.
+    if (isPostgres())
+        return QStringLiteral("lower(cast(%1 as text)) like lower(:t) escape '\\'").arg(column);
+    return QStringLiteral("%1 like :t escape '\\'").arg(column);
+}
+
+QString goodsIndexFilter(const QString &text, QVariantMap &params)
+{
+    // SQLite's fts5 trigram index needs three characters; it finds the candidates, the LIKE
+    // condition keeps exactly the goods that contain the text.
+    if (isPostgres() || text.size() < 3)
+        return QString();
+    QString phrase = text;
+    phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    params.insert(QStringLiteral(":fts"), QLatin1Char('"') + phrase + QLatin1Char('"'));
+    return QStringLiteral("g.gid in (select rowid from goods_fts where goods_fts match :fts)");
 }
 
 QString dayOf(const QString &column)
@@ -120,13 +159,23 @@ void restartDocumentIds()
     SqlQuery::runUnprepared(QStringLiteral("alter sequence jxc_heldpid restart with 1"));
 }
 
-QStringList idSequences(bool postgres)
+QStringList levelIdCounters(const QSqlDatabase &db)
 {
-    if (!postgres)
+    if (!isPostgres(db))
         return {};
-    return {QStringLiteral("select setval('jxc_pid', greatest((select max(pid) from djm), (select max(pid) from djm2),"
-                           " 0) + 1, false)"),
-            QStringLiteral("select setval('jxc_heldpid', coalesce((select max(pid) from djm3), 0) + 1, false)")};
+    QSqlQuery ids(db);
+    if (!ids.exec(QStringLiteral("select table_name, column_name from information_schema.columns"
+                                 " where table_schema=current_schema() and is_identity='YES'")))
+        throw DbError(ids.lastError().databaseText());
+    QStringList out;
+    while (ids.next())
+        out << QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), coalesce((select max(%2) from %1), 0)"
+                              " + 1, false)")
+                   .arg(ids.value(0).toString(), ids.value(1).toString());
+    out << QStringLiteral("select setval('jxc_pid', greatest((select max(pid) from djm), (select max(pid) from djm2),"
+                          " 0) + 1, false)")
+        << QStringLiteral("select setval('jxc_heldpid', coalesce((select max(pid) from djm3), 0) + 1, false)");
+    return out;
 }
 
 QString tableExists()

@@ -12,8 +12,22 @@ bool isPostgres(const QSqlDatabase &db);
 bool isPostgres(); // of the shop's connection
 // A statement as the shop's engine takes it (every statement passes through here).
 QString adapt(const QString &sql);
-// Statement that opens a write transaction.
+// Statement that opens a write transaction (on the shop's connection, or on `db`).
 QString beginWrite();
+QString beginWrite(const QSqlDatabase &db);
+// Statement that opens a read-only transaction in which every table is read as it stood at
+// one moment, whatever other tills write meanwhile.
+QString beginSnapshot(const QSqlDatabase &db);
+// Statement to run after many rows were loaded at once (a server plans by its statistics);
+// empty when there is none.
+QString afterBulkLoad(const QSqlDatabase &db);
+// The condition "column contains the typed text bound as :t" (LikeContains), without
+// regard to letter case, in the form the engine's goods search indexes serve.
+QString containsText(const QString &column);
+// A further condition that narrows a goods search for `text` through a file's full-text
+// index (binds :fts); empty where the condition of containsText is served by an index
+// itself (a server's trigram indexes) or the text is too short for the index.
+QString goodsIndexFilter(const QString &text, QVariantMap &params);
 // Day part (yyyy-MM-dd, as text) of a date column.
 QString dayOf(const QString &column);
 // The columns that hold a date and time: a file keeps the text "yyyy-MM-dd HH:mm:ss", a server
@@ -34,9 +48,10 @@ int saveAttempts();
 void restartCounter(const QString &table);
 // The same for the ids of documents and held sales (a file keeps them in djparams).
 void restartDocumentIds();
-// Statements that bring the id counters of a server shop level with the stored ids (after a
-// copy); none for a file.
-QStringList idSequences(bool postgres);
+// Statements that bring the id counters of the shop on `db` level with its stored ids (after
+// a copy): a server's identity columns and document id sequences; none for a file, whose
+// counters follow the stored ids by themselves. Raises DbError.
+QStringList levelIdCounters(const QSqlDatabase &db);
 // Statement that returns a row when the table named :v exists.
 QString tableExists();
 // The server went away under the connection (it answers no more); a new one is needed.
