@@ -334,6 +334,9 @@ void TestPostgresShop::copyBetweenEngines()
     PgShop shop;
     RetailShop::AddGoodsAndMembers();
     sell({QStringLiteral("G2"), QStringLiteral("G3")}, 200, QStringLiteral("M-VIP"));
+    // Enough goods to go in whole batches and in single rows, with dates, money and text.
+    SqlQuery::run(QStringLiteral("insert into goods(spno, spname, lsprice, mm) select 'B'||i, '批量'||i, i/100.0,"
+                                 " case when i%7=0 then null else 'x' end from generate_series(1, 2345) i"));
     const QString onServer =
         SqlQuery::scalar(QStringLiteral("select hjscore from member where membercode='M-VIP'")).toString();
     shop.dm().Disconnect();

@@ -116,16 +116,38 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
             marks << QStringLiteral("?");
             dates << Dialect::isDateColumn(name);
         }
-        QSqlQuery ins(target);
-        if (!ins.prepare(QStringLiteral("insert into %1(%2) values(%3)")
-                             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-            return rollback(ins.lastError().databaseText());
+        // Rows go in many to a statement (a server answers each statement in a round trip of
+        // its own); the last few one by one.
+        const int columns = int(names.size());
+        const int batch = std::clamp(20000 / std::max(1, columns), 1, 500);
+        auto prepare = [&](QSqlQuery &q, int rows) {
+            const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            return q.prepare(
+                QStringLiteral("insert into %1(%2) values %3")
+                    .arg(table, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QStringLiteral(", "))));
+        };
+        QSqlQuery many(target), one(target);
+        if (!prepare(many, batch) || !prepare(one, 1))
+            return rollback((many.lastError().isValid() ? many : one).lastError().databaseText());
+        QVariantList pending;
+        pending.reserve(batch * columns);
+        auto write = [&](QSqlQuery &q, qsizetype from, int rows) {
+            for (int i = 0; i < rows * columns; ++i)
+                q.bindValue(i, pending[from + i]);
+            return q.exec();
+        };
         while (r.next()) {
             for (qsizetype i = 0; i < sourceIndex.size(); ++i)
-                ins.bindValue(int(i), dateValue(r.value(sourceIndex[i]), dates[i]));
-            if (!ins.exec())
-                return rollback(QStringLiteral("%1: %2").arg(table, ins.lastError().databaseText()));
+                pending << dateValue(r.value(sourceIndex[i]), dates[i]);
+            if (pending.size() == qsizetype(batch) * columns) {
+                if (!write(many, 0, batch))
+                    return rollback(QStringLiteral("%1: %2").arg(table, many.lastError().databaseText()));
+                pending.clear();
+            }
         }
+        for (qsizetype at = 0; at < pending.size(); at += columns)
+            if (!write(one, at, 1))
+                return rollback(QStringLiteral("%1: %2").arg(table, one.lastError().databaseText()));
     }
     // Ids the target numbers itself continue after the copied ones.
     QStringList level;
