@@ -48,8 +48,10 @@ QString ShopLocation::Configured()
 
 QString ShopLocation::ConnectOptions()
 {
-    return QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
-                          "keepalives_count=3;application_name=jxc");
+    // A server that went away is noticed within seconds, whether the till was sending (data
+    // unanswered for 10 s) or waiting for an answer (keepalives unanswered after 5 + 3 × 2 s).
+    return QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
+                          "keepalives_count=3;tcp_user_timeout=10000;application_name=jxc");
 }
 
 QString ShopLocation::display() const
