@@ -16,6 +16,8 @@ case "${1:-}" in
     chmod 755 "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
     as_owner "$BIN/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C.UTF-8 -A trust >"$dir/initdb.log" 2>&1
+    # One login must give a password (the tests of libpq's password file); all others are trusted.
+    as_owner sed -i '1i local all jxc_pw scram-sha-256' "$dir/data/pg_hba.conf"
     as_owner "$BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses= -k $dir -c fsync=on" start >/dev/null
     echo "$dir"

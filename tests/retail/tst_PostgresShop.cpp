@@ -32,6 +32,7 @@ private slots:
             QSKIP("no PostgreSQL server for the tests (JXC_PG_HOST)");
     }
     void locations();
+    void passwordFromThePasswordFile();
     void newShopOnTheServer();
     void saleAsOnSQLite();
     void datesAreTimestamps();
@@ -111,6 +112,53 @@ void TestPostgresShop::locations()
     TdmMain withPassword(QStringLiteral("postgresql://a:b@/shop"));
     QVERIFY(!withPassword.ConnectDatabase());
     QVERIFY(withPassword.connectError().contains(QStringLiteral("~/.pgpass")));
+}
+
+// No password in the settings: libpq's password file gives it; a missing or wrong one is a
+// connect failure in the program's words.
+void TestPostgresShop::passwordFromThePasswordFile()
+{
+    PgShop shop;
+    SqlQuery::runUnprepared(QStringLiteral("drop role if exists jxc_pw"));
+    SqlQuery::runUnprepared(QStringLiteral("create role jxc_pw login password 'geheim'"));
+    const QString dbname = ShopLocation::Parse(shop.location()).dbname;
+    const QString at =
+        QStringLiteral("postgresql://jxc_pw@/%1?host=%2").arg(dbname, qEnvironmentVariable("JXC_PG_HOST"));
+    QTemporaryDir dir;
+    const QString passFile = dir.filePath(QStringLiteral("pgpass"));
+    const QByteArray oldPassFile = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    auto connectWith = [&](const QByteArray &line) {
+        QFile f(passFile);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(line);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        TdmMain dm(at);
+        const bool ok = dm.ConnectDatabase();
+        return ok ? QString() : dm.connectError();
+    };
+    const QString none = connectWith(QByteArray());
+    QVERIFY2(none.startsWith(QStringLiteral("连接数据库库失败(")) && none.contains(QStringLiteral("password")),
+             qPrintable(none));
+    const QString wrong = connectWith("*:*:" + dbname.toUtf8() + ":jxc_pw:falsch\n");
+    QVERIFY2(wrong.startsWith(QStringLiteral("连接数据库库失败(")) && wrong.contains(QStringLiteral("password")),
+             qPrintable(wrong));
+    const QByteArray right = "*:*:" + dbname.toUtf8() + ":jxc_pw:geheim\n";
+    // The right password, but no rights on the shop's tables: said so.
+    const QString noRights = connectWith(right);
+    QVERIFY2(noRights.startsWith(QStringLiteral("连接数据库库失败(")) &&
+                 noRights.contains(QStringLiteral("permission")),
+             qPrintable(noRights));
+    QVERIFY(shop.dm().ConnectDatabase()); // the shop's own connection, as the server's owner
+    SqlQuery::runUnprepared(QStringLiteral("grant select, insert, update, delete on all tables in schema public"
+                                           " to jxc_pw"));
+    SqlQuery::runUnprepared(QStringLiteral("grant usage, select, update on all sequences in schema public to jxc_pw"));
+    QCOMPARE(connectWith(right), QString());
+    qputenv("PGPASSFILE", oldPassFile);
+    QVERIFY(shop.dm().ConnectDatabase());
+    SqlQuery::runUnprepared(QStringLiteral("drop owned by jxc_pw"));
+    SqlQuery::runUnprepared(QStringLiteral("drop role jxc_pw"));
 }
 
 void TestPostgresShop::newShopOnTheServer()

@@ -105,11 +105,14 @@ static QString connectPostgres(const ShopLocation &loc, const QString &connectio
         return d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text()
                                                                 : d.lastError().databaseText().trimmed();
     QSqlQuery q(d);
-    if (!q.exec(QStringLiteral("select count(*) from information_schema.tables"
-                               " where table_schema=current_schema() and table_name='operator'")))
+    // The catalogue answers whatever the login may read; a login without rights on the shop's
+    // tables learns so from the first read ("permission denied for table …").
+    if (!q.exec(QStringLiteral("select to_regclass('operator') is not null")))
         return q.lastError().databaseText();
-    if (!q.next() || q.value(0).toInt() != 1)
+    if (!q.next() || !q.value(0).toBool())
         return QStringLiteral("不是本系统的数据库：%1").arg(loc.display());
+    if (!q.exec(QStringLiteral("select operno from operator limit 0")))
+        return q.lastError().databaseText().trimmed();
     if (!q.exec(QStringLiteral("set lock_timeout = '5s'")))
         return q.lastError().databaseText();
     return upgradeOlderShop(q);
