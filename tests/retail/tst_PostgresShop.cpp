@@ -39,6 +39,7 @@ private slots:
     void lostConnectionIsMadeAnew();
     void adminCommandsOnTheServer();
     void copyBetweenEngines();
+    void checksumSeesEveryCell();
     void initialisationStartsAfresh();
 };
 
@@ -423,6 +424,41 @@ void TestPostgresShop::copyBetweenEngines()
     QCOMPARE(sell({QStringLiteral("G1")}, 20).pid, qint64(2));
     onCopy.Disconnect();
     PgShop::Drop(ShopLocation::Parse(back).dbname);
+}
+
+// The copy's check: the same rows in another order agree, across engines; one cell changed
+// anywhere does not.
+void TestPostgresShop::checksumSeesEveryCell()
+{
+    PgShop shop;
+    SqlQuery::run(
+        QStringLiteral("insert into brand(brandno, brandname) values('B1', '甲'), ('B2', '乙'), ('B3', null)"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shop.db"));
+    QVERIFY(Schema::CreateShopDatabase(file, nullptr));
+    QCOMPARE(TdmMain::Open(file, QStringLiteral("other")), QString());
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("other")));
+    QVERIFY(
+        q.exec(QStringLiteral("insert into brand(brandno, brandname) values('B3', null), ('B2', '乙'), ('B1', '甲')")));
+    qint64 a = 0, b = 0;
+    const QString server = ShopCopy::TableChecksum(TdmMain::connectionName, QStringLiteral("brand"), &a);
+    QCOMPARE(ShopCopy::TableChecksum(QStringLiteral("other"), QStringLiteral("brand"), &b), server);
+    QCOMPARE(a, 3);
+    QCOMPARE(b, 3);
+    for (const char *change :
+         {"update brand set brandname='乙 ' where brandno='B2'", "update brand set brandname='' where brandno='B3'",
+          "update brand set brandno='b1' where brandno='B1'"}) {
+        QVERIFY(q.exec(QStringLiteral("savepoint s")));
+        QVERIFY(q.exec(QString::fromUtf8(change)));
+        QVERIFY2(ShopCopy::TableChecksum(QStringLiteral("other"), QStringLiteral("brand"), &b) != server, change);
+        QVERIFY(q.exec(QStringLiteral("rollback to s")));
+    }
+    q.finish();
+    {
+        QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"), false);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
 void TestPostgresShop::initialisationStartsAfresh()

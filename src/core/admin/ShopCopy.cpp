@@ -13,7 +13,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -184,7 +186,9 @@ QString TableChecksum(const QString &connection, const QString &table, qint64 *r
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select * from ") + table))
         return QString();
-    QStringList lines;
+    // Each row's digest, not its text: a table of a million lines is held in 32 MB. Sorted, so
+    // the engines' row orders do not count.
+    std::vector<std::array<char, 32>> digests;
     // Columns by name, so an engine's column order does not count.
     const QSqlRecord columns = q.record();
     QStringList names;
@@ -198,20 +202,24 @@ QString TableChecksum(const QString &connection, const QString &table, qint64 *r
     QList<int> order(columns.count());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) { return names[a] < names[b]; });
+    QCryptographicHash row(QCryptographicHash::Sha256);
     while (q.next()) {
         QStringList cells;
         for (int i : std::as_const(order))
             cells << names[i] + QLatin1Char('=') + text(q.value(i), numeric[i], dates[i]);
-        lines << cells.join(QLatin1Char('\t'));
+        row.reset();
+        row.addData(cells.join(QLatin1Char('\t')).toUtf8());
+        const QByteArray d = row.result();
+        std::array<char, 32> digest;
+        std::copy_n(d.constData(), digest.size(), digest.begin());
+        digests.push_back(digest);
     }
-    std::sort(lines.begin(), lines.end());
+    std::sort(digests.begin(), digests.end());
     if (rows)
-        *rows = lines.size();
+        *rows = qint64(digests.size());
     QCryptographicHash h(QCryptographicHash::Sha256);
-    for (const QString &l : std::as_const(lines)) {
-        h.addData(l.toUtf8());
-        h.addData("\n");
-    }
+    for (const auto &d : digests)
+        h.addData(QByteArrayView(d.data(), qsizetype(d.size())));
     return QString::fromLatin1(h.result().toHex());
 }
 
