@@ -95,7 +95,7 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
         if (progress)
             progress(table);
         // The new shop's first rows give way to the source's.
-        if (!w.exec(QStringLiteral("delete from ") + table))
+        if (!w.exec(Dialect::emptyTable(target, table)))
             return rollback(w.lastError().databaseText());
         // Streamed row by row: nothing else runs on the source meanwhile.
         QSqlQuery r(QSqlDatabase::database(kFrom, false));

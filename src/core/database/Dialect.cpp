@@ -56,6 +56,11 @@ QString beginSnapshot(const QSqlDatabase &db)
     return isPostgres(db) ? QStringLiteral("begin isolation level repeatable read read only") : QStringLiteral("begin");
 }
 
+QString emptyTable(const QSqlDatabase &db, const QString &table)
+{
+    return (isPostgres(db) ? QStringLiteral("truncate table ") : QStringLiteral("delete from ")) + table;
+}
+
 QString afterBulkLoad(const QSqlDatabase &db)
 {
     return isPostgres(db) ? QStringLiteral("analyze") : QString();

@@ -18,6 +18,9 @@ QString beginWrite(const QSqlDatabase &db);
 // Statement that opens a read-only transaction in which every table is read as it stood at
 // one moment, whatever other tills write meanwhile.
 QString beginSnapshot(const QSqlDatabase &db);
+// Statement that empties `table` (one of the program's own) inside a transaction: a server
+// drops the rows whole instead of row by row (undone by a rollback all the same).
+QString emptyTable(const QSqlDatabase &db, const QString &table);
 // Statement to run after many rows were loaded at once (a server plans by its statistics);
 // empty when there is none.
 QString afterBulkLoad(const QSqlDatabase &db);
