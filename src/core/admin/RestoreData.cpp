@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "MainDM.h"
+#include "MyFun.h"
 #include "Schema.h"
 #include "ShopCopy.h"
 #include "Sql.h"
@@ -175,7 +176,10 @@ static CheckResult restoreOnServer(TdmMain &dm, const QString &archive, const Pr
     auto fail = [](const QString &why) {
         return CheckResult::Refuse(QStringLiteral("恢复失败(") + why + QLatin1Char(')'), MsgKind::Error);
     };
-    QTemporaryDir scratch;
+    // Unpacked in the program's data folder (a real disk, never a small temporary area).
+    const QString dataDir = QFileInfo(MyFun::DatabasePath()).absolutePath();
+    QDir().mkpath(dataDir);
+    QTemporaryDir scratch(QDir(dataDir).filePath(QStringLiteral("tesjxc.db.restore-XXXXXX")));
     if (!scratch.isValid())
         return fail(scratch.errorString());
     const QString unpacked = scratch.filePath(QStringLiteral("tesjxc.db"));
