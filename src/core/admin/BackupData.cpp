@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QTemporaryFile>
-#include <algorithm>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -47,7 +46,24 @@ static sqlite3 *rawHandle()
     return h;
 }
 
-static void copyFromServer(const QString &target, const Progress &progress);
+// A shop on a server is copied, in one snapshot and checked table by table, into a shop file
+// `target`, which the archive then holds as it holds a file shop's copy: one archive
+// format for both engines, restorable on either.
+static void copyFromServer(const QString &target, const Progress &progress)
+{
+    QFile::remove(target);
+    const ShopCopy::Result r = ShopCopy::Copy(TdmMain::instance()->path(), target, ShopCopy::PercentProgress(progress));
+    if (!r.ok)
+        throw DbError(r.message);
+    // Archived as a file shop's copy is: one file, no journal beside it.
+    sqlite3 *h = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(target).constData(), &h) == SQLITE_OK &&
+                    sqlite3_exec(h, "pragma journal_mode=delete", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QString why = QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
+    sqlite3_close(h);
+    if (!ok)
+        throw DbError(why);
+}
 
 void CopyDatabase(const QString &target, const Progress &progress)
 {
@@ -155,30 +171,6 @@ void writeArchive(const QString &archive, const QString &file, const QString &en
     }
 }
 } // namespace
-
-// A shop on a server is copied, in one snapshot and checked table by table, into a shop file
-// in `folder`, which the archive then holds as it holds a file shop's copy: one archive
-// format for both engines, restorable on either.
-static void copyFromServer(const QString &target, const Progress &progress)
-{
-    QFile::remove(target);
-    const int tables = std::max(1, ShopCopy::TableCount());
-    int done = 0;
-    const ShopCopy::Result r = ShopCopy::Copy(TdmMain::instance()->path(), target, [&](const QString &) {
-        if (progress)
-            progress(++done * 100 / tables);
-    });
-    if (!r.ok)
-        throw DbError(r.message);
-    // Archived as a file shop's copy is: one file, no journal beside it.
-    sqlite3 *h = nullptr;
-    const bool ok = sqlite3_open(QFile::encodeName(target).constData(), &h) == SQLITE_OK &&
-                    sqlite3_exec(h, "pragma journal_mode=delete", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const QString why = QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
-    sqlite3_close(h);
-    if (!ok)
-        throw DbError(why);
-}
 
 CheckResult Backup(const QString &folder, QString *archive, const Progress &progress, const QDateTime &at)
 {

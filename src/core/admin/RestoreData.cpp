@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <algorithm>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -168,14 +167,17 @@ QString openRestored(TdmMain &dm)
 
 } // namespace
 
+// "恢复失败(…)": what a restore that changed nothing says.
+static CheckResult fail(const QString &why)
+{
+    return CheckResult::Refuse(QStringLiteral("恢复失败(") + why + QLatin1Char(')'), MsgKind::Error);
+}
+
 // A shop on a server: the archive's shop file is unpacked and checked as for a file shop, then
 // its rows replace the server's in one transaction, checked table by table; on any failure
 // the server's rows stay as they were.
 static CheckResult restoreOnServer(TdmMain &dm, const QString &archive, const Progress &progress)
 {
-    auto fail = [](const QString &why) {
-        return CheckResult::Refuse(QStringLiteral("恢复失败(") + why + QLatin1Char(')'), MsgKind::Error);
-    };
     // Unpacked in the program's data folder (a real disk, never a small temporary area).
     const QString dataDir = QFileInfo(MyFun::DatabasePath()).absolutePath();
     QDir().mkpath(dataDir);
@@ -190,15 +192,8 @@ static CheckResult restoreOnServer(TdmMain &dm, const QString &archive, const Pr
     }
     if (const QString why = CheckShopDatabase(unpacked); !why.isEmpty())
         return fail(why);
-    const int tables = std::max(1, ShopCopy::TableCount());
-    int done = 0;
-    const ShopCopy::Result r = ShopCopy::Copy(
-        unpacked, dm.path(),
-        [&](const QString &) {
-            if (progress)
-                progress(40 + ++done * 60 / tables);
-        },
-        ShopCopy::Target::Replace);
+    const ShopCopy::Result r =
+        ShopCopy::Copy(unpacked, dm.path(), ShopCopy::PercentProgress(progress, 40, 60), ShopCopy::Target::Replace);
     if (!r.ok)
         return fail(r.message);
     if (progress)
@@ -256,9 +251,6 @@ CheckResult Restore(const QString &archive, const Answers &yes, const Progress &
     if (!yes.contains(Question::ConfirmRestore))
         return CheckResult::Ask(Question::ConfirmRestore, QStringLiteral("确认要把文件\n") + fi.absoluteFilePath() +
                                                               QStringLiteral("\n恢复到系统中吗？"));
-    auto fail = [](const QString &why) {
-        return CheckResult::Refuse(QStringLiteral("恢复失败(") + why + QLatin1Char(')'), MsgKind::Error);
-    };
     TdmMain *dm = TdmMain::instance();
     if (!dm)
         return fail(QStringLiteral("数据库未连接"));

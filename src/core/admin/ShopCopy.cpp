@@ -223,9 +223,13 @@ QString TableChecksum(const QString &connection, const QString &table, qint64 *r
     return QString::fromLatin1(h.result().toHex());
 }
 
-int TableCount()
+std::function<void(const QString &)> PercentProgress(const std::function<void(int)> &progress, int from, int span)
 {
-    return int(schemaTables().size());
+    if (!progress)
+        return {};
+    const int tables = std::max(1, int(schemaTables().size()));
+    return
+        [progress, from, span, tables, done = 0](const QString &) mutable { progress(from + ++done * span / tables); };
 }
 
 Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress, Target target)

@@ -24,8 +24,9 @@ enum class Target { New, Replace };
 // hears each table's name.
 Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress = {},
             Target target = Target::New);
-// The number of tables a copy goes through (for progress).
-int TableCount();
+// A copy's table-by-table progress as percentages from `from` to `from + span`.
+std::function<void(const QString &)> PercentProgress(const std::function<void(int)> &progress, int from = 0,
+                                                     int span = 100);
 
 // The checksum of a table's rows as the copy compares them: values in a form both engines
 // give alike (numbers as numbers, empty as empty), rows in a fixed order.

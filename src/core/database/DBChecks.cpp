@@ -116,14 +116,25 @@ bool HasDocuments()
     return SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toLongLong() > 0;
 }
 
+// The text anywhere in code, name, model, bar code or help code, bound as :t; made once per
+// engine (the till asks it at every scan).
+static const QString &goodsContains()
+{
+    static QString forFile, forServer;
+    QString &c = Dialect::isPostgres() ? forServer : forFile;
+    if (c.isEmpty()) {
+        QStringList any;
+        for (const char *column : {"g.spno", "g.spname", "g.spmodal", "g.barcode", "g.hlpcode"})
+            any << Dialect::containsText(QLatin1String(column));
+        c = QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    return c;
+}
+
 QString GoodsSearchCondition(const QString &text, QVariantMap &params)
 {
-    // The text anywhere in code, name, model, bar code or help code.
     params.insert(QStringLiteral(":t"), LikeContains(text));
-    QStringList any;
-    for (const char *column : {"g.spno", "g.spname", "g.spmodal", "g.barcode", "g.hlpcode"})
-        any << Dialect::containsText(QLatin1String(column));
-    const QString contains = QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    const QString &contains = goodsContains();
     const QString index = Dialect::goodsIndexFilter(text, params);
     return index.isEmpty() ? contains : index + QStringLiteral(" and ") + contains;
 }

@@ -21,8 +21,10 @@ qint64 NextPid(); // above every id of djm and djm2
 QString NextDocNo(const QString &djtype);
 // Inside the save's transaction: the id or number, taken by one statement that increments
 // its counter and returns it, so two tills saving at once never get the same one.
-qint64 TakePid();                         // above every id of djm and djm2
-qint64 TakeHeldPid();                     // above every id of djm3
+qint64 TakePid();     // above every id of djm and djm2
+qint64 TakeHeldPid(); // above every id of djm3
+// Statements that move a server's id sequences past the stored ids (after a copy).
+QStringList LevelIdSequences();
 QString TakeDocNo(const QString &djtype); // raises for a type without a numbering row
 
 // ---- reference checks: true when something still refers to the value ---------------

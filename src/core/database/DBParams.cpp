@@ -66,14 +66,21 @@ namespace {
 
 // The next id of counter row `name` of djparams, never at or below the ids already in
 // `tables` (rows written by older versions or by hand). The row is added when missing.
+// The greatest of `first` and the ids stored in `tables`, as an expression of a server's SQL
+// or a file's.
+QString aboveStoredIds(const QString &first, const QStringList &tables, bool server)
+{
+    QStringList floors{first};
+    for (const QString &t : tables)
+        floors << QStringLiteral("(select coalesce(max(pid),0) from %1)").arg(t);
+    return Dialect::greatest(floors, server);
+}
+
 qint64 takeId(const QString &name, const QStringList &tables)
 {
     RequireTransaction(QStringLiteral("取单据号码"));
-    QStringList floors{QStringLiteral("coalesce(maxno,0)")};
-    for (const QString &t : tables)
-        floors << QStringLiteral("(select coalesce(max(pid),0) from %1)").arg(t);
     const QString sql = QStringLiteral("update djparams set maxno=%1+1 where djtype=:name returning maxno")
-                            .arg(Dialect::greatest(floors));
+                            .arg(aboveStoredIds(QStringLiteral("coalesce(maxno,0)"), tables, false));
     for (int attempt = 0; attempt < 2; ++attempt) {
         SqlQuery q(sql);
         q.bind(QStringLiteral(":name"), name).exec();
@@ -97,10 +104,8 @@ qint64 takeId(const QString &name, const QStringList &tables)
 qint64 fromSequence(const QString &sequence, const QStringList &tables)
 {
     RequireTransaction(QStringLiteral("取单据号码"));
-    QStringList floors{QStringLiteral("0")};
-    for (const QString &t : tables)
-        floors << QStringLiteral("(select coalesce(max(pid),0) from %1)").arg(t);
-    SqlQuery q(QStringLiteral("select nextval('%1'), %2").arg(sequence, Dialect::greatest(floors)));
+    SqlQuery q(
+        QStringLiteral("select nextval('%1'), %2").arg(sequence, aboveStoredIds(QStringLiteral("0"), tables, true)));
     q.exec();
     if (!q.next())
         throw DbError(QStringLiteral("无法取得单据号码(%1)").arg(sequence));
@@ -116,18 +121,52 @@ qint64 fromSequence(const QString &sequence, const QStringList &tables)
 
 } // namespace
 
+namespace {
+
+// Ids of one kind: a server's sequence, a file's counter row of djparams, the tables they are
+// stored in.
+struct IdCounter {
+    QString sequence, row;
+    QStringList tables;
+};
+
+const IdCounter &documentIds()
+{
+    static const IdCounter c{
+        QStringLiteral("jxc_pid"), QStringLiteral("ID"), {QStringLiteral("djm"), QStringLiteral("djm2")}};
+    return c;
+}
+
+const IdCounter &heldIds()
+{
+    static const IdCounter c{QStringLiteral("jxc_heldpid"), QStringLiteral("HELD"), {QStringLiteral("djm3")}};
+    return c;
+}
+
+qint64 take(const IdCounter &c)
+{
+    return Dialect::isPostgres() ? fromSequence(c.sequence, c.tables) : takeId(c.row, c.tables);
+}
+
+} // namespace
+
 qint64 TakePid()
 {
-    if (Dialect::isPostgres())
-        return fromSequence(QStringLiteral("jxc_pid"), {QStringLiteral("djm"), QStringLiteral("djm2")});
-    return takeId(QStringLiteral("ID"), {QStringLiteral("djm"), QStringLiteral("djm2")});
+    return take(documentIds());
 }
 
 qint64 TakeHeldPid()
 {
-    if (Dialect::isPostgres())
-        return fromSequence(QStringLiteral("jxc_heldpid"), {QStringLiteral("djm3")});
-    return takeId(QStringLiteral("HELD"), {QStringLiteral("djm3")});
+    return take(heldIds());
+}
+
+QStringList LevelIdSequences()
+{
+    QStringList out;
+    for (const IdCounter *c : {&documentIds(), &heldIds()})
+        out << QStringLiteral("select setval('%1', %2 + 1, false)")
+                   .arg(c->sequence, aboveStoredIds(QStringLiteral("0"), c->tables, true));
+    return out;
 }
 
 } // namespace DBFun

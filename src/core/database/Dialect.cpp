@@ -1,8 +1,9 @@
 #include "Dialect.h"
 
-#include "Sql.h"
-
+#include "DBFun.h"
 #include "MainDM.h"
+#include "MyFun.h"
+#include "Sql.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -105,13 +106,11 @@ QVariant readValue(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                            : QVariant(QMetaType(QMetaType::QString));
+        return dt.isValid() ? QVariant(MyFun::DateTimeText(dt)) : QVariant(QMetaType(QMetaType::QString));
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
-                           : QVariant(QMetaType(QMetaType::QString));
+        return d.isValid() ? QVariant(MyFun::DateText(d)) : QVariant(QMetaType(QMetaType::QString));
     }
     default:
         return v;
@@ -120,10 +119,15 @@ QVariant readValue(const QVariant &v)
 
 QString greatest(const QStringList &expressions)
 {
+    return greatest(expressions, isPostgres());
+}
+
+QString greatest(const QStringList &expressions, bool postgres)
+{
     if (expressions.size() == 1)
         return expressions.first();
-    return (isPostgres() ? QStringLiteral("greatest(") : QStringLiteral("max(")) +
-           expressions.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return (postgres ? QStringLiteral("greatest(") : QStringLiteral("max(")) + expressions.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
 }
 
 bool mayRetry(const QString &errorCode)
@@ -177,10 +181,7 @@ QStringList levelIdCounters(const QSqlDatabase &db)
         out << QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), coalesce((select max(%2) from %1), 0)"
                               " + 1, false)")
                    .arg(ids.value(0).toString(), ids.value(1).toString());
-    out << QStringLiteral("select setval('jxc_pid', greatest((select max(pid) from djm), (select max(pid) from djm2),"
-                          " 0) + 1, false)")
-        << QStringLiteral("select setval('jxc_heldpid', coalesce((select max(pid) from djm3), 0) + 1, false)");
-    return out;
+    return out + DBFun::LevelIdSequences();
 }
 
 QString tableExists()

@@ -41,6 +41,7 @@ bool isDateColumn(const QString &name);
 QVariant readValue(const QVariant &v);
 // The greatest of several expressions (SQLite's many-argument max, PostgreSQL's greatest).
 QString greatest(const QStringList &expressions);
+QString greatest(const QStringList &expressions, bool postgres);
 // A save that failed only because other tills held the rows it needed (a lock wait that
 // ran out, a serialisation failure) may be tried again, up to saveAttempts() in all.
 // SQLite already waits for its lock (busy timeout), so there it is tried once.

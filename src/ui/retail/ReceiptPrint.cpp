@@ -28,6 +28,14 @@ QPrinterInfo printerOf(const ReceiptSettings &s)
 
 namespace ReceiptPrint {
 
+// The receipt laid out on a page of its own length and painted on `printer`.
+static bool printWhole(QPrinter *printer, const Receipt &r, int paperMm)
+{
+    const QStringList lines = Receipts::Layout(r, paperMm);
+    Prepare(printer, int(lines.size()), paperMm);
+    return Paint(printer, lines, paperMm);
+}
+
 void Prepare(QPrinter *printer, int lineCount, int paperMm)
 {
     const double height = kTopMm + lineCount * kLineMm + kFeedMm;
@@ -88,10 +96,8 @@ bool Print(const Receipt &r, const ReceiptSettings &s, QString *error)
                                          : QStringLiteral("找不到打印机“%1”").arg(s.printer);
         return false;
     }
-    const QStringList lines = Receipts::Layout(r, s.paperMm);
     QPrinter printer(info, QPrinter::HighResolution);
-    Prepare(&printer, int(lines.size()), s.paperMm);
-    if (Paint(&printer, lines, s.paperMm))
+    if (printWhole(&printer, r, s.paperMm))
         return true;
     if (error)
         *error = QStringLiteral("打印机“%1”无法打印").arg(info.printerName());
@@ -100,12 +106,10 @@ bool Print(const Receipt &r, const ReceiptSettings &s, QString *error)
 
 bool PrintToPdf(const Receipt &r, int paperMm, const QString &fileName, QString *error)
 {
-    const QStringList lines = Receipts::Layout(r, paperMm);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
-    Prepare(&printer, int(lines.size()), paperMm);
-    if (Paint(&printer, lines, paperMm) && QFileInfo(fileName).size() > 0)
+    if (printWhole(&printer, r, paperMm) && QFileInfo(fileName).size() > 0)
         return true;
     if (error)
         *error = QStringLiteral("无法写入文件 %1").arg(fileName);
