@@ -1,5 +1,8 @@
 #include "MainFrm.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include "AppSession.h"
 
 #include "Banner.h"
@@ -12,6 +15,7 @@
 #include "ScreenRegistry.h"
 #include "Session.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QGuiApplication>
@@ -23,6 +27,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -195,6 +200,9 @@ QWidget *TfrmMain::buildWorkspace()
     m_pager->setCornerWidget(list, Qt::TopRightCorner);
 
     connect(m_pager, &QTabWidget::tabCloseRequested, this, [this](int index) { pager1ClosePage(index); });
+    // The page's keys work as soon as it is current again, wherever the keyboard was before.
+    connect(m_pager, &QTabWidget::currentChanged, this,
+            [this] { QTimer::singleShot(0, this, &TfrmMain::focusCurrentPage); });
     connect(m_home, &THomePage::shortcutClicked, this, &TfrmMain::homeShortcutClick);
     return m_pager;
 }
@@ -226,6 +234,25 @@ void TfrmMain::CollapseNavPanel()
     m_leftHost->setMaximumWidth(m_leftStrip->width());
     m_splitter->setSizes({m_leftStrip->width(), m_splitter->width()});
     m_navCollapsed = true;
+    focusCurrentPage();
+}
+
+void TfrmMain::focusCurrentPage()
+{
+    QWidget *page = m_pager->currentWidget();
+    if (!page || !page->isVisible())
+        return;
+    QWidget *now = QApplication::focusWidget();
+    if (now && (now == page || page->isAncestorOf(now)))
+        return;
+    if (now && now->window() != this)
+        return; // a dialog has the keyboard
+    QWidget *screen = ScreenOf(page);
+    QWidget *target = page->focusWidget();
+    if (!target || !target->isVisible() || !target->isEnabled())
+        target = screen ? screen : page;
+    activateWindow();
+    target->setFocus();
 }
 
 void TfrmMain::RestoreNavPanel()

@@ -79,6 +79,9 @@ private:
     QWidget *buildWorkspace();
     void buildStatusBar();
     void CollapseOtherGroups(int expanded);
+    // The keyboard goes to the current page (its last focused control, else the screen) unless
+    // it is already there; after a page change and after the navigation panel is collapsed.
+    void focusCurrentPage();
     void homeShortcutClick(int index);
     bool askScreensToClose();
 

@@ -164,6 +164,19 @@ void TestRetailSale::giftAndReturn()
     QVERIFY(s.MarkReturn()); // a gift taken back: negative again at the rate's price
     QCOMPARE(lineText(s.lines()[0]), QStringLiteral("退货|-2|0.5|5|-10"));
     QCOMPARE(s.header().hjje, -10.0);
+
+    // A line sold at 80.00 after 5.50 off (rate 0.94 only rounded) is refunded at 80.00, not
+    // at 85.50 × 0.94 = 80.37.
+    s.AddLine(QStringLiteral("G2"));
+    QVERIFY(s.ApplyAmountOff(RetailSale::Mode::Line, 5.5).ok());
+    QCOMPARE(lineText(s.lines()[1]), QStringLiteral("销售|1|0.94|80|80"));
+    QVERIFY(s.MarkReturn());
+    QCOMPARE(lineText(s.lines()[1]), QStringLiteral("退货|-1|0.94|80|-80"));
+    // An amount off below 0 would raise the price.
+    const CheckResult up = s.ApplyAmountOff(RetailSale::Mode::Line, -2);
+    QCOMPARE(up.message, QStringLiteral("优惠金额不能小于0"));
+    QCOMPARE(s.ApplyAmountOff(RetailSale::Mode::All, -2).message, QStringLiteral("优惠金额不能小于0"));
+    QCOMPARE(lineText(s.lines()[1]), QStringLiteral("退货|-1|0.94|80|-80"));
 }
 
 void TestRetailSale::memberRepricesAndClears()
@@ -180,9 +193,9 @@ void TestRetailSale::memberRepricesAndClears()
     QCOMPARE(s.member().name, QStringLiteral("王"));
     QCOMPARE(s.member().typeName, QStringLiteral("会员价卡"));
     QCOMPARE(s.header().membercode, QStringLiteral("M-VIP"));
-    // Every line by the rule, gifts and returns included; types and quantities stay.
-    QCOMPARE(linesText(s), QStringLiteral("赠送|1|1|8|8; 退货|-1|1|80|-80; 销售|1|1|3|3"));
-    QCOMPARE(s.header().hjje, -69.0);
+    // Every line by the rule, returns included; a gift stays given away. Types and quantities stay.
+    QCOMPARE(linesText(s), QStringLiteral("赠送|1|1|0|0; 退货|-1|1|80|-80; 销售|1|1|3|3"));
+    QCOMPARE(s.header().hjje, -77.0);
 
     const CheckResult ask = s.BeginChooseMember();
     QVERIFY(ask.asking());
@@ -191,7 +204,7 @@ void TestRetailSale::memberRepricesAndClears()
     QVERIFY(s.BeginChooseMember({Question::ClearMember}).ok());
     QVERIFY(!s.member().chosen());
     QVERIFY(s.header().membercode.isEmpty());
-    QCOMPARE(linesText(s), QStringLiteral("赠送|1|1|10|10; 退货|-1|1|85.5|-85.5; 销售|1|1|3.33|3.33"));
+    QCOMPARE(linesText(s), QStringLiteral("赠送|1|1|0|0; 退货|-1|1|85.5|-85.5; 销售|1|1|3.33|3.33"));
 
     QCOMPARE(s.ChooseMember(QStringLiteral("NOBODY")).message, QStringLiteral("会员不存在"));
     QVERIFY(!s.member().chosen());
@@ -257,9 +270,9 @@ void TestRetailSale::adjustments_data()
     QTest::newRow("off, line of quantity 0") << "SL1 0; DIS1 0"
                                              << "销售|0|1|10|0; 销售|1|1|85.5|85.5"
                                              << "";
-    QTest::newRow("off, line, negative raises") << "DIS1 -2"
-                                                << "销售|1|1.2|12|12; 销售|1|1|85.5|85.5"
-                                                << "";
+    QTest::newRow("off below 0 refused") << "DIS1 -2"
+                                         << "销售|1|1|10|10; 销售|1|1|85.5|85.5"
+                                         << "优惠金额不能小于0";
     // 95.50 less 19 over a list total of 95.50: one rate of 0.80 on every line.
     QTest::newRow("off, sale") << "DIS2 19"
                                << "销售|1|0.8|8|8; 销售|1|0.8|68.4|68.4"

@@ -76,6 +76,7 @@ private slots:
     void holdAndRecall();
     void holdAndRecallFailures();
     void returnByDocument();
+    void returnTakesBackTheMembersPoints();
     void newPayMethodIsOffered();
 };
 
@@ -408,6 +409,32 @@ void TestRetailSave::returnByDocument()
     QVERIFY(s.SaveDocument(shop.session, back).ok());
     QCOMPARE(rows("select spno, lssl from bala order by spno"), QStringLiteral("G1|0; G3|0"));
     QCOMPARE(rows("select hjje, skje from djm where pid=2"), QStringLiteral("-20|-20"));
+}
+
+// The member of the past sale comes back with its return, so the points its goods earned and the
+// amount it added go back too.
+void TestRetailSave::returnTakesBackTheMembersPoints()
+{
+    RetailShop shop;
+    const QString before = rows("select hjscore, hjje from member where membercode='M-ZK'");
+    RetailSale s = shop.newSale();
+    QVERIFY(s.ChooseMember(QStringLiteral("M-ZK")).ok());
+    s.AddLine(QStringLiteral("G2")); // 85.50 × 0.85 = 72.68: 7 points
+    Checkout c(s.header().hjje);
+    QVERIFY(c.PayCash(100));
+    QVERIFY(s.SaveDocument(shop.session, c).ok());
+    const qint64 past = s.saved().pid;
+    QCOMPARE(rows("select hjscore from member where membercode='M-ZK'"), QStringLiteral("17"));
+
+    QVERIFY(!s.member().chosen());
+    QVERIFY(s.ReturnByDocument(past).ok());
+    QCOMPARE(s.member().code, QStringLiteral("M-ZK"));
+    QCOMPARE(s.lines().at(0).price, 72.68); // the price it was sold at, not re-priced
+    Checkout back(s.header().hjje);
+    QVERIFY(back.PayCash(back.cashDefault()));
+    QVERIFY(s.SaveDocument(shop.session, back).ok());
+    QCOMPARE(rows("select membercode from djm where pid=" + QString::number(s.saved().pid)), QStringLiteral("M-ZK"));
+    QCOMPARE(rows("select hjscore, hjje from member where membercode='M-ZK'"), before);
 }
 
 void TestRetailSave::newPayMethodIsOffered()

@@ -19,14 +19,18 @@
 #include "UpDj.h"
 #include "UserInput.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +84,9 @@ private slots:
     void returnAgainstTodaysSale();
     void paymentMethodsKeysAndCash();
     void receipts();
+    void keyboardStaysWithTheTill();
+    void emptiedBoxesAndLargeChange();
+    void bandsFitAtTheSmallestScreen();
 };
 
 void TestTillScreens::scanQuantityMemberAndCash()
@@ -149,10 +156,18 @@ void TestTillScreens::entryLookupsAndTillCharacters()
     // A full barcode is taken at once although another goods' code contains it.
     scan(w, QStringLiteral("6901"));
     QCOMPARE(lineCodes(w), QStringList{"G1x1"});
-    // Nothing matches: the message, the box emptied.
+    // Nothing matches: the word in the band (no box to dismiss), the box emptied, and the next
+    // scan straight after it is rung up.
     scan(w, QStringLiteral("zzz"));
-    QCOMPARE(msgs.lastText(), QStringLiteral("商品不存在"));
+    QCOMPARE(msgs.texts(), QStringList());
+    QCOMPARE(w.pnlTip->text(), QStringLiteral("商品不存在"));
+    QCOMPARE(w.pnlTip->styleSheet(), QStringLiteral("color: red;"));
     QCOMPARE(w.edtInput->text(), QString());
+    QCOMPARE(w.focusWidget(), w.edtInput);
+    scan(w, QStringLiteral("6902"));
+    QCOMPARE(lineCodes(w), (QStringList{"G1x1", "G2x1"}));
+    w.edtInput->clear();
+    key(w.edtInput, Qt::Key_Delete);
     // A name shared by two goods opens the picker with the text.
     QVERIFY(OnNextModal<TfrmSelGoods>([&] { scan(w, QStringLiteral("可乐")); },
                                       [](TfrmSelGoods *d) {
@@ -476,6 +491,197 @@ void TestTillScreens::receipts()
         QVERIFY(m.hasMatch());
         QVERIFY2(qAbs(m.captured(1).toDouble() - paper / 25.4 * 72) < 1, qPrintable(m.captured(1)));
     }
+}
+
+
+// Keys typed where the keyboard is, as a scanner and a cashier do: not into a chosen widget.
+static void typeAtFocus(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        QTest::keyClick(w, c.toLatin1());
+    }
+}
+
+static void enterAtFocus()
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+void TestTillScreens::keyboardStaysWithTheTill()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    w.resize(1024, 700);
+    QVERIFY(ShowActive(w));
+    // A card payment of the exact amount: the amount dialog and checkout close together, and
+    // the next scan goes to the goods box without a click.
+    scan(w, QStringLiteral("6902"));
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) {
+                                       OnNextModal<TfrmNewJe>([&] { key(d->edtCash, Qt::Key_F2); },
+                                                              [](TfrmNewJe *j) {
+                                                                  Retype(j->edtInput, QStringLiteral("85.5"));
+                                                                  key(j->edtInput, Qt::Key_Return, QStringLiteral("\r"));
+                                                                  key(j->focusWidget(), Qt::Key_Return,
+                                                                      QStringLiteral("\r"));
+                                                              });
+                                   }));
+    QCOMPARE(count("djm"), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), w.edtInput);
+    QCOMPARE(QApplication::activeWindow(), w.window());
+    typeAtFocus(QStringLiteral("6901"));
+    enterAtFocus();
+    QCOMPARE(lineCodes(w), QStringList{"G1x1"});
+
+    // Del at checkout removes the payment just made, not the cash before it.
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) {
+                                       Retype(d->edtCash, QStringLiteral("4"));
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                       OnNextModal<TfrmNewJe>([&] { key(d->edtCash, Qt::Key_F2); },
+                                                              [](TfrmNewJe *j) {
+                                                                  Retype(j->edtInput, QStringLiteral("3"));
+                                                                  key(j->edtInput, Qt::Key_Return, QStringLiteral("\r"));
+                                                                  key(j->focusWidget(), Qt::Key_Return,
+                                                                      QStringLiteral("\r"));
+                                                              });
+                                       QCOMPARE(d->grid->table()->rows(), 2);
+                                       QCOMPARE(d->grid->currentRow(), 1);
+                                       key(d->edtCash, Qt::Key_Delete);
+                                       QCOMPARE(d->grid->table()->rows(), 1);
+                                       QCOMPARE(d->grid->cellText(0, 0), QStringLiteral("现金"));
+                                       d->reject();
+                                   }));
+    QTRY_COMPARE(QApplication::focusWidget(), w.edtInput);
+
+    // Every function button shows its key.
+    for (int i = 0; i < w.menu->count(); ++i)
+        if (w.menu->item(i).code == QLatin1String("SAVE")) {
+            auto *hint = w.menu->button(i)->findChild<QLabel *>(QStringLiteral("lblKey"));
+            QVERIFY(hint);
+            QCOMPARE(hint->text(), QStringLiteral("+"));
+        }
+}
+
+void TestTillScreens::emptiedBoxesAndLargeChange()
+{
+    RetailShop shop;
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+    scan(w, QStringLiteral("G2"));
+    // An emptied box is refused with the dialog's own words; the line keeps its price.
+    struct Case {
+        Qt::Key key;
+        QString text;
+        QString message;
+    };
+    for (const Case &c : {Case{Qt::Key_F3, QString(), QStringLiteral("请输入折扣值")},
+                          Case{Qt::Key_Asterisk, QStringLiteral("*"), QStringLiteral("请输入数量值")},
+                          Case{Qt::Key_F5, QString(), QStringLiteral("请输入新价格")},
+                          Case{Qt::Key_F4, QString(), QStringLiteral("请输入优惠金额")}}) {
+        msgs.clear();
+        QVERIFY(OnNextModal<TfrmLineAdjust>([&] { key(w.edtInput, c.key, c.text); },
+                                            [&](TfrmLineAdjust *d) {
+                                                d->edtInput->clear();
+                                                d->buttons.first()->click();
+                                                QCOMPARE(msgs.lastText(), c.message);
+                                                QVERIFY(d->isVisible());
+                                                d->reject();
+                                            }));
+        QCOMPARE(w.sale().lines().at(0).je, 85.5);
+    }
+
+    // Cash of 5,000 for 85.50: the cashier is asked; No keeps checkout open and stores nothing.
+    msgs.answers = {false, true};
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [&](TfrmCheck *d) {
+                                       Retype(d->edtCash, QStringLiteral("5000"));
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                       QCOMPARE(msgs.lastText(), QStringLiteral("找零金额较大，是否确认？"));
+                                       QVERIFY(d->isVisible());
+                                       QCOMPARE(count("djm"), 0);
+                                       Retype(d->edtCash, QStringLiteral("5000"));
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                   }));
+    QCOMPARE(count("djm"), 1);
+    QCOMPARE(TestDb::value("select zlje from djm").toDouble(), 4914.5);
+}
+
+// The till at the width its page has at 1024×768 with the navigation panel open (819 of 1024).
+void TestTillScreens::bandsFitAtTheSmallestScreen()
+{
+    RetailShop shop;
+    TestDb::exec("insert into goods(spno, spname, spmodal, spdw, lsprice) values('BIG', '特大号商品名称很长很长', "
+                 "'XL-2000', '台', 99999999.99)");
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    w.resize(819, 640);
+    QVERIFY(ShowActive(w));
+    scan(w, QStringLiteral("BIG"));
+    auto fits = [](QLabel *l) {
+        return QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width();
+    };
+    QVERIFY(fits(w.pnlTip));
+    QCOMPARE(w.grid->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) {
+                                       Retype(d->edtCash, QStringLiteral("99999999.99"));
+                                       key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
+                                   }));
+    QVERIFY(w.pnlTip->text().contains(QStringLiteral("找零：0.00")));
+    QVERIFY2(fits(w.pnlTip), qPrintable(w.pnlTip->text()));
+
+    // A member who earns no points: the title band is empty after the sale; one who earns
+    // them: the points, right-aligned.
+    for (const QString &card : {QStringLiteral("M-LS"), QStringLiteral("M-ZK")}) {
+        scan(w, QStringLiteral("G1"));
+        OnNextModal<TfrmSelMember>([&] { key(w.edtInput, Qt::Key_F2); },
+                                   [&](TfrmSelMember *d) { pickMember(d, card); });
+        QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                       [](TfrmCheck *d) { key(d->edtCash, Qt::Key_Return, QStringLiteral("\r")); }));
+        if (card == QLatin1String("M-LS")) {
+            QCOMPARE(w.pnlTitle->text(), QString());
+        } else {
+            QVERIFY(w.pnlTitle->text().startsWith(QStringLiteral("本单积分：")));
+            QVERIFY(w.pnlTitle->alignment() & Qt::AlignRight);
+        }
+    }
+
+    // The receipt printed from its preview keeps the roll's page, whatever paper the print
+    // dialog chose.
+    const std::optional<Receipt> r = Receipts::Load(1);
+    QVERIFY(r);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preview.pdf"));
+    QVERIFY(OnNextModal<QPrintPreviewDialog>(
+        [&] { ReceiptPrint::Preview(&w, *r, ReceiptSettings::Load()); },
+        [&](QPrintPreviewDialog *p) {
+            auto *print = p->findChild<QAction *>(QStringLiteral("actPrint"));
+            QVERIFY(print);
+            QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+            auto *button = p->findChild<QWidget *>(QStringLiteral("btnPrint"));
+            QVERIFY(button);
+            p->resize(1000, 700);
+            QTRY_VERIFY(button->isVisible());
+            QPrinter *pr = p->printer();
+            pr->setOutputFormat(QPrinter::PdfFormat);
+            pr->setOutputFileName(file);
+            pr->setPageSize(QPageSize(QPageSize::Letter));
+            emit p->paintRequested(pr);
+            p->reject();
+        }));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ")).match(QString::fromLatin1(f.readAll()));
+    QVERIFY(m.hasMatch());
+    QVERIFY2(qAbs(m.captured(1).toDouble() - 58 / 25.4 * 72) < 1, qPrintable(m.captured(1)));
 }
 
 QTEST_MAIN(TestTillScreens)

@@ -7,6 +7,8 @@ QString CheckResult::caption() const
         return QStringLiteral("错误");
     case MsgKind::Ask:
         return QStringLiteral("询问");
+    case MsgKind::Plain:
+        return QString();
     default:
         return QStringLiteral("提示");
     }

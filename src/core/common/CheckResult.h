@@ -11,7 +11,7 @@
 
 // How a message is shown: "提示" with the information icon, "提示" with the error icon,
 // "错误" with the error icon, or "询问" with Yes/No.
-enum class MsgKind { Info, Refuse, Error, Ask };
+enum class MsgKind { Info, Refuse, Error, Ask, Plain }; // Plain: information with an empty title
 
 // The questions an operation may ask before it goes on.
 enum class Question {

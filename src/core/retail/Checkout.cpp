@@ -129,6 +129,36 @@ bool Checkout::PayByMethod(const TFuncItemObject &method, double amount)
     return covered();
 }
 
+namespace {
+bool largeChange(double due, double tendered, double change)
+{
+    return change > 1000.005 || (due > 0.00001 && tendered > 100 * due + 0.00001);
+}
+} // namespace
+
+bool Checkout::LargeChangeByCash(double cash) const
+{
+    if (unusable(cash))
+        return false;
+    double others = 0;
+    bool replaced = false;
+    for (const Payment &p : m_rows) {
+        if (p.skno == Cash && !replaced) {
+            replaced = true; // the first cash row is the one a new cash entry replaces
+            continue;
+        }
+        others += p.skje;
+    }
+    return largeChange(m_due, cash, round2(others + cash - m_due));
+}
+
+bool Checkout::LargeChangeByMethod(double amount, const QString &zlflag) const
+{
+    if (unusable(amount) || zlflag == QLatin1String("T"))
+        return false; // no change is given back by such a method
+    return largeChange(m_due, amount, round2(m_received + amount - m_due));
+}
+
 bool Checkout::DeleteRow(int row)
 {
     if (row < 0 || row >= m_rows.size())

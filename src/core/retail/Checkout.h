@@ -21,6 +21,7 @@ struct Payment {
 struct FuncButton {
     QString caption; // at checkout: name, and "(" + key + modifier + ")" when the method has a key
     TFuncItemObject item;
+    QString keyName; // the key as the cashier reads it on the button ("F4", "+"); empty: none
 };
 
 class Checkout {
@@ -57,6 +58,11 @@ public:
     // the dialog closes with OK.
     bool PayByMethod(const TFuncItemObject &method, double amount);
     bool DeleteRow(int row); // false when there is no such row
+    // A change above 1,000.00, or a tender above 100 times what is due, is more often a typo than
+    // a note the customer handed over: the cashier confirms it first ("找零金额较大，是否确认？").
+    // `cash`: the cash box's value (it replaces an earlier cash row); `amount`: a method's payment.
+    bool LargeChangeByCash(double cash) const;
+    bool LargeChangeByMethod(double amount, const QString &zlflag) const;
     void RefreshPaid();
     bool covered() const { return m_due - m_received <= 0.00001; }
     // The amount that may earn points: every row whose method's jfflag is not "T".

@@ -71,6 +71,9 @@ CheckResult RetailSale::CheckAmountOff(Mode mode, double x) const
 {
     if (unusable(x))
         return tooLarge();
+    // An amount off never raises a price.
+    if (x < 0)
+        return refuse(QStringLiteral("优惠金额不能小于0"));
     if (mode == Mode::Line) {
         const double je = m_current >= 0 ? m_lines[m_current].je : 0;
         if (x - je > 0.00001)

@@ -199,16 +199,20 @@ void RetailSale::PriceLine(int row)
     RefreshTotals();
 }
 
+// A gift line is given away whoever the member is: choosing or clearing one leaves it at 0.
 void RetailSale::RepriceLines()
 {
     for (SaleLine &l : m_lines)
-        priceLine(l, readGoods(l.spno));
+        if (l.opertype != LineType::Gift)
+            priceLine(l, readGoods(l.spno));
     RefreshTotals();
 }
 
 void RetailSale::ResetLinePrices()
 {
     for (SaleLine &l : m_lines) {
+        if (l.opertype == LineType::Gift)
+            continue;
         const GoodsInfo g = readGoods(l.spno);
         l.price1 = g.lsprice;
         l.zkd = 1;
@@ -236,8 +240,12 @@ bool RetailSale::MarkReturn()
     if (m_current < 0)
         return false;
     SaleLine &l = m_lines[m_current];
+    // A sold line is refunded at the price it was sold at (an amount off leaves a rate that is
+    // only rounded, so price1 × zkd would refund more than was paid); a gift line had no price
+    // and is refunded at its list price and rate.
+    if (l.opertype == LineType::Gift)
+        l.price = round2(l.price1 * l.zkd);
     l.opertype = LineType::Return;
-    l.price = round2(l.price1 * l.zkd);
     l.sl = -std::fabs(l.sl);
     lineChanged(l);
     RefreshTotals();

@@ -73,6 +73,7 @@ struct SavedSale {
     std::optional<qint64> points; // stored in the header's score; none when the sale earns no points
     QString summaryText;          // the red payment summary
     QString pointsText;           // "本单积分：N  " for a member who earns points, else empty
+    bool memberSale = false;      // a member was on the sale: the title band shows pointsText, even empty
 };
 
 class RetailSale {

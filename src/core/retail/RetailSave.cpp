@@ -98,6 +98,7 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
     // The points text compares the member's balance now with the one shown during the sale.
     const SaleMember member = m_member;
     m_saved = out;
+    m_saved.memberSale = member.chosen();
     try {
         if (member.earnsPoints()) {
             const double now = DBFun::MemberPoints(member.code);
@@ -249,8 +250,14 @@ CheckResult RetailSale::RecallSale(qint64 heldPid)
 CheckResult RetailSale::ReturnByDocument(qint64 pid)
 {
     if (!m_lines.isEmpty())
-        return CheckResult::Refuse(QStringLiteral("请先清空商品"));
+        return CheckResult::Refuse(QStringLiteral("请先清空商品"), MsgKind::Plain);
     RetailSale next = *this;
+    // The member of the past sale comes back with it, so the return takes back the points its
+    // goods earned; the lines keep the prices they were sold at.
+    SqlQuery m(QStringLiteral("select membercode from djm where pid=:pid"));
+    m.bind(QStringLiteral(":pid"), pid).exec();
+    if (m.next() && !m.toString(0).trimmed().isEmpty())
+        next.ShowMemberInfo(m.toString(0));
     SqlQuery q(QStringLiteral("select spno, sl, price1, zkd, price, opertype from djd where pid=:pid order by xh"));
     q.bind(QStringLiteral(":pid"), pid).exec();
     while (q.next()) {

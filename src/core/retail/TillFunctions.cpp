@@ -10,7 +10,10 @@ QList<FuncButton> LoadFuncButtons(int menuid, const Session &session)
     // Which functions the operator may use is the rights' own question.
     QList<FuncButton> buttons;
     for (const RoleRights::AllowedFunction &f : RoleRights::TillFunctionsFor(session, menuid))
-        buttons.append({f.funcname, TFuncItemObject(f.funccode, f.funcname, MyFun::KeyNameToCode(f.hotkey))});
+    {
+        const int key = MyFun::KeyNameToCode(f.hotkey);
+        buttons.append({f.funcname, TFuncItemObject(f.funccode, f.funcname, key), key ? f.hotkey : QString()});
+    }
     return buttons;
 }
 

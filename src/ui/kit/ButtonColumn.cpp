@@ -1,5 +1,6 @@
 #include "ButtonColumn.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -60,9 +61,19 @@ void ButtonColumn::clear()
     showPage();
 }
 
-int ButtonColumn::addItem(const QString &caption, const TFuncItemObject &item)
+int ButtonColumn::addItem(const QString &caption, const TFuncItemObject &item, const QString &keyHint)
 {
     auto *b = new QPushButton(caption, m_area);
+    if (!keyHint.isEmpty()) {
+        auto *hint = new QLabel(keyHint, b);
+        hint->setObjectName(QStringLiteral("lblKey"));
+        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hint->setStyleSheet(QStringLiteral("QLabel { color: #2a64a8; font-size: 11px; }"));
+        auto *hl = new QHBoxLayout(b);
+        hl->setContentsMargins(0, 0, 5, 0);
+        hl->addStretch(1);
+        hl->addWidget(hint, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
     b->setFocusPolicy(Qt::NoFocus); // a click fires it; the focus stays where the cashier types
     b->setFixedHeight(m_buttonHeight);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

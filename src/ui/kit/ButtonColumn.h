@@ -26,7 +26,8 @@ public:
     explicit ButtonColumn(QWidget *parent = nullptr);
 
     void clear();
-    int addItem(const QString &caption, const TFuncItemObject &item);
+    // `keyHint`: the key shown small at the button's right ("F4"), so a new cashier learns the keys.
+    int addItem(const QString &caption, const TFuncItemObject &item, const QString &keyHint = QString());
     int count() const { return int(m_items.size()); }
     const TFuncItemObject &item(int index) const { return m_items.at(index).object; }
     QString caption(int index) const;

@@ -11,7 +11,7 @@ bool ShowCheck(QWidget *parent, const CheckResult &r)
     if (r.asking())
         return Msg::Ask(r.message, parent);
     if (!r.message.isEmpty())
-        Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info ? MsgIcon::Information : MsgIcon::Error, parent);
+        Msg::Show(r.caption(), r.message, r.kind == MsgKind::Info || r.kind == MsgKind::Plain ? MsgIcon::Information : MsgIcon::Error, parent);
     return true;
 }
 

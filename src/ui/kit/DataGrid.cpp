@@ -125,6 +125,8 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     m_model->columnsChanged();
     QStringList bands;
     for (int c = 0; c < columnCount(); ++c) {
+        horizontalHeader()->setSectionResizeMode(c, m_columns[c].stretch ? QHeaderView::Stretch
+                                                                          : QHeaderView::Interactive);
         setColumnWidth(c, m_columns[c].width);
         setColumnHidden(c, !m_columns[c].visible);
         bands.append(m_columns[c].band);
@@ -401,6 +403,8 @@ void DataGrid::fitNumberColumns(int firstRow, int lastRow)
             need = qMax(need, m_footer->textWidth(footerText(c)));
         if (columnWidth(c) < need)
             setColumnWidth(c, need);
+        else if (m_numbersShrink && firstRow <= 0 && lastRow == rows - 1)
+            setColumnWidth(c, qMax(need, m_columns[c].width));
     }
 }
 

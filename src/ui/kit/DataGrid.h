@@ -45,6 +45,9 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
     void setDefaultRowHeight(int px); // every row (the till: 25)
+    // Number columns widen to their widest value; with this on, a reload also narrows them back
+    // to their own width (the till, whose next sale should not inherit the last one's widths).
+    void setNumberColumnsShrink(bool on) { m_numbersShrink = on; }
 
     // The current row is a row of the table; -1 when there is none.
     int currentRow() const;
@@ -100,6 +103,7 @@ private:
     BandHeader *m_header = nullptr;
     RowColorFunc m_rowColor;
     bool m_sortable = false;
+    bool m_numbersShrink = false;
     bool m_readOnly = true;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -56,6 +56,12 @@ struct GridColumn {
         band = title;
         return *this;
     }
+    // The column takes the width the others leave free (at least its own width).
+    GridColumn &stretching()
+    {
+        stretch = true;
+        return *this;
+    }
     // The cells of this column may be edited when the grid is not read-only.
     GridColumn &editing()
     {
@@ -75,4 +81,5 @@ struct GridColumn {
     Qt::Alignment footerAlignment = {}; // none given: right
     QString band;
     bool editable = false;
+    bool stretch = false;
 };

@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 TfrmModalBase::TfrmModalBase(QWidget *parent) : QDialog(parent), m_keys(new KeyPreview(this))
 {
@@ -48,6 +51,26 @@ void TfrmModalBase::showEvent(QShowEvent *e)
         m_centred = true;
     }
     QDialog::showEvent(e);
+}
+
+void TfrmModalBase::done(int r)
+{
+    QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QPointer<QWidget> focus = parentWidget() ? parentWidget()->focusWidget() : nullptr;
+    QDialog::done(r);
+    if (!owner)
+        return;
+    QTimer::singleShot(0, owner, [owner, focus] {
+        // Only while the owner is still shown, and no other window took the keyboard meanwhile.
+        if (!owner || !owner->isVisible())
+            return;
+        QWidget *active = QApplication::activeWindow();
+        if (active && active != owner && active->isVisible())
+            return;
+        owner->activateWindow();
+        if (focus && focus->isVisible() && focus->window() == owner && !QApplication::focusWidget())
+            focus->setFocus();
+    });
 }
 
 QHBoxLayout *TfrmModalBase::yesCancelBar(QPushButton *&yes, const QString &yesText, QPushButton *&cancel,

@@ -29,6 +29,9 @@ protected:
     // The dialog's own keys, before its controls; true consumes the key.
     virtual bool FormKeyDown(QKeyEvent *) { return false; }
     void showEvent(QShowEvent *e) override;
+    // Gives the keyboard back to the window the dialog was opened over: when two dialogs close
+    // at once (an amount dialog and the checkout behind it) no window would have it otherwise.
+    void done(int r) override;
 
 private:
     KeyPreview *m_keys;

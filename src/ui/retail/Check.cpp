@@ -3,6 +3,7 @@
 #include "ButtonColumn.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
+#include "Messages.h"
 #include "NumberEdit.h"
 #include "RecordTable.h"
 
@@ -153,16 +154,27 @@ void TfrmCheck::refresh()
     for (const Payment &p : m_co.rows())
         rows << QVariantList{p.skno, p.skname, p.skje, p.skcode, p.mm};
     const int cur = grid->currentRow();
+    const int before = m_rows->rows();
     m_rows->loadRows({"skno", "skname", "skje", "skcode", "mm"}, rows);
+    // A payment just added is the current row (Del removes it); the change row that may follow
+    // it is not.
     if (!rows.isEmpty())
-        grid->setCurrentRow(qBound(0, cur < 0 ? int(rows.size()) - 1 : cur, int(rows.size()) - 1));
+        grid->setCurrentRow(int(rows.size()) > before ? before
+                                                      : qBound(0, cur < 0 ? int(rows.size()) - 1 : cur,
+                                                               int(rows.size()) - 1));
     lblYs->setText(money(m_co.due()));
     lblSk->setText(money(m_co.received()));
     lblZl->setText(money(m_co.change()));
 }
 
+static const QString kLargeChange = QStringLiteral("找零金额较大，是否确认？");
+
 void TfrmCheck::PayCash()
 {
+    if (m_co.LargeChangeByCash(edtCash->value()) && !Msg::Ask(kLargeChange, this)) {
+        focusCash();
+        return;
+    }
     const bool closes = m_co.PayCash(edtCash->value());
     refresh();
     if (!m_co.rows().isEmpty())
@@ -181,7 +193,8 @@ void TfrmCheck::PayByMethod(const TFuncItemObject &method)
     }
     edtCash->clear();
     TfrmNewJe d(m_co.due() - m_co.received(), this);
-    if (d.exec() != QDialog::Accepted) {
+    if (d.exec() != QDialog::Accepted ||
+        (m_co.LargeChangeByMethod(d.value(), method.zlflag) && !Msg::Ask(kLargeChange, this))) {
         focusCash();
         return;
     }

@@ -21,12 +21,14 @@
 #include "UpDj.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -83,6 +85,7 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     lblHint =
         new QLabel(QStringLiteral("输入商品编码、名称、型号、简码、条码，回车确认或选择；F1获取焦点；↓"), titleBand);
     lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setWordWrap(true);
     tl->addWidget(pnlTitle, 1);
     btnReceiptSet = new QPushButton(QStringLiteral("小票设置"), titleBand);
     btnReceiptSet->setObjectName(QStringLiteral("btnReceiptSet"));
@@ -90,7 +93,7 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     connect(btnReceiptSet, &QPushButton::clicked, this, [this] {
         TfrmLsSet d(this);
         d.exec();
-        edtInput->setFocus();
+        focusInput();
     });
     tl->addWidget(btnReceiptSet);
     left->addWidget(titleBand);
@@ -125,6 +128,7 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDefaultRowHeight(25);
+    grid->setNumberColumnsShrink(true);
     grid->setFocusPolicy(Qt::NoFocus);
     const QStringList fields{"xh",     "opertype", "spno",  "_spname", "_spmodal", "_spdw", "sl",
                              "price1", "zkd",      "price", "je",      "_kc",      "_je1",  "_zscore"};
@@ -134,12 +138,13 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
         defs << RecordField{f, text ? FieldType::Text : FieldType::Float};
     }
     m_lines->setFields(defs);
-    grid->setColumns({GridColumn("opertype", "类型", 50), GridColumn("spno", "商品编码", 90),
-                      GridColumn("_spname", "商品名称", 150), GridColumn("_spmodal", "商品型号", 80),
-                      GridColumn("_spdw", "商品单位", 64), GridColumn("sl", "数量", 60).sumFooter(),
-                      GridColumn("price1", "原价", 65, "0.00"), GridColumn("zkd", "折扣", 45),
-                      GridColumn("price", "单价", 65, "0.00"), GridColumn("je", "金额", 75, "0.00").sumFooter("0.00"),
-                      GridColumn("_kc", "当前库存", 60), GridColumn("_je1", "原价金额", 75).hide().sumFooter(),
+    // Narrow enough for 1024×768 with the navigation panel open; the name takes what is left.
+    grid->setColumns({GridColumn("opertype", "类型", 36), GridColumn("spno", "商品编码", 72),
+                      GridColumn("_spname", "商品名称", 100).stretching(), GridColumn("_spmodal", "商品型号", 60),
+                      GridColumn("_spdw", "商品单位", 60), GridColumn("sl", "数量", 44).sumFooter(),
+                      GridColumn("price1", "原价", 52, "0.00"), GridColumn("zkd", "折扣", 40),
+                      GridColumn("price", "单价", 52, "0.00"), GridColumn("je", "金额", 60, "0.00").sumFooter("0.00"),
+                      GridColumn("_kc", "当前库存", 56), GridColumn("_je1", "原价金额", 75).hide().sumFooter(),
                       GridColumn("_zscore", "商品积分", 60).hide().sumFooter()});
     grid->setTable(m_lines);
     grid->setRowColor([](const RecordTable &t, int row) {
@@ -178,11 +183,15 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
 
     menu = new ButtonColumn(this);
     menu->setObjectName(QStringLiteral("menu"));
-    menu->setFixedWidth(150);
+    menu->setFixedWidth(130);
     menu->setButtonHeight(32);
     menu->setPageButtonTexts(QStringLiteral("上页(Page  Up )"), QStringLiteral("下页(Page Down)"));
     connect(menu, &ButtonColumn::itemClicked, this, [this](int, const TFuncItemObject &f) { RunFunc(f); });
     root->addWidget(menu);
+    pnlTip->setMinimumWidth(0);
+    pnlTip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pnlTitle->setMinimumWidth(0);
+    pnlTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     setFocusProxy(edtInput);
 }
@@ -196,6 +205,8 @@ TfrmDjLs::~TfrmDjLs()
 void TfrmDjLs::showEvent(QShowEvent *e)
 {
     TfrmInBase::showEvent(e);
+    // Whenever the till is shown again (its tab current again) the cashier scans straight on.
+    focusInput();
     if (m_shown)
         return;
     m_shown = true;
@@ -232,7 +243,7 @@ void TfrmDjLs::LoadFuncButtons()
     menu->clear();
     CoreCall(this, [&] {
         for (const FuncButton &b : TillFunctions::LoadFuncButtons(tag() ? tag() : 1102, CurrentSession()))
-            menu->addItem(b.caption, b.item);
+            menu->addItem(b.caption, b.item, b.keyName);
     });
     menu->calcPages();
     menu->showPage();
@@ -257,7 +268,7 @@ bool TfrmDjLs::FormKeyDown(QKeyEvent *e)
             grid->moveCurrentRow(1);
         return true;
     case Qt::Key_F1:
-        edtInput->setFocus();
+        focusInput();
         edtInput->selectAll();
         return true;
     default:
@@ -303,7 +314,56 @@ void TfrmDjLs::NewDocument()
     CoreCall(this, [&] { m_sale.NewDocument(CurrentSession()); });
     showSale();
     edtInput->clear();
-    edtInput->setFocus();
+    focusInput();
+}
+
+void TfrmDjLs::focusInput()
+{
+    auto give = [this] {
+        if (!isVisible())
+            return;
+        QWidget *active = QApplication::activeModalWidget();
+        if (active && active != window())
+            return; // a dialog of the till is open: it keeps the keyboard
+        if (window() && !window()->isActiveWindow())
+            window()->activateWindow();
+        edtInput->setFocus();
+    };
+    give();
+    QTimer::singleShot(0, this, give);
+}
+
+void TfrmDjLs::showBandNote(const QString &text)
+{
+    QApplication::beep();
+    pnlTip->setText(text);
+    pnlTip->setStyleSheet(QStringLiteral("color: red;"));
+    fitBands();
+}
+
+void TfrmDjLs::resizeEvent(QResizeEvent *e)
+{
+    TfrmInBase::resizeEvent(e);
+    fitBands();
+}
+
+void TfrmDjLs::fitBands()
+{
+    // The largest size up to the band's own at which the whole text fits its width.
+    auto fit = [](QLabel *l, int largest) {
+        QFont f = l->font();
+        const int room = l->contentsRect().width() - 2;
+        int px = largest;
+        for (; px > 10; --px) {
+            f.setPixelSize(px);
+            if (QFontMetrics(f).horizontalAdvance(l->text()) <= room)
+                break;
+        }
+        if (f.pixelSize() != l->font().pixelSize())
+            l->setFont(f);
+    };
+    fit(pnlTip, 24);
+    fit(pnlTitle, 22);
 }
 
 void TfrmDjLs::showSale()
@@ -334,6 +394,8 @@ void TfrmDjLs::showSale()
     pnlTip->setStyleSheet(QString());
     pnlTitle->setText(QStringLiteral("前台零售"));
     pnlTitle->setStyleSheet(QString());
+    pnlTitle->setAlignment(Qt::AlignCenter);
+    fitBands();
 }
 
 void TfrmDjLs::EnterGoods()
@@ -349,8 +411,9 @@ void TfrmDjLs::EnterGoods()
         showSale();
         break;
     case RetailSale::Entry::NoMatch:
+        // No box: the scanner's next Enter would close it and lose the next item.
         edtInput->clear();
-        Msg::Info(QStringLiteral("商品不存在"), this);
+        showBandNote(QStringLiteral("商品不存在"));
         break;
     case RetailSale::Entry::OpenPicker:
         pickGoods(QString());
@@ -360,7 +423,7 @@ void TfrmDjLs::EnterGoods()
         pickGoods(text);
         break;
     }
-    edtInput->setFocus();
+    focusInput();
 }
 
 void TfrmDjLs::pickGoods(const QString &text)
@@ -368,7 +431,7 @@ void TfrmDjLs::pickGoods(const QString &text)
     QString spno;
     if (TfrmSelGoods::Pick(this, text, &spno) && !spno.isEmpty())
         addGoods(spno);
-    edtInput->setFocus();
+    focusInput();
 }
 
 void TfrmDjLs::addGoods(const QString &spno)
@@ -390,7 +453,7 @@ void TfrmDjLs::ChooseMember()
         showSale();
         ShowCheck(this, r);
     }
-    edtInput->setFocus();
+    focusInput();
 }
 
 void TfrmDjLs::adjustLine(const QString &code)
@@ -422,7 +485,7 @@ void TfrmDjLs::adjustLine(const QString &code)
     }
     showSale();
     ShowCheck(this, r);
-    edtInput->setFocus();
+    focusInput();
 }
 
 void TfrmDjLs::checkout()
@@ -446,7 +509,7 @@ void TfrmDjLs::checkout()
             ReceiptPrint::Preview(&d, r, ReceiptSettings::Load());
     });
     if (d.exec() != QDialog::Accepted) {
-        edtInput->setFocus();
+        focusInput();
         return;
     }
     CheckResult r = CheckResult::Refuse(QString());
@@ -457,15 +520,20 @@ void TfrmDjLs::checkout()
         const SavedSale &s = m_sale.saved();
         pnlTip->setText(s.summaryText);
         pnlTip->setStyleSheet(QStringLiteral("color: red;"));
-        if (!s.pointsText.isEmpty()) {
+        // A member's sale: the points earned, right-aligned in red; empty for a member who
+        // earns none.
+        if (s.memberSale) {
             pnlTitle->setText(s.pointsText);
             pnlTitle->setStyleSheet(QStringLiteral("color: red;"));
+            pnlTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
+        fitBands();
+        focusInput();
         printReceipt(s.pid);
     } else if (ran) {
         ShowCheck(this, r);
     }
-    edtInput->setFocus();
+    focusInput();
 }
 
 void TfrmDjLs::printReceipt(qint64 pid)
@@ -500,7 +568,7 @@ void TfrmDjLs::holdOrRecall()
             ShowCheck(this, r);
         }
     }
-    edtInput->setFocus();
+    focusInput();
 }
 
 void TfrmDjLs::returnByDocument()
@@ -511,7 +579,14 @@ void TfrmDjLs::returnByDocument()
                                   return m_sale.ReturnByDocument(d.pid());
                               }).value_or(CheckResult::Done());
         showSale();
+        if (r.ok() && m_sale.member().chosen()) {
+            // The past sale's member is on the return: the points its goods earned go back.
+            pnlTitle->setText(QStringLiteral("退货会员：%1 %2，积分将扣回").arg(m_sale.member().code,
+                                                                              m_sale.member().name));
+            pnlTitle->setStyleSheet(QStringLiteral("color: red;"));
+            fitBands();
+        }
         ShowCheck(this, r);
     }
-    edtInput->setFocus();
+    focusInput();
 }

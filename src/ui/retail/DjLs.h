@@ -44,6 +44,7 @@ public:
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -55,6 +56,13 @@ private:
     void holdOrRecall();
     void returnByDocument();
     void printReceipt(qint64 pid); // after a save, when the settings say so
+    // The keyboard to the goods box, the window active: now and again once the events of
+    // closing dialogs have run.
+    void focusInput();
+    // A red word in the totals band, with the beep: seen without a key to dismiss it.
+    void showBandNote(const QString &text);
+    // The bands' texts shrink to fit their width (large amounts at 1024×768).
+    void fitBands();
 
     RetailSale m_sale;
     RecordTable *m_lines;

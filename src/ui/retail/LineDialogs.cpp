@@ -68,7 +68,10 @@ bool TfrmLineAdjust::FormKeyDown(QKeyEvent *e)
 void TfrmLineAdjust::confirm(int index)
 {
     const auto mode = RetailSale::Mode(index + 1);
-    const CheckResult r = m_check(mode, value());
+    // An emptied box is no value at all, never 0: the line would be given away.
+    const CheckResult r = edtInput->isEmpty()
+                              ? CheckResult::Refuse(windowTitle(), MsgKind::Info, QStringLiteral("edtInput"))
+                              : m_check(mode, value());
     if (!r.ok()) {
         ShowCheck(this, r);
         edtInput->setFocus();

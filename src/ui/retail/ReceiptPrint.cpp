@@ -84,7 +84,12 @@ void Preview(QWidget *parent, const Receipt &r, const ReceiptSettings &s)
     if (!info.isNull())
         printer.setPrinterName(info.printerName());
     Prepare(&printer, int(lines.size()), s.paperMm);
-    ShowPrintPreview(parent, &printer, [&](QPrinter *pr) { Paint(pr, lines, s.paperMm); });
+    // The print dialog behind the preview's print button sets its own paper (a whole Letter page
+    // for a PDF): the roll's width and the receipt's length are laid out again for every painting.
+    ShowPrintPreview(parent, &printer, [&](QPrinter *pr) {
+        Prepare(pr, int(lines.size()), s.paperMm);
+        Paint(pr, lines, s.paperMm);
+    });
 }
 
 bool Print(const Receipt &r, const ReceiptSettings &s, QString *error)
