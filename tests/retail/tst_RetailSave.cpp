@@ -475,6 +475,8 @@ void TestRetailSave::twoTillsRecallOneHeldSale()
     QVERIFY(s.lines().isEmpty());
     QCOMPARE(rows("select count(*) from djm3"), QStringLiteral("0"));
     QCOMPARE(rows("select count(*) from djd3"), QStringLiteral("0"));
+    // Deleting it from the held list now is told as well.
+    QVERIFY_THROWS_EXCEPTION(DbError, RetailLists::DeleteHeld(held));
 }
 
 void TestRetailSave::returnByDocument()
