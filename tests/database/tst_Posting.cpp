@@ -1,9 +1,11 @@
 #include "CbFun.h"
 #include "DBFun.h"
+#include "OtherTill.h"
 #include "Sql.h"
 #include "TestDb.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace DBFun;
@@ -51,6 +53,7 @@ private slots:
     void postCreatesBalanceRow();
     void postWithoutLinesOrColumn();
     void voidMovesDocumentWhole();
+    void firstStockRowFromTwoTills();
     void voidThatFailsLeavesDocumentLive();
     void reverseReceipt();
     void reverseWithPrefixAndTwice();
@@ -137,22 +140,54 @@ void TestPosting::voidMovesDocumentWhole()
     TestDb db;
     TestDb::addGoods("A");
     TestDb::addDocument(1, "101", {{"A", 10, 3}}, "000001");
-    TestDb::exec("update djm set mm='备注', sellerno='S1' where pid=1");
+    TestDb::exec("update djm set mm='备注', sellerno='S1', saleid='till-1' where pid=1");
     post(1, PostDirection::Add);
     QCOMPARE(GetStock("A"), 10.0);
 
+    // The voided tables have exactly the live tables' columns, so every cell moves.
+    for (const char *t : {"djm", "djd"}) {
+        const QSqlRecord live = TdmMain::db().record(QLatin1String(t));
+        const QSqlRecord voided = TdmMain::db().record(QLatin1String(t) + QLatin1Char('2'));
+        QStringList a, b;
+        for (int i = 0; i < live.count(); ++i)
+            a << live.fieldName(i);
+        for (int i = 0; i < voided.count(); ++i)
+            b << voided.fieldName(i);
+        QCOMPARE(b, a);
+    }
     QVERIFY(VoidDocument(1));
     QCOMPARE(GetStock("A"), 0.0);
     QCOMPARE(TestDb::value("select count(*) from djm").toInt(), 0);
     QCOMPARE(TestDb::value("select count(*) from djd").toInt(), 0);
-    QCOMPARE(TestDb::rows("select djno, mm, sellerno, hjje from djm2 where pid=1", ",", "|"),
-             QStringLiteral("000001|备注|S1|30"));
+    QCOMPARE(TestDb::rows("select djno, mm, sellerno, hjje, saleid from djm2 where pid=1", ",", "|"),
+             QStringLiteral("000001|备注|S1|30|till-1"));
     QCOMPARE(TestDb::rows("select spno, sl, je from djd2 where pid=1 and xh=1", ",", "|"), QStringLiteral("A|10|30"));
     QCOMPARE(NextPid(), qint64(2)); // the voided id is never given again
 
     QString why;
     QVERIFY(!VoidDocument(1, &why)); // already voided
     QVERIFY(!why.isEmpty());
+}
+
+// A new goods bought and sold at the same moment: both tills give it its stock row, and
+// neither fails on the other's.
+void TestPosting::firstStockRowFromTwoTills()
+{
+    TestDb db;
+    TestDb::addGoods("NEW");
+    TestDb::addDocument(1, "203", {{"NEW", 2, 5}});
+    // The other till's purchase of the goods has made its stock row and not yet committed.
+    OtherTill purchase(db.dbPath(), {{QStringLiteral("insert into bala(spno, grsl) values('NEW', 10)")}});
+    QCOMPARE(purchase.ready(), QString());
+    try {
+        post(1, PostDirection::Add); // the sale, at the same moment
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(purchase.finish(), QString());
+    QCOMPARE(col("NEW", "grsl"), 10.0);
+    QCOMPARE(col("NEW", "lssl"), 2.0);
+    QCOMPARE(TestDb::value("select count(*) from bala").toInt(), 1);
 }
 
 void TestPosting::voidThatFailsLeavesDocumentLive()

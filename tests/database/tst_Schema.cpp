@@ -240,14 +240,20 @@ void TestSchema::olderShopGetsTheSaleId()
 {
     TestDb db;
     TestDb::exec("insert into djm(pid, djtype, djno) values(1, '203', '000001')");
-    // A shop made before sales carried the till's id.
+    // A shop made before sales carried the till's id (live, voided and held).
     TestDb::exec("drop index ux_djm_saleid");
     TestDb::exec("alter table djm drop column saleid");
+    TestDb::exec("alter table djm2 drop column saleid");
+    TestDb::exec("drop index ux_djm3_saleid");
+    TestDb::exec("alter table djm3 drop column saleid");
     QVERIFY(db.dm().ConnectDatabase());
     QVERIFY(TestDb::value("select saleid from djm where pid=1").isNull());
     TestDb::exec("update djm set saleid='A' where pid=1");
     QVERIFY_THROWS_EXCEPTION(
         DbError, TestDb::exec("insert into djm(pid, djtype, djno, saleid) values(2, '203', '000002', 'A')"));
+    QCOMPARE(TestDb::value("select count(saleid) from djm2").toInt(), 0);
+    TestDb::exec("insert into djm3(pid, djtype, saleid) values(1, '203', 'H')");
+    QVERIFY_THROWS_EXCEPTION(DbError, TestDb::exec("insert into djm3(pid, djtype, saleid) values(2, '203', 'H')"));
     QVERIFY(db.dm().ConnectDatabase()); // and again: nothing left to do
     QCOMPARE(TestDb::value("select count(*) from djm").toInt(), 1);
 }

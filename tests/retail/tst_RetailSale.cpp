@@ -213,6 +213,14 @@ void TestRetailSale::memberRepricesAndClears()
     QCOMPARE(s.member().balance, 15.0);
     QCOMPARE(s.member().jfType, QStringLiteral("JE"));
     QCOMPARE(s.lines()[2].price, 2.83);
+
+    // A retail price of more than two decimals comes back rounded when the member is cleared,
+    // as it is priced everywhere else.
+    TestDb::exec(QStringLiteral("insert into goods(spno, spname, lsprice) values ('G5', '散称', 1.006)"));
+    s.AddLine(QStringLiteral("G5"));
+    QVERIFY(s.BeginChooseMember({Question::ClearMember}).ok());
+    QCOMPARE(s.lines().last().price, 1.01);
+    QCOMPARE(s.lines().last().je, 1.01);
 }
 
 // Steps "OP[mode] value" separated by ";": ZK, SL, DIS with a mode digit, PRICE, FREE, BACK,

@@ -5,6 +5,7 @@
 #include "Checkout.h"
 #include "DBFun.h"
 #include "Dialect.h"
+#include "OtherTill.h"
 #include "PayMethodData.h"
 #include "RetailLists.h"
 #include "RetailShop.h"
@@ -73,8 +74,12 @@ private slots:
     void failureChangesNothing();
     void lockedDatabase();
     void saveTriedAgainIsNotWrittenTwice();
+    void retriedSaleThatDiffersIsRefused_data();
+    void retriedSaleThatDiffersIsRefused();
     void holdAndRecall();
     void holdAndRecallFailures();
+    void holdingTwiceKeepsOneHeldSale();
+    void twoTillsRecallOneHeldSale();
     void returnByDocument();
     void returnTakesBackTheMembersPoints();
     void newPayMethodIsOffered();
@@ -292,6 +297,61 @@ void TestRetailSave::saveTriedAgainIsNotWrittenTwice()
     QVERIFY(!s.header().saleid.isEmpty());
 }
 
+// A save whose answer was lost, then the sale changed on the screen and saved again: the
+// stored sale is not silently taken for the changed one.
+void TestRetailSave::retriedSaleThatDiffersIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("line added") << "line";
+    QTest::newRow("quantity") << "quantity";
+    QTest::newRow("member") << "member";
+    QTest::newRow("payment") << "payment";
+}
+
+void TestRetailSave::retriedSaleThatDiffersIsRefused()
+{
+    QFETCH(QString, change);
+    RetailShop shop;
+    TestDb::exec(QStringLiteral("insert into member(membercode, membername, typeno) values ('M-ZK2', '孙', 'ZK')"));
+    RetailSale s = shop.newSale();
+    QVERIFY(s.ChooseMember(QStringLiteral("M-ZK")).ok());
+    s.AddLine(QStringLiteral("G1"));
+    Checkout c(s.header().hjje);
+    QVERIFY(c.PayCash(20));
+    RetailSale again = s; // the till keeps the sale after "保存失败(…)"
+    const QString stored = saleText(s);
+    QVERIFY(s.SaveDocument(shop.session, c).ok());
+    QCOMPARE(saleText(again), stored);
+
+    double cash = 20;
+    if (change == QLatin1String("line"))
+        again.AddLine(QStringLiteral("G3"));
+    else if (change == QLatin1String("quantity"))
+        QVERIFY(again.ApplyQuantity(RetailSale::Mode::Line, 2).ok());
+    else if (change == QLatin1String("member"))
+        QVERIFY(again.ChooseMember(QStringLiteral("M-ZK2")).ok()); // same prices, another card
+    else
+        cash = 50;
+    Checkout c2(again.header().hjje);
+    QVERIFY(c2.PayCash(cash));
+    const QString after = dumpAll();
+    const CheckResult r = again.SaveDocument(shop.session, c2);
+    QCOMPARE(r.message, QStringLiteral("该单据已保存(单号%1)，请核对后重新开单").arg(s.saved().djno));
+    QCOMPARE(dumpAll(), after); // nothing written, nothing taken from stock
+    // The till now shows the stored sale, and prints it.
+    QCOMPARE(saleText(again), stored);
+    QCOMPARE(again.storedSale(), s.saved().pid);
+
+    // Saved as it is stored, it is the same sale again: nothing written, a new sale starts.
+    Checkout c3(again.header().hjje);
+    QVERIFY(c3.PayCash(20));
+    QVERIFY(again.SaveDocument(shop.session, c3).ok());
+    QCOMPARE(dumpAll(), after);
+    QCOMPARE(again.saved().pid, s.saved().pid);
+    QVERIFY(again.lines().isEmpty());
+    QCOMPARE(again.storedSale(), qint64(0));
+}
+
 void TestRetailSave::holdAndRecall()
 {
     RetailShop shop;
@@ -371,6 +431,53 @@ void TestRetailSave::holdAndRecallFailures()
     QCOMPARE(s.RecallSale(99).message, QStringLiteral("挂单不存在"));
     QVERIFY(s.RecallSale(held).ok());
     QCOMPARE(s.lines().size(), 2);
+}
+
+// Holding a sale whose answer was lost, then holding it again: one held sale, the later one.
+void TestRetailSave::holdingTwiceKeepsOneHeldSale()
+{
+    RetailShop shop;
+    RetailSale s = shop.newSale();
+    s.AddLine(QStringLiteral("G1"));
+    s.AddLine(QStringLiteral("G2"));
+    RetailSale again = s;
+    QVERIFY(s.HoldSale(shop.session).ok());
+    again.AddLine(QStringLiteral("G3")); // and changed on the screen meanwhile
+    const CheckResult r = again.HoldSale(shop.session);
+    QCOMPARE(r.message, QStringLiteral("挂单成功"));
+    QVERIFY(again.lines().isEmpty());
+    QCOMPARE(rows("select count(*) from djm3"), QStringLiteral("1"));
+    QCOMPARE(rows("select xh, spno from djd3 order by xh"), QStringLiteral("1|G1; 2|G2; 3|G3"));
+    // Another sale is held beside it.
+    RetailSale other = shop.newSale();
+    other.AddLine(QStringLiteral("G1"));
+    QVERIFY(other.HoldSale(shop.session).ok());
+    QCOMPARE(rows("select count(*) from djm3"), QStringLiteral("2"));
+}
+
+// Two tills recall the same held sale at the same moment: one gets it, the other hears that it
+// is gone, so the sale is never sold twice.
+void TestRetailSave::twoTillsRecallOneHeldSale()
+{
+    RetailShop shop;
+    RetailSale s = shop.newSale();
+    s.AddLine(QStringLiteral("G1"));
+    s.AddLine(QStringLiteral("G2"));
+    QVERIFY(s.HoldSale(shop.session).ok());
+    const qint64 held = TestDb::value(QStringLiteral("select pid from djm3")).toLongLong();
+    const QVariantMap byPid{{QStringLiteral(":pid"), held}};
+    // The other till is taking it (its recall not yet committed) while this one recalls it.
+    OtherTill other(shop.testDb.dbPath(), {{QStringLiteral("delete from djd3 where pid=:pid"), byPid},
+                                           {QStringLiteral("delete from djm3 where pid=:pid"), byPid}});
+    QCOMPARE(other.ready(), QString());
+    const CheckResult r = s.RecallSale(held);
+    QCOMPARE(other.finish(), QString());
+    QCOMPARE(r.message, QStringLiteral("挂单不存在"));
+    QVERIFY(s.lines().isEmpty());
+    QCOMPARE(rows("select count(*) from djm3"), QStringLiteral("0"));
+    QCOMPARE(rows("select count(*) from djd3"), QStringLiteral("0"));
+    // Deleting it from the held list now is told as well.
+    QVERIFY_THROWS_EXCEPTION(DbError, RetailLists::DeleteHeld(held));
 }
 
 void TestRetailSave::returnByDocument()

@@ -81,6 +81,7 @@ private slots:
     void noChangeMethodAndMemberInCheckout();
     void holdRecallAndHiddenPageKey();
     void failedSaveChangesNothing();
+    void retriedSaleShowsTheStoredOne();
     void returnAgainstTodaysSale();
     void paymentMethodsKeysAndCash();
     void receipts();
@@ -347,6 +348,36 @@ void TestTillScreens::failedSaveChangesNothing()
     QCOMPARE(w.sale().header().hjje, total);
     QCOMPARE(w.edtMCode->text(), QStringLiteral("M-ZK"));
     QCOMPARE(w.sale().lines().size(), w.grid->table()->rows());
+}
+
+// The till's save reached the shop but its answer was lost; the cashier added a line and
+// checks out again: refused, and the till shows and prints the sale as it was stored.
+void TestTillScreens::retriedSaleShowsTheStoredOne()
+{
+    RetailShop shop;
+    ReceiptSettings settings;
+    settings.printAfterSale = true;
+    settings.printer = QStringLiteral("无此打印机");
+    settings.Save();
+    ScriptedMessages msgs;
+    TfrmDjLs w;
+    QVERIFY(ShowActive(w));
+    scan(w, QStringLiteral("G1"));
+    RetailSale lost = w.sale(); // what the lost save stored, under the same sale id
+    Checkout c(lost.header().hjje);
+    QVERIFY(c.PayCash(10));
+    QVERIFY(lost.SaveDocument(shop.session, c).ok());
+    const QString stored = TestDb::dump({"djm", "djd", "djsk", "bala"});
+
+    scan(w, QStringLiteral("G2"));
+    QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
+                                   [](TfrmCheck *d) { key(d->edtCash, Qt::Key_Return, QStringLiteral("\r")); }));
+    QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("该单据已保存(单号000001)，请核对后重新开单"),
+                                        QStringLiteral("小票打印失败(找不到打印机“无此打印机”)，单据已保存")}));
+    QCOMPARE(TestDb::dump({"djm", "djd", "djsk", "bala"}), stored);
+    QCOMPARE(lineCodes(w), QStringList{"G1x1"});
+    QCOMPARE(w.grid->table()->rows(), 1);
+    QCOMPARE(w.edtDjNo->text(), QStringLiteral("000001"));
 }
 
 void TestTillScreens::returnAgainstTodaysSale()

@@ -66,18 +66,33 @@ enum class PostDirection { Subtract = 1, Add = 2 };
 // gets one first. Runs inside the caller's transaction (raises when none is open); raises on
 // error or when the type has no stock column.
 void PostDocument(qint64 pid, PostDirection direction);
-// Each in its own transaction; false after a rollback, with the reason in *error.
-bool VoidDocument(qint64 pid, QString *error = nullptr);
+// A stored document's version as an editor read it: its header and lines as text; empty when
+// there is no such live document. Every change of a stored document compares it, under the
+// lock of LockDocument, with the version its editor read.
+QString DocumentVersion(qint64 pid);
+// The same inside the caller's transaction (raises when none is open), with the document's
+// header locked until the commit (a server's row lock; a file's write transaction holds the
+// whole database already), so nobody changes the document between the check and the change.
+QString LockDocument(qint64 pid);
+// Why a change of a stored document is refused when someone changed or voided it since it was read.
+inline const QString ChangedElsewhere = QStringLiteral("单据已被其他用户修改，请重新打开");
+// Each in its own transaction, with the document's header locked first; false after a
+// rollback, with the reason in *error. With a `version` (DocumentVersion) the document must
+// still be as read, else nothing changes and the reason is ChangedElsewhere.
+bool VoidDocument(qint64 pid, QString *error = nullptr, const QString &version = QString());
 // Stores and posts a copy of the document with negated quantities and amounts, dated today,
 // under a new id and the next number of its type, both drawn inside the transaction.
 // The new document's id goes to *newPid.
-bool ReverseDocument(qint64 sourcePid, QString *error = nullptr, qint64 *newPid = nullptr);
+bool ReverseDocument(qint64 sourcePid, QString *error = nullptr, qint64 *newPid = nullptr,
+                     const QString &version = QString());
 double GetStock(const QString &spno);
 // column: a numeric column of goods (inprice, xsprice, lsprice, vipprice, score, cbsl, cbje, qcsl, qcje).
 double GetGoodsValue(const QString &spno, const QString &column);
 // Every goods on a live document line gets a stock row. Caller's transaction (raises when
 // none is open).
 void EnsureBalaRows();
-void DeleteHeldDocument(qint64 pid);
+// The held sale `pid` goes, lines and header, inside the caller's transaction: true when its
+// header was there; *lines gets how many lines went.
+bool DeleteHeldDocument(qint64 pid, int *lines = nullptr);
 
 } // namespace DBFun

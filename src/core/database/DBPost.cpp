@@ -8,7 +8,8 @@
 
 namespace DBFun {
 
-static const char *kDjmColumns = "pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje, skje, zlje, membercode, score";
+static const char *kDjmColumns =
+    "pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje, skje, zlje, membercode, score, saleid";
 static const char *kDjdColumns = "pid, xh, spno, sl, price, je, cbje, price1, zkd, opertype, inprice, outsl, pccode";
 
 void RequireTransaction(const QString &operation)
@@ -27,8 +28,10 @@ static void addStockRows(const QString &codes, const QVariantMap &params = {})
         columns += QStringLiteral(", ") + c.column;
         zeros += QStringLiteral(", 0");
     }
+    // Two tills giving a new goods its first row at the same moment: the later one waits for
+    // the earlier and leaves its row as it is.
     SqlQuery::run(QStringLiteral("insert into bala(%1) select %2 from (%3) c where coalesce(c.spno,'')<>''"
-                                 " and not exists (select 1 from bala b where b.spno=c.spno)")
+                                 " and not exists (select 1 from bala b where b.spno=c.spno) on conflict do nothing")
                       .arg(columns, zeros, codes),
                   params);
 }
@@ -56,13 +59,62 @@ void PostDocument(qint64 pid, PostDirection direction)
                   byPid);
 }
 
-bool VoidDocument(qint64 pid, QString *error)
+// Cells as text for a version: numbers in full, an empty cell apart from empty text.
+static QString versionCells(const SqlQuery &q, int columns)
+{
+    QStringList cells;
+    for (int i = 0; i < columns; ++i) {
+        const QVariant v = q.value(i);
+        cells << (v.isNull()                        ? QStringLiteral("\\N")
+                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                    : v.toString());
+    }
+    return cells.join(QChar(0x1f));
+}
+
+static QString documentVersion(qint64 pid, bool lock)
+{
+    SqlQuery head(QStringLiteral("select djtype, djno, djdate, psn_dj, sellerno, mm, hjje from djm where pid=:pid") +
+                  (lock ? Dialect::lockForChange() : QString()));
+    head.bind(QStringLiteral(":pid"), pid).exec();
+    if (!head.next())
+        return QString();
+    QString version = versionCells(head, 7);
+    SqlQuery lines(QStringLiteral("select xh, spno, sl, price, je, inprice from djd where pid=:pid order by xh"));
+    lines.bind(QStringLiteral(":pid"), pid).exec();
+    while (lines.next())
+        version += QChar(0x1e) + versionCells(lines, 6);
+    return version;
+}
+
+QString DocumentVersion(qint64 pid)
+{
+    return documentVersion(pid, false);
+}
+
+QString LockDocument(qint64 pid)
+{
+    RequireTransaction(QStringLiteral("LockDocument"));
+    return documentVersion(pid, true);
+}
+
+// Locks the document's header; refuses when the document is gone or, given the version its
+// editor read, when it is no longer that version.
+static void lockAsRead(qint64 pid, const QString &version, const QString &missing)
+{
+    const QString now = LockDocument(pid);
+    if (!version.isEmpty() && now != version)
+        throw DbError(ChangedElsewhere);
+    if (now.isEmpty())
+        throw DbError(missing);
+}
+
+bool VoidDocument(qint64 pid, QString *error, const QString &version)
 {
     try {
         Transaction t;
         const QVariantMap byPid{{QStringLiteral(":pid"), pid}};
-        if (SqlQuery::scalar(QStringLiteral("select count(*) from djm where pid=:pid"), byPid).toLongLong() == 0)
-            throw DbError(QStringLiteral("单据不存在或已作废"));
+        lockAsRead(pid, version, QStringLiteral("单据不存在或已作废"));
         PostDocument(pid, PostDirection::Subtract);
         SqlQuery::run(
             QStringLiteral("insert into djm2(%1) select %1 from djm where pid=:pid").arg(QLatin1String(kDjmColumns)),
@@ -81,10 +133,11 @@ bool VoidDocument(qint64 pid, QString *error)
     }
 }
 
-bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid)
+bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid, const QString &version)
 {
     try {
         Transaction t;
+        lockAsRead(sourcePid, version, QStringLiteral("要红冲的单据不存在"));
         // The new id and number are drawn under the write lock, with the rows that use them.
         const QString djtype = SqlQuery::scalar(QStringLiteral("select djtype from djm where pid=:src"),
                                                 {{QStringLiteral(":src"), sourcePid}})
@@ -98,7 +151,7 @@ bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid)
         head.insert(QStringLiteral(":djno"), djno);
         head.insert(QStringLiteral(":djdate"), MyFun::DateText(QDate::currentDate()));
         SqlQuery::run(QStringLiteral("insert into djm(%1) select :pid, djtype, :djno, :djdate, psn_dj, sellerno, mm,"
-                                     " -coalesce(hjje,0), -coalesce(skje,0), zlje, membercode, score"
+                                     " -coalesce(hjje,0), -coalesce(skje,0), zlje, membercode, score, null"
                                      " from djm where pid=:src")
                           .arg(QLatin1String(kDjmColumns)),
                       head);
@@ -147,11 +200,13 @@ void EnsureBalaRows()
     addStockRows(QStringLiteral("select distinct d.spno from djm m cross join djd d on m.pid=d.pid"));
 }
 
-void DeleteHeldDocument(qint64 pid)
+bool DeleteHeldDocument(qint64 pid, int *lines)
 {
     const QVariantMap byPid{{QStringLiteral(":pid"), pid}};
-    SqlQuery::run(QStringLiteral("delete from djd3 where pid=:pid"), byPid);
-    SqlQuery::run(QStringLiteral("delete from djm3 where pid=:pid"), byPid);
+    const int removed = SqlQuery::run(QStringLiteral("delete from djd3 where pid=:pid"), byPid);
+    if (lines)
+        *lines = removed;
+    return SqlQuery::run(QStringLiteral("delete from djm3 where pid=:pid"), byPid) == 1;
 }
 
 } // namespace DBFun

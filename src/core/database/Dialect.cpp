@@ -223,4 +223,10 @@ bool inTransaction(const QSqlDatabase &db)
     throw DbError(QStringLiteral("无法判断数据库连接是否处于事务中"));
 }
 
+// ---- locking a stored row before a change (document editor, held sales) ----
+QString lockForChange()
+{
+    return isPostgres() ? QStringLiteral(" for update") : QString();
+}
+
 } // namespace Dialect

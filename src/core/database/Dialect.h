@@ -63,4 +63,9 @@ bool connectionLost(const QSqlDatabase &db);
 // True while a transaction is open on the connection (asked of the engine itself, so a
 // transaction begun by any statement counts). Raises DbError for an engine it cannot ask.
 bool inTransaction(const QSqlDatabase &db);
+
+// ---- locking a stored row before a change (document editor, held sales) ----
+// What ends a select that locks the rows it reads until the commit (" for update" on a
+// server); empty for a file, whose write transaction already holds the whole database.
+QString lockForChange();
 } // namespace Dialect

@@ -82,15 +82,23 @@ static QString checkFile(const QString &path)
 }
 
 // A shop made by an earlier version of the program gets what this one relies on: the till's
-// own id of a sale (djm.saleid). Empty when nothing was needed or it was done.
+// own id of a sale (djm.saleid), kept by a voided sale (djm2) and by a held one (djm3). Empty
+// when nothing was needed or it was done.
 static QString upgradeOlderShop(QSqlQuery &q)
 {
-    if (q.exec(QStringLiteral("select saleid from djm limit 0")))
-        return QString();
-    for (const char *sql : {"alter table djm add column saleid text",
-                            "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"})
-        if (!q.exec(QString::fromLatin1(sql)))
-            return q.lastError().databaseText();
+    static const char *const steps[][3] = {
+        {"select saleid from djm limit 0", "alter table djm add column saleid text",
+         "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"},
+        {"select saleid from djm2 limit 0", "alter table djm2 add column saleid text", nullptr},
+        {"select saleid from djm3 limit 0", "alter table djm3 add column saleid text",
+         "create unique index if not exists ux_djm3_saleid on djm3(saleid) where saleid is not null"}};
+    for (const auto &step : steps) {
+        if (q.exec(QString::fromLatin1(step[0])))
+            continue;
+        for (int i = 1; i < 3 && step[i]; ++i)
+            if (!q.exec(QString::fromLatin1(step[i])))
+                return q.lastError().databaseText();
+    }
     return QString();
 }
 

@@ -246,7 +246,8 @@ create table djm2 (
   skje       real,
   zlje       real,
   membercode text collate nocase,
-  score      real
+  score      real,
+  saleid     text
 );
 create index ix_djm2_type_date on djm2(djtype, djdate);
 create index ix_djm2_seller on djm2(sellerno);
@@ -293,8 +294,11 @@ create table djm3 (
   skje       real,
   zlje       real,
   membercode text collate nocase,
-  score      real
+  score      real,
+  saleid     text
 );
+-- The till's own id of the sale held: holding again after a lost answer replaces it.
+create unique index ux_djm3_saleid on djm3(saleid) where saleid is not null;
 create table djd3 (
   pid      integer not null,
   xh       integer not null,

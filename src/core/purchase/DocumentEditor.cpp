@@ -64,6 +64,7 @@ void DocumentEditor::clearDocument()
     m_header.djtype = m_djtype;
     m_lines.clear();
     m_deletedXh.clear();
+    m_version.clear();
     m_hasDoc = false;
     m_voided = false;
     m_dirty = false;
@@ -97,6 +98,20 @@ static int nextXhAfter(const QList<DocLine> &lines)
 }
 
 void DocumentEditor::loadDocument(qint64 pid)
+{
+    // The version is read before and after the document: when another place changed it in
+    // between, the document is read again, so the editor never holds lines of one version
+    // and the version of another. Every change is checked against this version.
+    for (int attempt = 1;; ++attempt) {
+        const QString version = DBFun::DocumentVersion(pid);
+        readDocument(pid);
+        m_version = version;
+        if (m_voided || attempt == 3 || DBFun::DocumentVersion(pid) == version)
+            return;
+    }
+}
+
+void DocumentEditor::readDocument(qint64 pid)
 {
     clearDocument();
     m_state = Browsing;
@@ -197,8 +212,9 @@ bool DocumentEditor::voidDocument()
     }
     if (!ask(Question::VoidDocument, AskVoid))
         return false;
-    if (!DBFun::VoidDocument(m_header.pid, &m_lastError)) {
-        notify(MsgKind::Refuse, QStringLiteral("作废失败"));
+    if (!DBFun::VoidDocument(m_header.pid, &m_lastError, m_version)) {
+        notify(MsgKind::Refuse,
+               m_lastError == DBFun::ChangedElsewhere ? DBFun::ChangedElsewhere : QStringLiteral("作废失败"));
         return false;
     }
     showLatestDocument();
@@ -216,8 +232,9 @@ bool DocumentEditor::reverseDocument()
     }
     if (!ask(Question::ReverseDocument, AskReverse))
         return false;
-    if (!DBFun::ReverseDocument(m_header.pid, &m_lastError)) {
-        notify(MsgKind::Refuse, QStringLiteral("红冲失败"));
+    if (!DBFun::ReverseDocument(m_header.pid, &m_lastError, nullptr, m_version)) {
+        notify(MsgKind::Refuse,
+               m_lastError == DBFun::ChangedElsewhere ? DBFun::ChangedElsewhere : QStringLiteral("红冲失败"));
         return false;
     }
     showLatestDocument();

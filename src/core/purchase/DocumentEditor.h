@@ -132,6 +132,7 @@ private:
     bool editable() const { return m_state == Adding || m_state == Modifying; }
     bool beginLineEdit(int row); // false when the row cannot be edited now
     void clearDocument();
+    void readDocument(qint64 pid); // header and lines of a live or voided document
     void fillGoods(DocLine &line) const;
     void updateTotal();
     void lineChanged(DocLine &line); // amount, flags and total after a line edit
@@ -148,6 +149,7 @@ private:
     bool m_dirty = false;
     DocHeader m_header;
     QList<DocLine> m_lines;
+    QString m_version;      // the shown stored document as it was read (DBFun::DocumentVersion)
     QList<int> m_deletedXh; // stored lines removed in the cache
     int m_nextXh = 1;
     QString m_lastError;

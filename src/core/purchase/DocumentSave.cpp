@@ -61,6 +61,12 @@ DocumentEditor::SaveResult DocumentEditor::save()
 
 void DocumentEditor::writeDocument(DocHeader &h)
 {
+    // A stored document changes only as it was read: its header is locked first, and another
+    // place's change or void since then refuses this one.
+    if (m_state == Modifying && DBFun::LockDocument(h.pid) != m_version) {
+        notify(MsgKind::Error, DBFun::ChangedElsewhere);
+        stop(DBFun::ChangedElsewhere);
+    }
     if (m_state == Adding) {
         h.pid = DBFun::TakePid();
         h.djno = DBFun::TakeDocNo(m_djtype);
@@ -102,9 +108,11 @@ void DocumentEditor::writeDocument(DocHeader &h)
     }
 
     // The cached lines: removed ones first, so a line number freed by a delete can be reused.
+    // A stored line that is no longer there was changed elsewhere: never a silent success.
     for (const int xh : std::as_const(m_deletedXh))
-        SqlQuery::run(QStringLiteral("delete from djd where pid=:pid and xh=:xh"),
-                      {{QStringLiteral(":pid"), h.pid}, {QStringLiteral(":xh"), xh}});
+        if (SqlQuery::run(QStringLiteral("delete from djd where pid=:pid and xh=:xh"),
+                          {{QStringLiteral(":pid"), h.pid}, {QStringLiteral(":xh"), xh}}) != 1)
+            stop(DBFun::ChangedElsewhere);
     // A purchase line keeps what was paid per unit as its cost (inprice), which costing reads.
     SqlQuery upd(QStringLiteral("update djd set spno=:spno, sl=:sl, price=:price, je=:je, inprice=:inprice"
                                 " where pid=:pid and xh=:xh"));
@@ -120,6 +128,8 @@ void DocumentEditor::writeDocument(DocHeader &h)
             .bind(QStringLiteral(":price"), l.price)
             .bind(QStringLiteral(":je"), l.je)
             .exec();
+        if (q.rowsAffected() != 1)
+            stop(DBFun::ChangedElsewhere);
     }
 
     DBFun::PostDocument(h.pid, DBFun::PostDirection::Add);

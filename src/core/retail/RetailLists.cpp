@@ -27,7 +27,9 @@ QSqlQuery HeldLines(qint64 pid)
 void DeleteHeld(qint64 pid)
 {
     Transaction t;
-    DBFun::DeleteHeldDocument(pid);
+    // Recalled or deleted by another till meanwhile: told, never a silent success.
+    if (!DBFun::DeleteHeldDocument(pid))
+        throw DbError(QStringLiteral("挂单不存在"));
     t.commit();
 }
 

@@ -11,7 +11,8 @@ namespace RetailLists {
 QSqlQuery HeldSales();
 // Lines of a held sale by line number: spno, spname, spmodal, spdw, sl, price1, zkd, price, je, opertype.
 QSqlQuery HeldLines(qint64 pid);
-// "删除单据[Del]": the held sale goes, lines and header together. Raises DbError.
+// "删除单据[Del]": the held sale goes, lines and header together. Raises DbError, "挂单不存在"
+// when another till recalled or deleted it meanwhile.
 void DeleteHeld(qint64 pid);
 // Retail documents of the days from..to (00:00:00 to 23:59:59), newest first; columns as HeldSales.
 QSqlQuery PastSales(const QDate &from, const QDate &to);

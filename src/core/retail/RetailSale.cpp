@@ -28,6 +28,7 @@ void RetailSale::NewDocument(const Session &session)
     m_lines.clear();
     m_nextXh = 1;
     m_current = -1;
+    m_storedSale = 0;
     ClearMember();
     RefreshTotals();
 }
@@ -216,7 +217,7 @@ void RetailSale::ResetLinePrices()
         const GoodsInfo g = readGoods(l.spno);
         l.price1 = g.lsprice;
         l.zkd = 1;
-        l.price = g.lsprice;
+        l.price = round2(g.lsprice);
         lineChanged(l);
     }
     RefreshTotals();

@@ -142,14 +142,21 @@ public:
     CheckResult CheckCanCheckout() const;
     // Writes the sale with the payments of checkout in one transaction. On success the sale
     // becomes a new empty one and saved() tells what was written; on failure "保存失败(…)" and
-    // the sale is kept exactly as it was.
+    // the sale is kept exactly as it was. A sale of this sale's id stored before (its answer
+    // lost) is not written again: the same sale is a success, one that differs (lines, amounts,
+    // member, payments) is refused, "该单据已保存(单号…)，请核对后重新开单", and the sale
+    // becomes the stored one (storedSale()).
     CheckResult SaveDocument(const Session &session, const Checkout &checkout);
     const SavedSale &saved() const { return m_saved; }
+    // After a save refused because a sale of this sale's id is already stored with other
+    // content: that stored sale's id (the sale now shows it, for the till to print); else 0.
+    qint64 storedSale() const { return m_storedSale; }
 
-    // UP with lines: the sale is held (one transaction) and a new one started; "挂单成功".
+    // UP with lines: the sale is held (one transaction) and a new one started; "挂单成功". Held
+    // again after a lost answer, the sale replaces its earlier copy: one held sale.
     CheckResult HoldSale(const Session &session);
     // UP on an empty sale, after the held list returned `pid`: the held sale becomes this sale
-    // and leaves the held list, in one transaction.
+    // and leaves the held list, in one transaction; "挂单不存在" when another till took it first.
     CheckResult RecallSale(qint64 heldPid);
     // PRT after the past-documents list returned `pid`: its lines with negated quantities.
     CheckResult ReturnByDocument(qint64 pid);
@@ -175,8 +182,15 @@ private:
     void fillDisplay(SaleLine &l, const GoodsInfo &g) const;
     static void lineChanged(SaleLine &l); // amount and shown amounts after sl or price changed
     void appendLine(const SaleLine &l);
-    // The save's one transaction; raises DbError. Fills `out` with what was stored.
-    void writeSale(const Session &session, const Checkout &checkout, SavedSale &out) const;
+    // The stored lines of `pid` in `table` (djd or djd3), with their numbers and exact amounts;
+    // returns how many.
+    int takeLines(const QString &table, qint64 pid);
+    void takeMember(const QString &membercode);  // the card is kept even when the member is gone
+    enum class Written { Now, Before, Differs }; // Differs: stored before, with other content
+    // The save's one transaction; raises DbError. Fills `out` with what is stored.
+    Written writeSale(const Session &session, const Checkout &checkout, SavedSale &out) const;
+    bool isStoredAs(qint64 pid, const Checkout &checkout) const;
+    void showStoredSale(qint64 pid);
     template <typename F>
     void forLines(Mode mode, F f);
 
@@ -187,4 +201,5 @@ private:
     int m_nextXh = 1;
     int m_current = -1;
     SavedSale m_saved;
+    qint64 m_storedSale = 0;
 };

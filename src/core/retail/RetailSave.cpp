@@ -74,6 +74,7 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
         return CheckResult::Refuse(QStringLiteral("收款金额不足，请重新结账"), MsgKind::Refuse);
 
     SavedSale out;
+    Written written = Written::Now;
     out.hjje = m_header.hjje;
     out.due = checkout.due();
     out.received = checkout.received();
@@ -81,7 +82,7 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
     out.summaryText = checkout.summaryText();
     for (int attempt = 1;; ++attempt) {
         try {
-            writeSale(session, checkout, out);
+            written = writeSale(session, checkout, out);
             break;
         } catch (const DbError &e) {
             // Other tills held what the save needed: try again (the sale's own id tells
@@ -93,6 +94,17 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
             return CheckResult::Refuse(QStringLiteral("保存失败(") + ExceptionText(e) + QLatin1Char(')'),
                                        MsgKind::Refuse);
         }
+    }
+
+    if (written == Written::Differs) {
+        // What the customer got is the stored sale: the till shows it and prints it.
+        const QString why = QStringLiteral("该单据已保存(单号%1)，请核对后重新开单").arg(out.djno);
+        try {
+            showStoredSale(out.pid);
+        } catch (const DbError &) {
+            // The sale stays as it was on the screen; the refusal stands.
+        }
+        return CheckResult::Refuse(why, MsgKind::Refuse);
     }
 
     // The points text compares the member's balance now with the one shown during the sale.
@@ -116,11 +128,11 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
     return CheckResult::Done();
 }
 
-void RetailSale::writeSale(const Session &session, const Checkout &checkout, SavedSale &out) const
+RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout &checkout, SavedSale &out) const
 {
     Transaction t;
     // A sale whose commit went through while its answer was lost is found by its own id and
-    // never written twice.
+    // never written twice; if it was changed on the screen since, the stored one stands.
     SqlQuery stored(QStringLiteral("select pid, djno, skje, zlje, score from djm where saleid=:saleid"));
     stored.bind(QStringLiteral(":saleid"), m_header.saleid).exec();
     if (stored.next()) {
@@ -129,7 +141,7 @@ void RetailSale::writeSale(const Session &session, const Checkout &checkout, Sav
         out.received = stored.toDouble(2);
         out.change = stored.toDouble(3);
         out.points = stored.value(4).isNull() ? std::nullopt : std::optional<qint64>(stored.toInt(4));
-        return;
+        return isStoredAs(out.pid, checkout) ? Written::Before : Written::Differs;
     }
     out.pid = DBFun::TakePid();
 
@@ -178,6 +190,99 @@ void RetailSale::writeSale(const Session &session, const Checkout &checkout, Sav
 
     DBFun::PostDocument(out.pid, DBFun::PostDirection::Add);
     t.commit();
+    return Written::Now;
+}
+
+// The stored sale `pid` holds exactly the sale on the screen: its total and member, what was
+// received and given back, every line and every payment.
+bool RetailSale::isStoredAs(qint64 pid, const Checkout &checkout) const
+{
+    const auto same = [](double a, double b) { return std::fabs(a - b) < 0.000001; };
+    const auto sameText = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    SqlQuery head(QStringLiteral("select hjje, membercode, skje, zlje from djm where pid=:pid"));
+    head.bind(QStringLiteral(":pid"), pid).exec();
+    if (!head.next() || !same(head.toDouble(0), m_header.hjje) || !sameText(head.toString(1), m_header.membercode) ||
+        !same(head.toDouble(2), checkout.received()) || !same(head.toDouble(3), checkout.change()))
+        return false;
+
+    SqlQuery lines(
+        QStringLiteral("select xh, spno, sl, price1, zkd, price, je, opertype from djd where pid=:pid order by xh"));
+    lines.bind(QStringLiteral(":pid"), pid).exec();
+    qsizetype n = 0;
+    for (; lines.next(); ++n) {
+        if (n >= m_lines.size())
+            return false;
+        const SaleLine &l = m_lines[n];
+        if (lines.toInt(0) != l.xh || !sameText(lines.toString(1), l.spno) || !same(lines.toDouble(2), l.sl) ||
+            !same(lines.toDouble(3), l.price1) || !same(lines.toDouble(4), l.zkd) ||
+            !same(lines.toDouble(5), l.price) || !same(lines.toDouble(6), l.je) || lines.toString(7) != l.opertype)
+            return false;
+    }
+    if (n != m_lines.size())
+        return false;
+
+    SqlQuery pays(QStringLiteral("select skno, skje from djsk where pid=:pid order by xh"));
+    pays.bind(QStringLiteral(":pid"), pid).exec();
+    n = 0;
+    for (; pays.next(); ++n) {
+        if (n >= checkout.rows().size())
+            return false;
+        const Payment &p = checkout.rows()[n];
+        if (!sameText(pays.toString(0), p.skno) || !same(pays.toDouble(1), p.skje))
+            return false;
+    }
+    return n == checkout.rows().size();
+}
+
+// The sale becomes the stored sale `pid` (same sale id), as the customer got it.
+void RetailSale::showStoredSale(qint64 pid)
+{
+    RetailSale next = *this;
+    SqlQuery head(QStringLiteral("select djno, djdate, membercode from djm where pid=:pid"));
+    head.bind(QStringLiteral(":pid"), pid).exec();
+    if (!head.next())
+        return;
+    next.m_lines.clear();
+    next.m_nextXh = 1;
+    next.m_current = -1;
+    next.ClearMember();
+    next.m_header.djno = head.toString(0);
+    next.m_header.djdate = MyFun::TextToDateTime(head.toString(1));
+    next.takeLines(QStringLiteral("djd"), pid);
+    next.takeMember(head.toString(2));
+    next.RefreshTotals();
+    next.m_storedSale = pid;
+    *this = next;
+}
+
+int RetailSale::takeLines(const QString &table, qint64 pid)
+{
+    SqlQuery q(QStringLiteral("select xh, spno, sl, price1, zkd, price, je, opertype from %1 where pid=:pid"
+                              " order by xh")
+                   .arg(table));
+    q.bind(QStringLiteral(":pid"), pid).exec();
+    int n = 0;
+    for (; q.next(); ++n) {
+        SaleLine l = newLine(q.toString(1));
+        l.xh = static_cast<int>(q.toInt(0));
+        l.sl = q.toDouble(2);
+        l.price1 = q.toDouble(3);
+        l.zkd = q.toDouble(4);
+        l.price = q.toDouble(5);
+        lineChanged(l);
+        l.je = q.toDouble(6); // exactly the stored values
+        l.opertype = q.toString(7);
+        appendLine(l);
+    }
+    return n;
+}
+
+void RetailSale::takeMember(const QString &membercode)
+{
+    if (!membercode.isEmpty() && !ShowMemberInfo(membercode)) {
+        m_member.code = membercode;
+        m_header.membercode = membercode;
+    }
 }
 
 CheckResult RetailSale::HoldSale(const Session &session)
@@ -187,10 +292,16 @@ CheckResult RetailSale::HoldSale(const Session &session)
         return can;
     try {
         Transaction t;
+        // Held before, its answer lost: the earlier copy gives way to the sale as it is now.
+        const QVariantMap bySaleId{{QStringLiteral(":saleid"), m_header.saleid}};
+        SqlQuery::run(QStringLiteral("delete from djd3 where pid in (select pid from djm3 where saleid=:saleid)"),
+                      bySaleId);
+        SqlQuery::run(QStringLiteral("delete from djm3 where saleid=:saleid"), bySaleId);
         const qint64 pid = DBFun::TakeHeldPid();
-        SqlQuery::run(QStringLiteral("insert into djm3(pid, djdate, djtype, psn_dj, hjje, membercode)"
-                                     " values(:pid, :djdate, :djtype, :psn, :hjje, :membercode)"),
+        SqlQuery::run(QStringLiteral("insert into djm3(pid, djdate, djtype, psn_dj, hjje, membercode, saleid)"
+                                     " values(:pid, :djdate, :djtype, :psn, :hjje, :membercode, :saleid)"),
                       {{QStringLiteral(":pid"), pid},
+                       {QStringLiteral(":saleid"), m_header.saleid},
                        {QStringLiteral(":djdate"), MyFun::DateTimeText(QDateTime::currentDateTime())},
                        {QStringLiteral(":djtype"), DocTypes::Retail},
                        {QStringLiteral(":psn"), session.operName},
@@ -212,33 +323,20 @@ CheckResult RetailSale::RecallSale(qint64 heldPid)
     RetailSale next = *this; // becomes this sale only once the held one has left the list
     try {
         Transaction t;
-        const QVariantMap byPid{{QStringLiteral(":pid"), heldPid}};
-        SqlQuery head(QStringLiteral("select membercode from djm3 where pid=:pid"));
+        // The held sale is taken under a lock: a second till recalling it at the same moment
+        // waits, then finds it gone.
+        SqlQuery head(QStringLiteral("select membercode from djm3 where pid=:pid") + Dialect::lockForChange());
         head.bind(QStringLiteral(":pid"), heldPid).exec();
         if (!head.next())
             return CheckResult::Refuse(QStringLiteral("挂单不存在"));
         const QString membercode = head.toString(0);
-
-        SqlQuery q(
-            QStringLiteral("select spno, sl, price1, zkd, price, je, opertype from djd3 where pid=:pid order by xh"));
-        q.bind(QStringLiteral(":pid"), heldPid).exec();
-        while (q.next()) {
-            SaleLine l = next.newLine(q.toString(0));
-            l.sl = q.toDouble(1);
-            l.price1 = q.toDouble(2);
-            l.zkd = q.toDouble(3);
-            l.price = q.toDouble(4);
-            lineChanged(l);
-            l.je = q.toDouble(5); // exactly the held values
-            l.opertype = q.toString(6);
-            next.appendLine(l);
-        }
-        if (!membercode.isEmpty() && !next.ShowMemberInfo(membercode)) {
-            next.m_member.code = membercode; // the card is kept even when the member is gone
-            next.m_header.membercode = membercode;
-        }
+        const int lines = next.takeLines(QStringLiteral("djd3"), heldPid);
+        next.takeMember(membercode);
         next.RefreshTotals();
-        DBFun::DeleteHeldDocument(heldPid);
+        // Exactly the rows read leave the held list, or nothing does.
+        int removed = 0;
+        if (!DBFun::DeleteHeldDocument(heldPid, &removed) || removed != lines)
+            return CheckResult::Refuse(QStringLiteral("挂单不存在"));
         t.commit();
     } catch (const std::exception &e) {
         return CheckResult::Refuse(QStringLiteral("取单失败(") + ExceptionText(e) + QLatin1Char(')'), MsgKind::Refuse);

@@ -532,6 +532,9 @@ void TfrmDjLs::checkout()
         printReceipt(s.pid);
     } else if (ran) {
         ShowCheck(this, r);
+        // A sale stored earlier under this sale's id: the till shows it (above) and prints it.
+        if (m_sale.storedSale() > 0)
+            printReceipt(m_sale.storedSale());
     }
     focusInput();
 }
