@@ -29,22 +29,29 @@ static const QList<RecordColumn<GoodsRow>> columns = {
 static const QList<RecordColumn<GoodsRow>> shownNames = {{"typename", &GoodsRow::typename_},
                                                          {"brandname", &GoodsRow::brandname}};
 
-static void write(const GoodsRow &r, EditMode mode)
+void Write(const GoodsRow &r, EditMode mode)
 {
     const QString sql = mode == EditMode::Add ? InsertSql("goods", columns) : UpdateSql("goods", columns, "spno");
     if (SqlQuery::run(sql, RecordValues(r, columns)) == 0)
         throw DbError(QStringLiteral("商品不存在"));
 }
 
-CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
+CheckResult CheckRequired(const GoodsRow &row)
 {
-    row.spno = row.spno.trimmed();
-    if (row.spno.isEmpty())
+    if (row.spno.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("商品编码不能为空"), MsgKind::Info, QStringLiteral("spno"));
     if (row.spname.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("商品名称不能为空"), MsgKind::Info, QStringLiteral("spname"));
     if (row.typeno.isEmpty())
         return CheckResult::Refuse(QStringLiteral("商品类别不能为空"), MsgKind::Info, QStringLiteral("typeno"));
+    return CheckResult::Done();
+}
+
+CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
+{
+    row.spno = row.spno.trimmed();
+    if (CheckResult r = CheckRequired(row); !r.ok())
+        return r;
     try {
         if (mode == EditMode::Add && DBFun::RecordExists(QStringLiteral("goods"), QStringLiteral("spno"), row.spno))
             return CheckResult::Refuse(QStringLiteral("商品编码已存在，不能重复"), MsgKind::Info,
@@ -55,7 +62,7 @@ CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
                                     QStringLiteral("相同名称和型号的商品已存在，继续保存吗？"));
         if (row.hlpcode.trimmed().isEmpty())
             row.hlpcode = Pinyin::Initials(row.spname);
-        write(row, mode);
+        Write(row, mode);
     } catch (const DbError &e) {
         return Failure("保存错误", e.message(), MsgKind::Error);
     }
