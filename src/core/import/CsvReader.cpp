@@ -19,7 +19,7 @@ bool isUtf8(QFile &f)
     f.seek(0);
     while (!f.atEnd()) {
         const QByteArray b = f.read(Chunk);
-        (void)d.decode(b);
+        const QString text = d.decode(b); // decoded only when made a string
         if (d.hasError())
             return false;
     }

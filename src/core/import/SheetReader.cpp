@@ -47,13 +47,14 @@ SheetReadResult Read(const QString &path, const SheetRowHandler &row, const Shee
         return SheetFormats::ReadXlsx(path, row, limits);
     if (head.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
         return SheetFormats::ReadXls(path, row, limits);
+    if (head.isEmpty()) {
+        r.error = QStringLiteral("文件是空的");
+        return r;
+    }
     const bool text = !head.contains('\0');
     if (text && (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")))
         return SheetFormats::ReadCsv(path, row, limits);
-    if (head.isEmpty())
-        r.error = QStringLiteral("文件是空的");
-    else
-        r.error = QStringLiteral("这不是电子表格文件（可导入 .xlsx、.xls 或 .csv）");
+    r.error = QStringLiteral("这不是电子表格文件（可导入 .xlsx、.xls 或 .csv）");
     return r;
 }
 
