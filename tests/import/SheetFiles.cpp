@@ -83,6 +83,22 @@ QString InlineRow(int row, const QStringList &cells)
     return s + QStringLiteral("</row>");
 }
 
+QString Row(int row, const QVariantList &cells)
+{
+    QString s = QStringLiteral("<row r=\"%1\">").arg(row);
+    for (int c = 0; c < cells.size(); ++c) {
+        const QVariant &v = cells.at(c);
+        const QString ref = QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(row);
+        if (v.typeId() == QMetaType::QDate)
+            s += QStringLiteral("<c r=\"%1\" s=\"1\"><v>%2</v></c>").arg(ref).arg(QDate(1899, 12, 30).daysTo(v.toDate()));
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
+            s += QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(ref, v.toString());
+        else if (!v.toString().isEmpty())
+            s += QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, escaped(v.toString()));
+    }
+    return s + QStringLiteral("</row>");
+}
+
 // ---- .xls -------------------------------------------------------------------------------
 
 namespace {
@@ -133,7 +149,7 @@ QByteArray biff8(const QList<QVariantList> &rows)
     for (const auto &r : rows) {
         cols = std::max(cols, int(r.size()));
         for (const QVariant &v : r)
-            if (v.typeId() == QMetaType::QString && !strings.contains(v.toString()))
+            if (v.typeId() == QMetaType::QString && !v.toString().isEmpty() && !strings.contains(v.toString()))
                 strings << v.toString();
     }
     QByteArray globals;
@@ -192,7 +208,7 @@ QByteArray biff8(const QList<QVariantList> &rows)
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows.at(r).size(); ++c) {
             const QVariant &v = rows.at(r).at(c);
-            if (!v.isValid())
+            if (!v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
                 continue;
             QByteArray d;
             u16(d, quint16(r));

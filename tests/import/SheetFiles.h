@@ -26,6 +26,9 @@ Parts Workbook(const QString &sheetXml, const QStringList &sharedStrings = {});
 // One row of inline-string cells: <row r="n"><c r="A1" t="inlineStr">…
 QString InlineRow(int row, const QStringList &cells);
 
+// One row of cells: numbers (double, int) as numbers, a QDate as a date-styled number, texts inline.
+QString Row(int row, const QVariantList &cells);
+
 // A BIFF8 .xls: strings through the shared string table, numbers as numbers; a QDate
 // written as a date-styled number.
 void WriteXls(const QString &path, const QList<QVariantList> &rows);
