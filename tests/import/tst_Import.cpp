@@ -257,11 +257,11 @@ private slots:
                                            "~3:姓名:相同名称的会员已存在（M1），照样导入",
                                            "4:会员等级:会员类别“银卡”不存在（可选择新建缺少的会员类别）",
                                            "5:性别:性别只能是“男”或“女”"}).join(u'\n'));
-        QCOMPARE(TestDb::rows(QStringLiteral("select membercode, membername, typeno, sex, sfz, substr(birthday,1,10),"
+        QCOMPARE(TestDb::rows(QStringLiteral("select membercode, membername, typeno, sex, sfz, birthday,"
                                              " qcscore, hjscore, hjje, state from member order by membercode"),
-                              QStringLiteral("\n")),
-                 QStringLiteral("M1:老王:02::::99:25:300:正常\n"
-                                "M2:老王:01:女:11010519491231002X:1990-05-01:50:0:120:正常"));
+                              QStringLiteral("\n"), QStringLiteral("|")),
+                 QStringLiteral("M1|老王|02||||99|25|300|正常\n"
+                                "M2|老王|01|女|11010519491231002X|1990-05-01 00:00:00|50|0|120|正常"));
     }
 
     // Vendors through the vendor rules: the help code from pinyin, a category by name.
