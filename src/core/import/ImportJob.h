@@ -4,6 +4,7 @@
 // four kinds' rows (ImportRows.cpp).
 
 #include "ImportRun.h"
+#include "GoodsData.h"
 #include "SheetReader.h"
 
 #include <QHash>
@@ -78,4 +79,5 @@ private:
     QHash<QString, QString> m_names;    // lower name → code (members, vendors)
     QSet<QString> m_bala;               // opening stock rows, lower code
     ImportLookup m_type, m_brand;
+    std::unique_ptr<GoodsData::GoodsWriter> m_goodsWriter;
 };

@@ -49,6 +49,8 @@ void ImportJob::prepareGoods()
     loadLookup(m_type);
     m_brand.kind = ImportLookup::Brand;
     loadLookup(m_brand);
+    if (!m_o.dryRun)
+        m_goodsWriter = std::make_unique<GoodsData::GoodsWriter>(true);
 }
 
 void ImportJob::goodsRow()
@@ -137,7 +139,7 @@ void ImportJob::goodsRow()
     if (!barcode.isEmpty() && !m_seenBarcodes.contains(lower(barcode)))
         m_seenBarcodes.insert(lower(barcode), m_row);
     if (!m_o.dryRun)
-        GoodsData::Write(row, update ? EditMode::Modify : EditMode::Add);
+        m_goodsWriter->write(row, update ? EditMode::Modify : EditMode::Add);
     if (!update) {
         m_codes.insert(lower(row.spno), row.spno);
         if (!barcode.isEmpty())

@@ -82,6 +82,8 @@ ImportResult ImportJob::run(bool titlesOnly)
             m_r.error = QStringLiteral("只有标题行，没有可导入的数据");
             return m_r;
         }
+        if (m_goodsWriter)
+            m_goodsWriter->finish();
         if (t)
             t->commit();
         m_r.ok = true;

@@ -31,8 +31,43 @@ static const QList<RecordColumn<GoodsRow>> shownNames = {{"typename", &GoodsRow:
 
 void Write(const GoodsRow &r, EditMode mode)
 {
-    const QString sql = mode == EditMode::Add ? InsertSql("goods", columns) : UpdateSql("goods", columns, "spno");
-    if (SqlQuery::run(sql, RecordValues(r, columns)) == 0)
+    GoodsWriter().write(r, mode);
+}
+
+// The goods search index makes every statement that adds goods costly of itself (its
+// savepoint); new goods of a bulk write gather in a temporary table and go in at once.
+static const char *const bulkTable = "import_goods";
+
+GoodsWriter::GoodsWriter(bool bulk) : m_bulk(bulk)
+{
+    if (m_bulk)
+        SqlQuery::runUnprepared(QStringLiteral("create temp table %1 as select %2 from goods where 1=0")
+                                    .arg(QLatin1String(bulkTable), ColumnNames(columns).join(u',')));
+}
+
+GoodsWriter::~GoodsWriter() = default;
+
+void GoodsWriter::finish()
+{
+    if (!m_bulk)
+        return;
+    m_insert.reset();
+    const QString names = ColumnNames(columns).join(u',');
+    SqlQuery::run(QStringLiteral("insert into goods(%1) select %1 from %2 order by spno").arg(names, QLatin1String(bulkTable)));
+    SqlQuery::runUnprepared(QStringLiteral("drop table %1").arg(QLatin1String(bulkTable)));
+    m_bulk = false;
+}
+
+void GoodsWriter::write(const GoodsRow &r, EditMode mode)
+{
+    std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insert : m_update;
+    if (!q)
+        q = std::make_unique<SqlQuery>(mode == EditMode::Modify ? UpdateSql("goods", columns, "spno")
+                                                                : InsertSql(m_bulk ? bulkTable : "goods", columns));
+    const QVariantMap values = RecordValues(r, columns);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q->bind(it.key(), it.value());
+    if (q->exec().rowsAffected() == 0)
         throw DbError(QStringLiteral("商品不存在"));
 }
 
