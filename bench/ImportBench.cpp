@@ -65,6 +65,9 @@ void RunImportBenches(int goods, int reps)
         std::printf("  import: could not write the file\n");
         return;
     }
+    // The peak of memory from here on: the import's, not the file writer's.
+    if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+        clear.write("5");
     const int slow = qMax(1, reps / 7);
     qint64 cells = 0;
     const double readMs = MedianMs(
@@ -99,5 +102,6 @@ void RunImportBenches(int goods, int reps)
                  times.at(times.size() / 2), readMs});
     if (!done.ok || done.added != goods)
         std::printf("  MISMATCH: import %s, %d added\n", qPrintable(done.error), done.added);
-    std::printf("  (%lld cells read; peak resident %ld MB)\n", cells, peakResidentKb() / 1024);
+    std::printf("  (%lld cells read; peak resident while reading and importing %ld MB)\n", cells,
+                peakResidentKb() / 1024);
 }

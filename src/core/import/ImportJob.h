@@ -18,6 +18,7 @@ struct ImportLookup {
     QHash<QString, QString> byName;  // lower name → code
     QHash<QString, QString> byCode;  // lower code → code
     QHash<QString, QString> created; // lower name → code made by this run (or to be made)
+    qint64 next = 1;                  // where the search for a free code goes on
 };
 
 class ImportJob {

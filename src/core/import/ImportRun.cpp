@@ -401,10 +401,11 @@ QString ImportJob::createCode(ImportLookup &l, const QString &name)
     QString code;
     const qint64 limit = width >= 9 ? 999999999 : qint64(std::pow(10, width)) - 1;
     bool wide = l.kind == ImportLookup::Brand || l.kind == ImportLookup::MemberType;
-    for (qint64 n = 1; n <= limit || (wide && n < 10000000); ++n) {
+    for (qint64 n = l.next; n <= limit || (wide && n < 10000000); ++n) {
         const QString c = QString::number(n).rightJustified(width, u'0');
         if (!l.byCode.contains(lower(c))) {
             code = c;
+            l.next = n + 1;
             break;
         }
     }

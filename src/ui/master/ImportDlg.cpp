@@ -35,6 +35,7 @@ QTableWidget *table(QWidget *parent, const char *name, const QStringList &titles
     t->setHorizontalHeaderLabels(titles);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->setDefaultSectionSize(22);
+    t->verticalHeader()->hide();
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
@@ -56,7 +57,6 @@ TfrmImport::TfrmImport(QWidget *parent, ImportKind kind, const QString &path)
 {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("批量导入%1").arg(ImportSpec::KindName(kind)));
-    resize(900, 620);
 
     auto *file = new QLabel(QStringLiteral("文件：%1").arg(QFileInfo(path).absoluteFilePath()), this);
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -87,16 +87,21 @@ TfrmImport::TfrmImport(QWidget *parent, ImportKind kind, const QString &path)
     opts->addStretch(1);
 
     tblMap = table(this, "tblMap", {QStringLiteral("文件中的列"), QStringLiteral("导入为")});
-    tblMap->setColumnWidth(0, 180);
-    tblMap->setMaximumWidth(380);
+    // The dialog keeps the size its layout asks for: room for the mapping and the problems.
+    tblMap->setColumnWidth(0, 150);
+    tblMap->setFixedWidth(340);
+    tblMap->setMinimumHeight(400);
     QStringList fieldTitles;
     for (const ImportField &f : ImportSpec::Fields(kind))
         fieldTitles << f.title;
     tblPreview = table(this, "tblPreview", fieldTitles);
     tblProblems = table(this, "tblProblems",
                         {QStringLiteral("行号"), QStringLiteral("列"), QStringLiteral("问题"), QStringLiteral("处理")});
-    tblProblems->setColumnWidth(2, 420);
+    tblProblems->setColumnWidth(0, 50);
+    tblProblems->setColumnWidth(1, 90);
+    tblProblems->setColumnWidth(2, 460);
     tabs = new QTabWidget(this);
+    tabs->setMinimumWidth(700);
     tabs->addTab(tblPreview, QStringLiteral("预览（前 20 行）"));
     tabs->addTab(tblProblems, QStringLiteral("问题"));
 
