@@ -72,7 +72,11 @@ private:
     bool m_refused = false;
     int m_seenRowsBeforeTitles = 0;
     bool m_textFile = false; // csv: every cell is text, numbers too
-    QHash<QString, int> m_seenKeys, m_seenBarcodes; // lower key → first row in the file
+    // Keys met in the file so far → the first row that had them, kept by a 64-bit digest of the
+    // lower-case key so that a million rows stay small (two keys sharing a digest: ~1 in 10^7
+    // for a million rows).
+    QHash<quint64, int> m_seenKeys, m_seenBarcodes;
+    static quint64 digest(const QString &lowerKey) { return quint64(qHash(lowerKey, 0x9e3779b97f4a7c15ULL)); }
 
     // What the shop holds, read once.
     QHash<QString, QString> m_codes;    // lower code → code

@@ -79,13 +79,13 @@ void ImportJob::goodsRow()
     }
     const QString key = lower(target.isEmpty() ? code : target);
     if (!key.isEmpty()) {
-        if (const int first = m_seenKeys.value(key))
+        if (const int first = m_seenKeys.value(digest(key)))
             return refuse(m_o.key == ImportKey::Barcode ? fBar : fCode,
                           QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
     }
     if (!barcode.isEmpty()) {
         const QString owner = m_barcodes.value(lower(barcode));
-        if (const int first = m_seenBarcodes.value(lower(barcode)); first && owner.isEmpty())
+        if (const int first = m_seenBarcodes.value(digest(lower(barcode))); first && owner.isEmpty())
             return refuse(fBar, QStringLiteral("条码与第 %1 行重复").arg(first));
         if (!owner.isEmpty() && lower(owner) != key)
             return refuse(fBar, QStringLiteral("条码已被商品 %1 使用").arg(owner));
@@ -135,16 +135,12 @@ void ImportJob::goodsRow()
         row.hlpcode = Pinyin::Initials(row.spname);
 
     if (!key.isEmpty())
-        m_seenKeys.insert(key, m_row);
-    if (!barcode.isEmpty() && !m_seenBarcodes.contains(lower(barcode)))
-        m_seenBarcodes.insert(lower(barcode), m_row);
+        m_seenKeys.insert(digest(key), m_row);
+    if (!barcode.isEmpty() && !m_seenBarcodes.contains(digest(lower(barcode))))
+        m_seenBarcodes.insert(digest(lower(barcode)), m_row);
     if (!m_o.dryRun)
         m_goodsWriter->write(row, update ? EditMode::Modify : EditMode::Add);
-    if (!update) {
-        m_codes.insert(lower(row.spno), row.spno);
-        if (!barcode.isEmpty())
-            m_barcodes.insert(lower(barcode), row.spno);
-    }
+    // Later rows meet this one's code and barcode through the digests above.
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.spno, row.spname, row.spmodal, row.spdw, row.hlpcode, row.barcode, row.typeno, row.brandno,
@@ -170,7 +166,7 @@ void ImportJob::membersRow()
     if (code.isEmpty())
         return refuse(fCode, QStringLiteral("会员卡号不能为空"));
     const QString key = lower(code);
-    if (const int first = m_seenKeys.value(key))
+    if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
     const bool update = m_codes.contains(key);
     MemberRow row;
@@ -217,15 +213,13 @@ void ImportJob::membersRow()
     if (update && spentGiven)
         problem(field("hjje"), QStringLiteral("已有会员的累计消费金额保持不变"), true);
 
-    m_seenKeys.insert(key, m_row);
+    m_seenKeys.insert(digest(key), m_row);
     if (!m_o.dryRun) {
         MemberData::Write(row, update ? EditMode::Modify : EditMode::Add);
         if (!update && spentGiven)
             SqlQuery::run(QStringLiteral("update member set hjje=:hjje where membercode=:code"),
                           {{QStringLiteral(":hjje"), MyFun::RoundMoney(2, spent)}, {QStringLiteral(":code"), code}});
     }
-    m_codes.insert(key, row.membercode);
-    m_names.insert(lower(row.membername), row.membercode);
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.membercode, row.membername, row.typeno, row.sex, row.phone, row.addr, row.email, row.sfz,
@@ -252,7 +246,7 @@ void ImportJob::vendorsRow()
     if (code.isEmpty())
         return refuse(fCode, QStringLiteral("厂商编码不能为空"));
     const QString key = lower(code);
-    if (const int first = m_seenKeys.value(key))
+    if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
     const bool update = m_codes.contains(key);
     SellerRow row;
@@ -288,11 +282,9 @@ void ImportJob::vendorsRow()
     if (row.hlpcode.trimmed().isEmpty())
         row.hlpcode = Pinyin::Initials(row.sellername);
 
-    m_seenKeys.insert(key, m_row);
+    m_seenKeys.insert(digest(key), m_row);
     if (!m_o.dryRun)
         SellerData::Write(row, update ? EditMode::Modify : EditMode::Add);
-    m_codes.insert(key, row.sellerno);
-    m_names.insert(lower(row.sellername), row.sellerno);
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.sellerno, row.sellername, row.hlpcode, row.typeno, row.addr, row.phone, row.psn, row.postno,
@@ -332,7 +324,7 @@ void ImportJob::openingRow()
         return refuse(fCode, QStringLiteral("请选择商品（商品编码或条码不能都为空）"));
     }
     const QString key = lower(spno);
-    if (const int first = m_seenKeys.value(key))
+    if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("商品已存在（与第 %1 行是同一商品）").arg(first));
     const bool update = m_bala.contains(key);
     QcyeRow row;
@@ -357,13 +349,12 @@ void ImportJob::openingRow()
         row.qcje = v;
     if (m_refused)
         return;
-    m_seenKeys.insert(key, m_row);
+    m_seenKeys.insert(digest(key), m_row);
     if (!m_o.dryRun) {
         const CheckResult r = QcyeData::Store(update ? spno : QString(), row);
         if (!r.ok())
             throw DbError(r.message);
     }
-    m_bala.insert(key);
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.spno, barcode, SheetReader::NumberText(row.qcsl), money(row.qcje)});
