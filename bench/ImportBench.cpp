@@ -7,9 +7,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <xlsxwriter.h>
 
 namespace {
@@ -69,20 +71,29 @@ void RunImportBenches(int goods, int reps)
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
         clear.write("5");
     const int slow = qMax(1, reps / 7);
+    // Processor time as well: on a busy machine the wall clock also counts the other programs.
+    auto cpu = [](const std::function<void()> &fn) {
+        const std::clock_t c = std::clock();
+        fn();
+        return double(std::clock() - c) / CLOCKS_PER_SEC;
+    };
     qint64 cells = 0;
+    double cpuRead = 0, cpuDry = 0, cpuStored = 0;
     const double readMs = MedianMs(
         [&] {
             cells = 0;
-            SheetReader::Read(file, [&](int, const QList<SheetCell> &row) {
-                cells += row.size();
-                return true;
+            cpuRead = cpu([&] {
+                SheetReader::Read(file, [&](int, const QList<SheetCell> &row) {
+                    cells += row.size();
+                    return true;
+                });
             });
         },
         slow);
     ImportOptions o;
     ImportResult dry;
     PrintResult({QStringLiteral("Import %1 goods from .xlsx, dry run (vs reading its cells)").arg(goods),
-                 MedianMs([&] { dry = Import::Run(file, o); }, slow), readMs});
+                 MedianMs([&] { cpuDry = cpu([&] { dry = Import::Run(file, o); }); }, slow), readMs});
     if (!dry.ok || dry.added != goods)
         std::printf("  MISMATCH: dry run %s, %d to add, %d problems\n", qPrintable(dry.error), dry.added,
                     int(dry.problems.size()));
@@ -93,7 +104,7 @@ void RunImportBenches(int goods, int reps)
     for (int i = 0; i < slow; ++i) {
         QElapsedTimer t;
         t.start();
-        done = Import::Run(file, o);
+        cpuStored = cpu([&] { done = Import::Run(file, o); });
         times << t.nsecsElapsed() / 1e6;
         SqlQuery::run(QStringLiteral("delete from goods where spno like 'IM%'"));
     }
@@ -102,6 +113,8 @@ void RunImportBenches(int goods, int reps)
                  times.at(times.size() / 2), readMs});
     if (!done.ok || done.added != goods)
         std::printf("  MISMATCH: import %s, %d added\n", qPrintable(done.error), done.added);
+    std::printf("  processor time: reading %.2f s, dry run %.2f s (%.2fx), stored %.2f s (%.2fx)\n", cpuRead, cpuDry,
+                cpuDry / cpuRead, cpuStored, cpuStored / cpuRead);
     std::printf("  (%lld cells read; peak resident while reading and importing %ld MB)\n", cells,
                 peakResidentKb() / 1024);
 }

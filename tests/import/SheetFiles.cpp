@@ -90,7 +90,9 @@ QString Row(int row, const QVariantList &cells)
         const QVariant &v = cells.at(c);
         const QString ref = QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(row);
         if (v.typeId() == QMetaType::QDate)
-            s += QStringLiteral("<c r=\"%1\" s=\"1\"><v>%2</v></c>").arg(ref).arg(QDate(1899, 12, 30).daysTo(v.toDate()));
+            s += QStringLiteral("<c r=\"%1\" s=\"1\"><v>%2</v></c>")
+                     .arg(ref)
+                     .arg(QDate(1899, 12, 30).daysTo(v.toDate()));
         else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
             s += QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(ref, v.toString());
         else if (!v.toString().isEmpty())
@@ -253,16 +255,16 @@ void WriteXls(const QString &path, const QList<QVariantList> &rows)
     u16(header, 9);
     u16(header, 6);
     header.append(QByteArray(6, '\0'));
-    u32(header, 0);             // directory sectors (version 3: 0)
-    u32(header, 1);             // allocation table sectors
+    u32(header, 0); // directory sectors (version 3: 0)
+    u32(header, 1); // allocation table sectors
     u32(header, quint32(dirSector));
     u32(header, 0);
-    u32(header, 4096);          // mini stream cutoff
-    u32(header, end);           // no mini allocation table
+    u32(header, 4096); // mini stream cutoff
+    u32(header, end);  // no mini allocation table
     u32(header, 0);
-    u32(header, end);           // no extra allocation table sectors
+    u32(header, end); // no extra allocation table sectors
     u32(header, 0);
-    u32(header, 0);             // the allocation table is sector 0
+    u32(header, 0); // the allocation table is sector 0
     for (int i = 1; i < 109; ++i)
         u32(header, free);
 

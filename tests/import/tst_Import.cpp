@@ -42,7 +42,10 @@ QStringList problems(const ImportResult &r)
 {
     QStringList p;
     for (const ImportProblem &x : r.problems)
-        p << QStringLiteral("%1%2:%3:%4").arg(x.warning ? QStringLiteral("~") : QString()).arg(x.row).arg(x.column, x.reason);
+        p << QStringLiteral("%1%2:%3:%4")
+                 .arg(x.warning ? QStringLiteral("~") : QString())
+                 .arg(x.row)
+                 .arg(x.column, x.reason);
     return p;
 }
 
@@ -88,27 +91,25 @@ private slots:
             SheetFiles::Row(11, {"G11", "无名品牌", "", "01", "百事", 1, 1, ""}) +
             SheetFiles::Row(12, {"G12", "文字价", "", "[02]零食", "", "12.50元", "1,200", ""}) +
             SheetFiles::Row(13, {"G13", "不是数", "", "零食", "", "三元", 1, ""}) +
-            SheetFiles::Row(14, {"G14", "数字价", "", "零食", "", 4}) +
-            QStringLiteral("</sheetData>");
+            SheetFiles::Row(14, {"G14", "数字价", "", "零食", "", 4}) + QStringLiteral("</sheetData>");
         SheetFiles::WriteZip(path("g.xlsx"), SheetFiles::Workbook(sheet));
         const QString before = TestDb::dump(goodsTables);
         const ImportResult dry = run(path("g.xlsx"), ImportKind::Goods, true);
         QVERIFY2(dry.ok, qPrintable(dry.error));
         QCOMPARE(TestDb::dump(goodsTables), before);
-        const QStringList expected = {
-            "~2:进价:数字“2”是以文字保存的，按数字读入",
-            "~2:售价:“￥3.50”带有符号，按 3.5 读入",
-            "3:商品编码:商品编码不能为空",
-            "4:售价:价格不能小于 0（-1）",
-            "5:条形码:以数字保存，已丢失位数（2.60001E+17）；请把这一列设为文本后重新输入",
-            "6:商品编码:与第 2 行重复，只导入第一行",
-            "7:条形码:条码已被商品 S01 使用",
-            "9:名称:有 61 个字，超过 60 个字",
-            "10:类别:商品类别“茶叶”不存在（可选择新建缺少的商品类别）",
-            "11:品牌:品牌“百事”不存在（可选择新建缺少的品牌）",
-            "~12:进价:“1,200”带有符号，按 1200 读入",
-            "~12:售价:“12.50元”带有符号，按 12.5 读入",
-            "13:售价:“三元”不是数字"};
+        const QStringList expected = {"~2:进价:数字“2”是以文字保存的，按数字读入",
+                                      "~2:售价:“￥3.50”带有符号，按 3.5 读入",
+                                      "3:商品编码:商品编码不能为空",
+                                      "4:售价:价格不能小于 0（-1）",
+                                      "5:条形码:以数字保存，已丢失位数（2.60001E+17）；请把这一列设为文本后重新输入",
+                                      "6:商品编码:与第 2 行重复，只导入第一行",
+                                      "7:条形码:条码已被商品 S01 使用",
+                                      "9:名称:有 61 个字，超过 60 个字",
+                                      "10:类别:商品类别“茶叶”不存在（可选择新建缺少的商品类别）",
+                                      "11:品牌:品牌“百事”不存在（可选择新建缺少的品牌）",
+                                      "~12:进价:“1,200”带有符号，按 1200 读入",
+                                      "~12:售价:“12.50元”带有符号，按 12.5 读入",
+                                      "13:售价:“三元”不是数字"};
         QCOMPARE(problems(dry).join(u'\n'), expected.join(u'\n'));
         QCOMPARE(dry.summary(), QStringLiteral("新增 3 条，更新 1 条，跳过 9 条"));
         QCOMPARE(dry.preview.first().join(u'|'),
@@ -144,8 +145,10 @@ private slots:
         QVERIFY(problems(r).contains(QStringLiteral("5:商品编码:商品编码已存在，不能重复（另一商品有此编码）")));
         QCOMPARE(TestDb::rows(QStringLiteral("select spno, lsprice, typeno, brandno from goods order by spno")),
                  QStringLiteral("N01:5:03:001,N02:6:03:001,S01:3.2:0101:B1"));
-        QCOMPARE(TestDb::rows(QStringLiteral("select typename from goodstype where typeno='03'")), QStringLiteral("茶叶"));
-        QCOMPARE(TestDb::rows(QStringLiteral("select brandname from brand where brandno='001'")), QStringLiteral("农夫"));
+        QCOMPARE(TestDb::rows(QStringLiteral("select typename from goodstype where typeno='03'")),
+                 QStringLiteral("茶叶"));
+        QCOMPARE(TestDb::rows(QStringLiteral("select brandname from brand where brandno='001'")),
+                 QStringLiteral("农夫"));
     }
 
     // The catalogue's export imported into a shop without goods gives back the same goods.
@@ -172,7 +175,8 @@ private slots:
     {
         QList<QStringList> rows = {{"商品编码", "商品名称", "商品类别"}};
         for (int i = 0; i < 600; ++i)
-            rows << QStringList{QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("品%1").arg(i), "零食"};
+            rows << QStringList{QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("品%1").arg(i),
+                                "零食"};
         SheetFiles::WriteCsv(path("t.csv"), rows, "UTF-8", true);
         const QString before = TestDb::dump(goodsTables);
         ImportOptions o;
@@ -202,7 +206,8 @@ private slots:
     {
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty sheet") << QStringLiteral("<sheetData/>") << QStringLiteral("工作表是空的，没有可导入的行");
+        QTest::newRow("empty sheet") << QStringLiteral("<sheetData/>")
+                                     << QStringLiteral("工作表是空的，没有可导入的行");
         QTest::newRow("titles only") << SheetFiles::InlineRow(1, {"商品编码", "商品名称"})
                                      << QStringLiteral("只有标题行，没有可导入的数据");
         QTest::newRow("no titles") << SheetFiles::InlineRow(1, {"甲", "乙"}) + SheetFiles::InlineRow(2, {"1", "2"})
@@ -211,7 +216,8 @@ private slots:
                                                SheetFiles::InlineRow(2, {"茶", "2"})
                                         << QStringLiteral("文件中没有“商品编码”列");
         QTest::newRow("merged titles")
-            << SheetFiles::InlineRow(1, {"商品资料"}) + SheetFiles::InlineRow(2, {"商品编码", "商品名称", "", "商品类别"}) +
+            << SheetFiles::InlineRow(1, {"商品资料"}) +
+                   SheetFiles::InlineRow(2, {"商品编码", "商品名称", "", "商品类别"}) +
                    SheetFiles::InlineRow(3, {"X1", "茶", "大包", "零食"}) +
                    QStringLiteral("</sheetData><mergeCells><mergeCell ref=\"A1:D1\"/><mergeCell ref=\"B2:C2\"/>"
                                   "</mergeCells><sheetData>")
@@ -243,20 +249,21 @@ private slots:
                                     " values('M1','老王','01',10,25,300,'正常')"));
         const QString sheet =
             QStringLiteral("<sheetData>") +
-            SheetFiles::InlineRow(1, {"卡号", "姓名", "会员等级", "性别", "身份证号码", "当前积分", "累计消费金额", "生日"}) +
+            SheetFiles::InlineRow(
+                1, {"卡号", "姓名", "会员等级", "性别", "身份证号码", "当前积分", "累计消费金额", "生日"}) +
             SheetFiles::Row(2, {"M1", "", "金卡", "", "", 99, 1, ""}) +
             SheetFiles::Row(3, {"M2", "老王", "01", "女", "11010519491231002X", 50, 120, QDate(1990, 5, 1)}) +
             SheetFiles::InlineRow(4, {"M3", "小李", "银卡", "", "", "", "", ""}) +
-            SheetFiles::InlineRow(5, {"M4", "小张", "01", "未知", "", "", "", ""}) +
-            QStringLiteral("</sheetData>");
+            SheetFiles::InlineRow(5, {"M4", "小张", "01", "未知", "", "", "", ""}) + QStringLiteral("</sheetData>");
         SheetFiles::WriteZip(path("m.xlsx"), SheetFiles::Workbook(sheet));
         const ImportResult r = run(path("m.xlsx"), ImportKind::Members, false);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.summary(), QStringLiteral("新增 1 条，更新 1 条，跳过 2 条"));
-        QCOMPARE(problems(r).join(u'\n'), QStringList({"~2:累计消费金额:已有会员的累计消费金额保持不变",
-                                           "~3:姓名:相同名称的会员已存在（M1），照样导入",
-                                           "4:会员等级:会员类别“银卡”不存在（可选择新建缺少的会员类别）",
-                                           "5:性别:性别只能是“男”或“女”"}).join(u'\n'));
+        QCOMPARE(problems(r).join(u'\n'),
+                 QStringList(
+                     {"~2:累计消费金额:已有会员的累计消费金额保持不变", "~3:姓名:相同名称的会员已存在（M1），照样导入",
+                      "4:会员等级:会员类别“银卡”不存在（可选择新建缺少的会员类别）", "5:性别:性别只能是“男”或“女”"})
+                     .join(u'\n'));
         QCOMPARE(TestDb::rows(QStringLiteral("select membercode, membername, typeno, sex, sfz, birthday,"
                                              " qcscore, hjscore, hjje, state from member order by membercode"),
                               QStringLiteral("\n"), QStringLiteral("|")),
@@ -275,8 +282,9 @@ private slots:
         const ImportResult r = run(path("v.csv"), ImportKind::Vendors, false);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(problems(r), QStringList({"3:供应商名称:厂商名称不能为空"}));
-        QCOMPARE(TestDb::rows(QStringLiteral("select sellerno, sellername, hlpcode, typeno, psn, phone, qcje from seller")),
-                 QStringLiteral("V1:华润饮料:HRYL:01:刘:0755-1234:0"));
+        QCOMPARE(
+            TestDb::rows(QStringLiteral("select sellerno, sellername, hlpcode, typeno, psn, phone, qcje from seller")),
+            QStringLiteral("V1:华润饮料:HRYL:01:刘:0755-1234:0"));
     }
 
     // Opening stock through the opening balances' rules: by code or by barcode, an existing
@@ -325,9 +333,10 @@ private slots:
         QCOMPARE(ImportSpec::FieldOfTitle(ImportKind::Goods, QStringLiteral("自定义价")), -1);
         ImportSpec::RememberMapping(ImportKind::Goods, {QStringLiteral("自定义价"), QStringLiteral("商品条码")},
                                     {10, -1});
-        QCOMPARE(ImportSpec::SuggestMapping(ImportKind::Goods, {QStringLiteral(" 自定义价 "), QStringLiteral("商品条码"),
-                                                                QStringLiteral("商品编码(必填)")}),
-                 QList<int>({10, -1, 0}));
+        QCOMPARE(
+            ImportSpec::SuggestMapping(ImportKind::Goods, {QStringLiteral(" 自定义价 "), QStringLiteral("商品条码"),
+                                                           QStringLiteral("商品编码(必填)")}),
+            QList<int>({10, -1, 0}));
 
         ImportResult r;
         r.problems = {{3, QStringLiteral("条码"), QStringLiteral("条码已被商品 S01 使用"), false}};

@@ -63,29 +63,30 @@ private slots:
                               {"A002", "薯片", "零食", "6"}},
                              "GB18030");
         SetImportFileAsker([&](QWidget *) { return file; });
-        OnNextModal<TfrmImport>([&] { Press(btnImportFile); },
-                                [&](TfrmImport *d) {
-                                    QCOMPARE(d->tblMap->rowCount(), 4);
-                                    auto *box = static_cast<QComboBox *>(d->tblMap->cellWidget(3, 1));
-                                    QCOMPARE(box->currentText(), QStringLiteral("零售单价"));
-                                    QVERIFY(!d->btnImport->isEnabled());
-                                    Press(d->btnDry);
-                                    QVERIFY2(d->lblSummary->text().contains(QStringLiteral("新增 1 条，更新 0 条，跳过 1 条")),
-                                             qPrintable(d->lblSummary->text()));
-                                    QCOMPARE(d->tblProblems->rowCount(), 1);
-                                    QCOMPARE(d->tblProblems->item(0, 0)->text(), QStringLiteral("3"));
-                                    QCOMPARE(d->tblPreview->item(0, 4)->text(), QStringLiteral("KQS"));
-                                    QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods")).toInt(), 0);
-                                    // A changed mapping asks for a new dry run first.
-                                    box->setCurrentIndex(0);
-                                    QVERIFY(!d->btnImport->isEnabled());
-                                    box->setCurrentIndex(box->findText(QStringLiteral("零售单价")));
-                                    Press(d->btnDry);
-                                    QVERIFY(d->btnImport->isEnabled());
-                                    Press(d->btnImport);
-                                    QVERIFY(!d->btnImport->isEnabled());
-                                    Press(d->btnClose);
-                                });
+        OnNextModal<TfrmImport>(
+            [&] { Press(btnImportFile); },
+            [&](TfrmImport *d) {
+                QCOMPARE(d->tblMap->rowCount(), 4);
+                auto *box = static_cast<QComboBox *>(d->tblMap->cellWidget(3, 1));
+                QCOMPARE(box->currentText(), QStringLiteral("零售单价"));
+                QVERIFY(!d->btnImport->isEnabled());
+                Press(d->btnDry);
+                QVERIFY2(d->lblSummary->text().contains(QStringLiteral("新增 1 条，更新 0 条，跳过 1 条")),
+                         qPrintable(d->lblSummary->text()));
+                QCOMPARE(d->tblProblems->rowCount(), 1);
+                QCOMPARE(d->tblProblems->item(0, 0)->text(), QStringLiteral("3"));
+                QCOMPARE(d->tblPreview->item(0, 4)->text(), QStringLiteral("KQS"));
+                QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods")).toInt(), 0);
+                // A changed mapping asks for a new dry run first.
+                box->setCurrentIndex(0);
+                QVERIFY(!d->btnImport->isEnabled());
+                box->setCurrentIndex(box->findText(QStringLiteral("零售单价")));
+                Press(d->btnDry);
+                QVERIFY(d->btnImport->isEnabled());
+                Press(d->btnImport);
+                QVERIFY(!d->btnImport->isEnabled());
+                Press(d->btnClose);
+            });
         QVERIFY2(msgs.lastText().startsWith(QStringLiteral("导入完成：新增 1 条，更新 0 条，跳过 1 条")),
                  qPrintable(msgs.lastText()));
         const QString problems = m_db->dir() + QStringLiteral("/货品_问题.xlsx");

@@ -86,8 +86,9 @@ private slots:
     void otherFormats()
     {
         QFETCH(QString, file);
-        const QList<QStringList> rows = {{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("零售单价")},
-                                         {QStringLiteral("0001"), QStringLiteral("康师傅\"红烧\",牛肉面"), QStringLiteral("4.5")}};
+        const QList<QStringList> rows = {
+            {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("零售单价")},
+            {QStringLiteral("0001"), QStringLiteral("康师傅\"红烧\",牛肉面"), QStringLiteral("4.5")}};
         if (file.endsWith(QLatin1String(".xls")))
             SheetFiles::WriteXls(path(file), {{rows[0][0], rows[0][1], rows[0][2], QStringLiteral("生日")},
                                               {rows[1][0], rows[1][1], 4.5, QDate(1990, 5, 1)}});

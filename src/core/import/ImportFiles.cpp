@@ -64,9 +64,11 @@ QList<QPair<QString, QString>> listsOf(ImportKind kind)
         return {{QStringLiteral("商品类别"), QStringLiteral("select typeno, typename from goodstype order by typeno")},
                 {QStringLiteral("品牌"), QStringLiteral("select brandno, brandname from brand order by brandno")}};
     case ImportKind::Members:
-        return {{QStringLiteral("会员类别"), QStringLiteral("select typeno, typename from membertype order by typeno")}};
+        return {
+            {QStringLiteral("会员类别"), QStringLiteral("select typeno, typename from membertype order by typeno")}};
     case ImportKind::Vendors:
-        return {{QStringLiteral("厂商类别"), QStringLiteral("select typeno, typename from sellertype order by typeno")}};
+        return {
+            {QStringLiteral("厂商类别"), QStringLiteral("select typeno, typename from sellertype order by typeno")}};
     case ImportKind::Opening:
         break;
     }
@@ -166,7 +168,7 @@ namespace Import {
 bool ExportGoods(const QString &xlsx, QString *why, int *rows)
 {
     // The catalogue's columns and titles; a category and a brand by their names, as the list shows them.
-    static const char *const sources[] = {"spno",    "spname",  "spmodal", "spdw",    "hlpcode",
+    static const char *const sources[] = {"spno",    "spname",   "spmodal",   "spdw",    "hlpcode",
                                           "barcode", "typename", "brandname", "inprice", "xsprice",
                                           "lsprice", "vipprice", "score",     "mm"};
     const auto &fields = ImportSpec::Fields(ImportKind::Goods);
@@ -192,7 +194,8 @@ bool ExportGoods(const QString &xlsx, QString *why, int *rows)
     SheetData data;
     for (const ImportField &f : fields) {
         const bool num = f.type == ImportField::Price || f.type == ImportField::Number;
-        data.columns.append({f.title, QString(), 100, num, f.type == ImportField::Price ? QStringLiteral("0.00") : QString()});
+        data.columns.append(
+            {f.title, QString(), 100, num, f.type == ImportField::Price ? QStringLiteral("0.00") : QString()});
     }
     data.rows = int(values.size());
     data.cell = [&](int row, int col) { return values.at(row).at(col); };

@@ -3,8 +3,8 @@
 // values with their problems, the look-ups of categories, brands and member types, and the
 // four kinds' rows (ImportRows.cpp).
 
-#include "ImportRun.h"
 #include "GoodsData.h"
+#include "ImportRun.h"
 #include "SheetReader.h"
 
 #include <QHash>
@@ -18,7 +18,7 @@ struct ImportLookup {
     QHash<QString, QString> byName;  // lower name → code
     QHash<QString, QString> byCode;  // lower code → code
     QHash<QString, QString> created; // lower name → code made by this run (or to be made)
-    qint64 next = 1;                  // where the search for a free code goes on
+    qint64 next = 1;                 // where the search for a free code goes on
 };
 
 class ImportJob {

@@ -102,8 +102,11 @@ void ImportJob::goodsRow()
     }
     if (!barcode.isEmpty())
         row.barcode = barcode;
-    for (auto [name, member] : {std::pair{"spname", &GoodsRow::spname}, {"spmodal", &GoodsRow::spmodal},
-                                {"spdw", &GoodsRow::spdw}, {"hlpcode", &GoodsRow::hlpcode}, {"mm", &GoodsRow::mm}}) {
+    for (auto [name, member] : {std::pair{"spname", &GoodsRow::spname},
+                                {"spmodal", &GoodsRow::spmodal},
+                                {"spdw", &GoodsRow::spdw},
+                                {"hlpcode", &GoodsRow::hlpcode},
+                                {"mm", &GoodsRow::mm}}) {
         QString v;
         if (!text(field(name), &v))
             return;
@@ -117,8 +120,10 @@ void ImportJob::goodsRow()
         row.typeno = typeno;
     if (!brandno.isEmpty())
         row.brandno = brandno;
-    for (auto [name, member] : {std::pair{"inprice", &GoodsRow::inprice}, {"xsprice", &GoodsRow::xsprice},
-                                {"lsprice", &GoodsRow::lsprice}, {"vipprice", &GoodsRow::vipprice},
+    for (auto [name, member] : {std::pair{"inprice", &GoodsRow::inprice},
+                                {"xsprice", &GoodsRow::xsprice},
+                                {"lsprice", &GoodsRow::lsprice},
+                                {"vipprice", &GoodsRow::vipprice},
                                 {"score", &GoodsRow::score}}) {
         double v = 0;
         bool given = false;
@@ -144,8 +149,8 @@ void ImportJob::goodsRow()
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.spno, row.spname, row.spmodal, row.spdw, row.hlpcode, row.barcode, row.typeno, row.brandno,
-             money(row.inprice), money(row.xsprice), money(row.lsprice), money(row.vipprice),
-             SheetReader::NumberText(row.score), row.mm});
+                 money(row.inprice), money(row.xsprice), money(row.lsprice), money(row.vipprice),
+                 SheetReader::NumberText(row.score), row.mm});
 }
 
 // ---- members ----------------------------------------------------------------------------
@@ -176,10 +181,14 @@ void ImportJob::membersRow()
     } else {
         row.membercode = code;
     }
-    for (auto [name, member] :
-         {std::pair{"membername", &MemberRow::membername}, {"sex", &MemberRow::sex}, {"phone", &MemberRow::phone},
-          {"addr", &MemberRow::addr}, {"email", &MemberRow::email}, {"sfz", &MemberRow::sfz},
-          {"state", &MemberRow::state}, {"mm", &MemberRow::mm}}) {
+    for (auto [name, member] : {std::pair{"membername", &MemberRow::membername},
+                                {"sex", &MemberRow::sex},
+                                {"phone", &MemberRow::phone},
+                                {"addr", &MemberRow::addr},
+                                {"email", &MemberRow::email},
+                                {"sfz", &MemberRow::sfz},
+                                {"state", &MemberRow::state},
+                                {"mm", &MemberRow::mm}}) {
         QString v;
         if (!text(field(name), &v))
             return;
@@ -223,9 +232,9 @@ void ImportJob::membersRow()
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.membercode, row.membername, row.typeno, row.sex, row.phone, row.addr, row.email, row.sfz,
-             row.birthday.isValid() ? row.birthday.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
-             SheetReader::NumberText(row.qcscore), update || !spentGiven ? QString() : money(spent), row.state,
-             row.mm});
+                 row.birthday.isValid() ? row.birthday.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
+                 SheetReader::NumberText(row.qcscore), update || !spentGiven ? QString() : money(spent), row.state,
+                 row.mm});
 }
 
 // ---- vendors ----------------------------------------------------------------------------
@@ -256,11 +265,16 @@ void ImportJob::vendorsRow()
     } else {
         row.sellerno = code;
     }
-    for (auto [name, member] :
-         {std::pair{"sellername", &SellerRow::sellername}, {"hlpcode", &SellerRow::hlpcode},
-          {"addr", &SellerRow::addr}, {"phone", &SellerRow::phone}, {"psn", &SellerRow::psn},
-          {"postno", &SellerRow::postno}, {"bank", &SellerRow::bank}, {"accno", &SellerRow::accno},
-          {"taxno", &SellerRow::taxno}, {"mm", &SellerRow::mm}}) {
+    for (auto [name, member] : {std::pair{"sellername", &SellerRow::sellername},
+                                {"hlpcode", &SellerRow::hlpcode},
+                                {"addr", &SellerRow::addr},
+                                {"phone", &SellerRow::phone},
+                                {"psn", &SellerRow::psn},
+                                {"postno", &SellerRow::postno},
+                                {"bank", &SellerRow::bank},
+                                {"accno", &SellerRow::accno},
+                                {"taxno", &SellerRow::taxno},
+                                {"mm", &SellerRow::mm}}) {
         QString v;
         if (!text(field(name), &v))
             return;
@@ -288,7 +302,7 @@ void ImportJob::vendorsRow()
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.sellerno, row.sellername, row.hlpcode, row.typeno, row.addr, row.phone, row.psn, row.postno,
-             row.bank, row.accno, row.taxno, row.mm});
+                 row.bank, row.accno, row.taxno, row.mm});
 }
 
 // ---- opening stock ----------------------------------------------------------------------

@@ -1,17 +1,17 @@
 #include "ImportRun.h"
 
+#include "BrandData.h"
 #include "CategoryData.h"
 #include "ImportJob.h"
-#include "BrandData.h"
 #include "MemberTypeData.h"
 #include "MyFun.h"
 #include "Sql.h"
 
 #include <QDate>
 #include <QDir>
-#include <cmath>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -246,8 +246,9 @@ bool ImportJob::text(int f, QString *out)
     if (def.code && ((c->kind == SheetCell::Number && std::fabs(c->number) >= 1e15) ||
                      (c->kind == SheetCell::Text && scientific.match(c->text.trimmed()).hasMatch()))) {
         refuse(f, QStringLiteral("以数字保存，已丢失位数（%1）；请把这一列设为文本后重新输入")
-                      .arg(c->kind == SheetCell::Number ? QString::number(c->number, 'G', 6).replace(u'+', QStringLiteral("+"))
-                                                        : c->text.trimmed()));
+                      .arg(c->kind == SheetCell::Number
+                               ? QString::number(c->number, 'G', 6).replace(u'+', QStringLiteral("+"))
+                               : c->text.trimmed()));
         return false;
     }
     *out = c->text.trimmed();

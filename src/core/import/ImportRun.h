@@ -20,8 +20,8 @@
 #include <functional>
 
 struct ImportProblem {
-    int row = 0;     // as the spreadsheet shows it
-    QString column;  // the file's title of the column (the field's title when the file has none)
+    int row = 0;    // as the spreadsheet shows it
+    QString column; // the file's title of the column (the field's title when the file has none)
     QString reason;
     bool warning = false; // the row is taken all the same
 };
@@ -43,9 +43,9 @@ struct ImportResult {
     bool cancelled = false; // the user cancelled: nothing stored
     QString error;          // the whole file refused, in words
     int titleRow = 0;
-    QStringList titles;  // the file's column titles
-    QList<int> mapping;  // as used
-    int rows = 0;        // data rows read
+    QStringList titles; // the file's column titles
+    QList<int> mapping; // as used
+    int rows = 0;       // data rows read
     int added = 0, updated = 0, skipped = 0;
     QList<ImportProblem> problems;
     int problemsLeftOut = 0; // beyond the listed ones (a file full of faults)

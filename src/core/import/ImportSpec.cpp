@@ -18,8 +18,8 @@ QStringList words(const char *list)
 ImportField field(const char *name, const char *title, const char *synonyms, F::Type type, int width, bool required,
                   bool code, const char *example)
 {
-    return {QString::fromLatin1(name), QString::fromUtf8(title), words(synonyms), type, width,
-            required, code, QString::fromUtf8(example)};
+    return {QString::fromLatin1(name), QString::fromUtf8(title), words(synonyms), type, width, required, code,
+            QString::fromUtf8(example)};
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 namespace SheetFormats {
 QString TooManyRows(const SheetLimits &limits)
 {
-    return QStringLiteral("工作表超过 %1 行，请分成几个文件导入").arg(QLocale(QLocale::English).toString(limits.maxRows));
+    return QStringLiteral("工作表超过 %1 行，请分成几个文件导入")
+        .arg(QLocale(QLocale::English).toString(limits.maxRows));
 }
 } // namespace SheetFormats
 

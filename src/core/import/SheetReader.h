@@ -25,7 +25,7 @@ struct SheetMerge {
 
 struct SheetLimits {
     qint64 maxEntryBytes = 200LL * 1024 * 1024; // one zip entry, inflated
-    int maxRows = 1000000;                     // data rows after the title row
+    int maxRows = 1000000;                      // data rows after the title row
     qint64 maxStringChars = 48LL * 1024 * 1024; // the shared strings of a workbook, together
 };
 

@@ -28,12 +28,12 @@ QString mb(qint64 bytes)
 // One zip entry read as it inflates, refusing past `cap` bytes.
 class ZipEntryDevice : public QIODevice {
 public:
-    ZipEntryDevice(zip_t *za, zip_int64_t index, qint64 cap, const QString &name)
-        : m_cap(cap), m_name(name)
+    ZipEntryDevice(zip_t *za, zip_int64_t index, qint64 cap, const QString &name) : m_cap(cap), m_name(name)
     {
         m_file = zip_fopen_index(za, zip_uint64_t(index), 0);
         if (!m_file)
-            throw Failed{QStringLiteral("文件已损坏，无法读取 %1（%2）").arg(name, QString::fromUtf8(zip_strerror(za)))};
+            throw Failed{
+                QStringLiteral("文件已损坏，无法读取 %1（%2）").arg(name, QString::fromUtf8(zip_strerror(za)))};
         open(QIODevice::ReadOnly);
     }
     ~ZipEntryDevice() override
@@ -302,7 +302,8 @@ QString dateText(double serial, bool date1904)
     const QDate d = base.addDays(days);
     if (secs == 0 || secs >= 86400)
         return d.toString(QStringLiteral("yyyy-MM-dd"));
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + QTime(0, 0).addSecs(secs).toString(QStringLiteral("HH:mm:ss"));
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+           QTime(0, 0).addSecs(secs).toString(QStringLiteral("HH:mm:ss"));
 }
 
 bool Workbook::readSheet(const QString &name, const SheetRowHandler &handler, SheetReadResult &r)

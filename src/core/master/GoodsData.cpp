@@ -1,9 +1,9 @@
 #include "GoodsData.h"
 
 #include "DBFun.h"
-#include "RecordSql.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 namespace GoodsData {
@@ -53,7 +53,8 @@ void GoodsWriter::finish()
         return;
     m_insert.reset();
     const QString names = ColumnNames(columns).join(u',');
-    SqlQuery::run(QStringLiteral("insert into goods(%1) select %1 from %2 order by spno").arg(names, QLatin1String(bulkTable)));
+    SqlQuery::run(
+        QStringLiteral("insert into goods(%1) select %1 from %2 order by spno").arg(names, QLatin1String(bulkTable)));
     SqlQuery::runUnprepared(QStringLiteral("drop table %1").arg(QLatin1String(bulkTable)));
     m_bulk = false;
 }

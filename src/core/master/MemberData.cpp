@@ -2,9 +2,9 @@
 
 #include "DBFun.h"
 #include "DocTypes.h"
-#include "RecordSql.h"
 #include "MyFun.h"
 #include "RecordColumns.h"
+#include "RecordSql.h"
 #include "Session.h"
 #include "Sql.h"
 

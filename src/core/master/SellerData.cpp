@@ -1,9 +1,9 @@
 #include "SellerData.h"
 
 #include "DBFun.h"
-#include "RecordSql.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 namespace SellerData {

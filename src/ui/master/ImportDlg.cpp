@@ -8,10 +8,10 @@
 #include "SheetReader.h"
 #include "WaitCursor.h"
 
-#include <QColor>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -150,7 +150,8 @@ void TfrmImport::fillMapping()
     for (int c = 0; c < m_titles.titles.size(); ++c) {
         const QString title = m_titles.titles.at(c);
         setCell(tblMap, c, 0,
-                QStringLiteral("%1  %2").arg(SheetReader::ColumnName(c), title.isEmpty() ? QStringLiteral("（无标题）") : title));
+                QStringLiteral("%1  %2").arg(SheetReader::ColumnName(c),
+                                             title.isEmpty() ? QStringLiteral("（无标题）") : title));
         auto *box = new QComboBox(tblMap);
         box->addItem(QStringLiteral("（不导入）"), -1);
         for (int f = 0; f < fields.size(); ++f)
@@ -222,9 +223,10 @@ void TfrmImport::btnDryClick()
     showResult(*r);
     m_dryRows = r->rows;
     lblSummary->setText(QStringLiteral("试导入（未保存）：%1。%2")
-                            .arg(r->summary(), r->skipped > 0 ? QStringLiteral("被跳过的行见“问题”，可改好文件后再试导入，"
-                                                                               "或按“导入”先导入其余的行。")
-                                                              : QStringLiteral("可以按“导入”保存。")));
+                            .arg(r->summary(), r->skipped > 0
+                                                   ? QStringLiteral("被跳过的行见“问题”，可改好文件后再试导入，"
+                                                                    "或按“导入”先导入其余的行。")
+                                                   : QStringLiteral("可以按“导入”保存。")));
     btnImport->setEnabled(r->added + r->updated > 0);
 }
 
@@ -276,8 +278,8 @@ void AddImportButtons(QWidget *screen, QHBoxLayout *bar, ImportKind kind, std::f
     QPushButton *tpl = ToolButton(QStringLiteral("生成模板"), "btnTemplate", screen, bar);
     QPushButton *imp = ToolButton(QStringLiteral("批量导入"), "btnImportFile", screen, bar);
     QObject::connect(tpl, &QPushButton::clicked, screen, [screen, kind] {
-        const QString proposed = MyFun::ProgramDir() + QLatin1Char('/') + ImportSpec::KindName(kind) +
-                                 QStringLiteral("导入模板.xlsx");
+        const QString proposed =
+            MyFun::ProgramDir() + QLatin1Char('/') + ImportSpec::KindName(kind) + QStringLiteral("导入模板.xlsx");
         const QString chosen = ChooseXlsxSaveName(screen, proposed);
         if (chosen.isEmpty())
             return;
