@@ -128,23 +128,27 @@ private slots:
 
     // Keyed on the barcode: the row updates the goods holding that barcode, whatever its
     // code; a new barcode with a code adds goods; unknown categories and brands are made
-    // when asked for, once each.
+    // when asked for, once each; a second goods of the same name and model is taken with a
+    // warning (the catalogue asks about it).
     void barcodeKeyAndCreateMissing()
     {
         SheetFiles::WriteCsv(path("b.csv"),
-                             {{"条码", "零售价", "商品编码", "品名", "分类", "品牌"},
+                             {{"条码", "零售价", "商品编码", "品名", "分类", "品牌", "规格"},
                               {"6900000000011", "3.20", "", "", "", ""},
                               {"6900000000035", "5", "N01", "茶π", "茶叶", "农夫"},
                               {"6900000000042", "6", "N02", "绿茶", "茶叶", "农夫"},
-                              {"6900000000059", "7", "S01", "冲突", "茶叶", ""}},
+                              {"6900000000059", "7", "S01", "冲突", "茶叶", ""},
+                              {"6900000000066", "4", "N03", "雪碧", "茶叶", "", "500ml"}},
                              "UTF-8");
         const ImportResult r = run(path("b.csv"), ImportKind::Goods, false, ImportKey::Barcode, true);
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.summary(), QStringLiteral("新增 2 条，更新 1 条，跳过 1 条"));
+        QCOMPARE(r.summary(), QStringLiteral("新增 3 条，更新 1 条，跳过 1 条"));
         QCOMPARE(problems(r).filter(QStringLiteral("将新建")).size(), 2);
+        // Name and model as another goods': taken, with a word.
+        QVERIFY(problems(r).contains(QStringLiteral("~6:品名:相同名称和型号的商品已存在（S01），照样导入")));
         QVERIFY(problems(r).contains(QStringLiteral("5:商品编码:商品编码已存在，不能重复（另一商品有此编码）")));
         QCOMPARE(TestDb::rows(QStringLiteral("select spno, lsprice, typeno, brandno from goods order by spno")),
-                 QStringLiteral("N01:5:03:001,N02:6:03:001,S01:3.2:0101:B1"));
+                 QStringLiteral("N01:5:03:001,N02:6:03:001,N03:4:03:,S01:3.2:0101:B1"));
         QCOMPARE(TestDb::rows(QStringLiteral("select typename from goodstype where typeno='03'")),
                  QStringLiteral("茶叶"));
         QCOMPARE(TestDb::rows(QStringLiteral("select brandname from brand where brandno='001'")),

@@ -18,6 +18,11 @@ QString lower(const QString &s)
     return s.trimmed().toLower();
 }
 
+QString nameAndModel(const QString &name, const QString &model)
+{
+    return lower(name) + QChar(0x1f) + lower(model);
+}
+
 QString money(double v)
 {
     return MyFun::FormatFixed(2, v);
@@ -45,6 +50,10 @@ void readCodes(const QString &sql, QHash<QString, QString> &codes, QHash<QString
 void ImportJob::prepareGoods()
 {
     readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, &m_barcodes);
+    // Name and model together: the catalogue asks before it stores a second such goods.
+    SqlQuery q(QStringLiteral("select spno, spname, spmodal from goods"));
+    for (q.exec(); q.next();)
+        m_names.insert(nameAndModel(q.toString(1), q.toString(2)), q.toString(0));
     m_type.kind = ImportLookup::GoodsType;
     loadLookup(m_type);
     m_brand.kind = ImportLookup::Brand;
@@ -138,6 +147,9 @@ void ImportJob::goodsRow()
         return;
     if (row.hlpcode.trimmed().isEmpty())
         row.hlpcode = Pinyin::Initials(row.spname);
+    const QString same = m_names.value(nameAndModel(row.spname, row.spmodal));
+    if (!same.isEmpty() && lower(same) != lower(row.spno))
+        problem(field("spname"), QStringLiteral("相同名称和型号的商品已存在（%1），照样导入").arg(same), true);
 
     if (!key.isEmpty())
         m_seenKeys.insert(digest(key), m_row);
