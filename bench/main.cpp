@@ -7,6 +7,7 @@
 #include "DBFun.h"
 #include "DataBench.h"
 #include "DocTypes.h"
+#include "ImportBench.h"
 #include "MainDM.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -130,6 +131,7 @@ int main(int argc, char **argv)
     p.addOption({"reps", "repetitions of each timing", "n", "21"});
     p.addOption({"db", "database file to build (kept; reused when it exists)", "path"});
     p.addOption({"screens", "time only the goods and member screens (jxc-bench-ui)"});
+    p.addOption({"import", "time only the goods import from a spreadsheet"});
     p.addOption({"engines", "only the till on PostgreSQL (server socket in DIR) against SQLite", "dir"});
     p.process(app);
 
@@ -165,6 +167,10 @@ int main(int argc, char **argv)
         PrintHeader();
         if (p.isSet("engines")) {
             RunEngineBenches(path, p.value("engines"), reps);
+            return 0;
+        }
+        if (p.isSet("import")) {
+            RunImportBenches(size.goods, reps);
             return 0;
         }
         if (p.isSet("screens")) {
@@ -276,6 +282,7 @@ int main(int argc, char **argv)
         RunDataBenches(size.goods, reps);
         RunTillBenches(reps);
         RunCostBenches(reps);
+        RunImportBenches(size.goods, reps);
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
         return 1;

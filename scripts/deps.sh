@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-qpa-plugins qt6-translations-l10n
-  libgl-dev libsqlite3-dev sqlite3 libsodium-dev libxlsxwriter-dev libzip-dev
+  libgl-dev libsqlite3-dev sqlite3 libsodium-dev libxlsxwriter-dev libzip-dev libfreexl-dev
   postgresql-15 libpq-dev libqt6sql6-psql
   fonts-wqy-microhei
   xvfb xauth poppler-utils unzip zip bc

@@ -6,11 +6,13 @@
 //   jxc-admin cost-calc PATH     calculate the costs of the shop's next month (a monthly job)
 //   jxc-admin export REPORT --from DATE --to DATE [--format xlsx|csv] [--out FILE] [--db PATH]
 //                                write a report's rows (the screen's, filters left empty)
+//   jxc-admin import / template / export goods   spreadsheets in and out (AdminImport.cpp)
 //   jxc-admin copy FROM TO       move a whole shop between a SQLite file and a PostgreSQL server
 //   jxc-admin sell-test PATH --count N [--seed S]
 //                                N random sales through the till's own save; after each commit
 //                                one line "saved PID DJNO HJJE" (for crash tests of the save)
 
+#include "AdminImport.h"
 #include "BackupData.h"
 #include "CbFun.h"
 #include "Checkout.h"
@@ -57,7 +59,8 @@ static int usage()
              "                              导出报表（jxc-admin export --help 列出报表名）\n"
              "  jxc-admin copy FROM TO      把整个店铺复制到另一处（SQLite 文件与 PostgreSQL 服务器之间），逐表核对\n"
              "  jxc-admin sell-test PATH --count N [--seed S]\n"
-             "                              用前台零售的保存随机保存 N 张零售单\n";
+             "                              用前台零售的保存随机保存 N 张零售单\n"
+          << AdminImport::Usage();
     err().flush();
     return 2;
 }
@@ -395,6 +398,12 @@ int main(int argc, char **argv)
         rc = backup(args[1], args[2]);
     else if (args.size() == 3 && args[0] == QLatin1String("restore"))
         rc = restore(args[1], args[2]);
+    else if (args.size() >= 2 && args[0] == QLatin1String("export") && args[1] == QLatin1String("goods"))
+        rc = AdminImport::ExportGoods(args.mid(2));
+    else if (!args.isEmpty() && args[0] == QLatin1String("import"))
+        rc = AdminImport::Import(args.mid(1));
+    else if (!args.isEmpty() && args[0] == QLatin1String("template"))
+        rc = AdminImport::Template(args.mid(1));
     else if (!args.isEmpty() && args[0] == QLatin1String("export"))
         rc = exportReport(args.mid(1));
     else if (args.size() == 2 && args[0] == QLatin1String("cost-calc"))

@@ -1,9 +1,9 @@
 #include "GoodsData.h"
 
 #include "DBFun.h"
-#include "RecordSql.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 namespace GoodsData {
@@ -29,22 +29,65 @@ static const QList<RecordColumn<GoodsRow>> columns = {
 static const QList<RecordColumn<GoodsRow>> shownNames = {{"typename", &GoodsRow::typename_},
                                                          {"brandname", &GoodsRow::brandname}};
 
-static void write(const GoodsRow &r, EditMode mode)
+void Write(const GoodsRow &r, EditMode mode)
 {
-    const QString sql = mode == EditMode::Add ? InsertSql("goods", columns) : UpdateSql("goods", columns, "spno");
-    if (SqlQuery::run(sql, RecordValues(r, columns)) == 0)
+    GoodsWriter().write(r, mode);
+}
+
+// The goods search index makes every statement that adds goods costly of itself (its
+// savepoint); new goods of a bulk write gather in a temporary table and go in at once.
+static const char *const bulkTable = "import_goods";
+
+GoodsWriter::GoodsWriter(bool bulk) : m_bulk(bulk)
+{
+    if (m_bulk)
+        SqlQuery::runUnprepared(QStringLiteral("create temp table %1 as select %2 from goods where 1=0")
+                                    .arg(QLatin1String(bulkTable), ColumnNames(columns).join(u',')));
+}
+
+GoodsWriter::~GoodsWriter() = default;
+
+void GoodsWriter::finish()
+{
+    if (!m_bulk)
+        return;
+    m_insert.reset();
+    const QString names = ColumnNames(columns).join(u',');
+    SqlQuery::run(
+        QStringLiteral("insert into goods(%1) select %1 from %2 order by spno").arg(names, QLatin1String(bulkTable)));
+    SqlQuery::runUnprepared(QStringLiteral("drop table %1").arg(QLatin1String(bulkTable)));
+    m_bulk = false;
+}
+
+void GoodsWriter::write(const GoodsRow &r, EditMode mode)
+{
+    std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insert : m_update;
+    if (!q)
+        q = std::make_unique<SqlQuery>(mode == EditMode::Modify ? UpdateSql("goods", columns, "spno")
+                                                                : InsertSql(m_bulk ? bulkTable : "goods", columns));
+    const QVariantMap values = RecordValues(r, columns);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q->bind(it.key(), it.value());
+    if (q->exec().rowsAffected() == 0)
         throw DbError(QStringLiteral("商品不存在"));
 }
 
-CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
+CheckResult CheckRequired(const GoodsRow &row)
 {
-    row.spno = row.spno.trimmed();
-    if (row.spno.isEmpty())
+    if (row.spno.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("商品编码不能为空"), MsgKind::Info, QStringLiteral("spno"));
     if (row.spname.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("商品名称不能为空"), MsgKind::Info, QStringLiteral("spname"));
     if (row.typeno.isEmpty())
         return CheckResult::Refuse(QStringLiteral("商品类别不能为空"), MsgKind::Info, QStringLiteral("typeno"));
+    return CheckResult::Done();
+}
+
+CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
+{
+    row.spno = row.spno.trimmed();
+    if (CheckResult r = CheckRequired(row); !r.ok())
+        return r;
     try {
         if (mode == EditMode::Add && DBFun::RecordExists(QStringLiteral("goods"), QStringLiteral("spno"), row.spno))
             return CheckResult::Refuse(QStringLiteral("商品编码已存在，不能重复"), MsgKind::Info,
@@ -55,7 +98,7 @@ CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
                                     QStringLiteral("相同名称和型号的商品已存在，继续保存吗？"));
         if (row.hlpcode.trimmed().isEmpty())
             row.hlpcode = Pinyin::Initials(row.spname);
-        write(row, mode);
+        Write(row, mode);
     } catch (const DbError &e) {
         return Failure("保存错误", e.message(), MsgKind::Error);
     }

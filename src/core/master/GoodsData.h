@@ -6,7 +6,10 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class SqlQuery;
 
 struct GoodsRow {
     QString spno, spname, spmodal, spdw, hlpcode, barcode;
@@ -25,6 +28,26 @@ CheckResult CanAdd(const QString &categoryCode);
 // May ask Question::DuplicateGoods. An empty help code is filled from the name's pinyin
 // initials (row.hlpcode then holds what was stored). Prices and points are kept to 2 decimals.
 CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes = {});
+// The dialog's required fields (code, name, category), the first one missing refused.
+CheckResult CheckRequired(const GoodsRow &row);
+// Writes the row as it is (an insert or an update by code), inside the caller's checks;
+// raises DbError, "商品不存在" for an update that finds no row.
+void Write(const GoodsRow &row, EditMode mode);
+
+// Write for many rows (an import), inside the caller's transaction: each statement prepared
+// once. `bulk`: new goods are gathered and stored by finish() in one statement (updates are
+// written at once).
+class GoodsWriter {
+public:
+    explicit GoodsWriter(bool bulk = false);
+    ~GoodsWriter();
+    void write(const GoodsRow &row, EditMode mode);
+    void finish();
+
+private:
+    bool m_bulk;
+    std::unique_ptr<::SqlQuery> m_insert, m_update;
+};
 // "删除": refused for an empty code or goods in use; asks Question::ConfirmDelete.
 CheckResult Delete(const QString &spno, const Answers &yes = {});
 std::optional<GoodsRow> Load(const QString &spno);

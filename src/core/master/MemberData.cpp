@@ -2,9 +2,9 @@
 
 #include "DBFun.h"
 #include "DocTypes.h"
-#include "RecordSql.h"
 #include "MyFun.h"
 #include "RecordColumns.h"
+#include "RecordSql.h"
 #include "Session.h"
 #include "Sql.h"
 
@@ -40,7 +40,7 @@ static const QList<RecordColumn<MemberRow>> columns = {
     {"birthday", &MemberRow::birthday},     {"qcscore", &MemberRow::qcscore, -1},
     {"state", &MemberRow::state},           {"mm", &MemberRow::mm}};
 
-static void write(const MemberRow &r, EditMode mode)
+void Write(const MemberRow &r, EditMode mode)
 {
     QVariantMap v = RecordValues(r, columns);
     QString sql;
@@ -61,16 +61,23 @@ static void write(const MemberRow &r, EditMode mode)
         throw DbError(QStringLiteral("会员不存在"));
 }
 
-CheckResult Save(const MemberRow &row, EditMode mode, const Answers &yes)
+CheckResult CheckRequired(const MemberRow &r)
 {
-    MemberRow r = row;
-    r.membercode = r.membercode.trimmed();
-    if (r.membercode.isEmpty())
+    if (r.membercode.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("会员卡号不能为空"), MsgKind::Info, QStringLiteral("membercode"));
     if (r.membername.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("会员名称不能为空"), MsgKind::Info, QStringLiteral("membername"));
     if (r.typeno.isEmpty())
         return CheckResult::Refuse(QStringLiteral("会员类别不能为空"), MsgKind::Info, QStringLiteral("typeno"));
+    return CheckResult::Done();
+}
+
+CheckResult Save(const MemberRow &row, EditMode mode, const Answers &yes)
+{
+    MemberRow r = row;
+    r.membercode = r.membercode.trimmed();
+    if (CheckResult c = CheckRequired(r); !c.ok())
+        return c;
     try {
         if (!yes.contains(Question::DuplicateMember) && DBFun::DuplicateMemberName(r.membercode, r.membername))
             return CheckResult::Ask(Question::DuplicateMember, QStringLiteral("相同名称的会员已存在，继续保存吗？"));
@@ -78,7 +85,7 @@ CheckResult Save(const MemberRow &row, EditMode mode, const Answers &yes)
             DBFun::RecordExists(QStringLiteral("member"), QStringLiteral("membercode"), r.membercode))
             return CheckResult::Refuse(QStringLiteral("会员编码已存在，不能重复"), MsgKind::Info,
                                        QStringLiteral("membercode"));
-        write(r, mode);
+        Write(r, mode);
     } catch (const DbError &e) {
         return Failure("保存失败", e.message(), MsgKind::Error);
     }

@@ -29,6 +29,12 @@ const QStringList &States(); // "正常", "禁用"
 // Before a member row is stored, in the screen's order; may ask Question::DuplicateMember.
 // A new member gets createdate = today (and a state "正常" when none is given).
 CheckResult Save(const MemberRow &row, EditMode mode, const Answers &yes = {});
+// The required fields (card number, name, type), the first one missing refused.
+CheckResult CheckRequired(const MemberRow &row);
+// Writes the row as it is: an insert (created today, no points or spending yet) or an update
+// that keeps the points and spending, and the opening points of a member named on documents.
+// Raises DbError.
+void Write(const MemberRow &row, EditMode mode);
 // "删除": refused for an empty code or a member named on documents; asks ConfirmDelete.
 CheckResult Delete(const QString &membercode, const Answers &yes = {});
 // Whether the opening points of a stored member may still change (not named on documents).

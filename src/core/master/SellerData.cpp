@@ -1,9 +1,9 @@
 #include "SellerData.h"
 
 #include "DBFun.h"
-#include "RecordSql.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 namespace SellerData {
@@ -24,7 +24,7 @@ CheckResult CanAdd(const QString &categoryCode)
     return CheckResult::Done();
 }
 
-static void write(const SellerRow &row, EditMode mode)
+void Write(const SellerRow &row, EditMode mode)
 {
     const QString sql = mode == EditMode::Add
                             ? InsertSql("seller", columns, QStringLiteral("qcje"), QStringLiteral("0"))
@@ -33,15 +33,22 @@ static void write(const SellerRow &row, EditMode mode)
         throw DbError(QStringLiteral("厂商不存在"));
 }
 
-CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes)
+CheckResult CheckRequired(const SellerRow &row)
 {
-    row.sellerno = row.sellerno.trimmed();
-    if (row.sellerno.isEmpty())
+    if (row.sellerno.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("厂商编码不能为空"), MsgKind::Info, QStringLiteral("sellerno"));
     if (row.sellername.trimmed().isEmpty())
         return CheckResult::Refuse(QStringLiteral("厂商名称不能为空"), MsgKind::Info, QStringLiteral("sellername"));
     if (row.typeno.isEmpty())
         return CheckResult::Refuse(QStringLiteral("厂商类别不能为空"), MsgKind::Info, QStringLiteral("typeno"));
+    return CheckResult::Done();
+}
+
+CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes)
+{
+    row.sellerno = row.sellerno.trimmed();
+    if (CheckResult r = CheckRequired(row); !r.ok())
+        return r;
     try {
         if (!yes.contains(Question::DuplicateSeller) && DBFun::DuplicateSellerName(row.sellerno, row.sellername))
             return CheckResult::Ask(Question::DuplicateSeller, QStringLiteral("相同名称的厂商已存在，继续保存吗？"));
@@ -51,7 +58,7 @@ CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes)
                                        QStringLiteral("sellerno"));
         if (row.hlpcode.trimmed().isEmpty())
             row.hlpcode = Pinyin::Initials(row.sellername);
-        write(row, mode);
+        Write(row, mode);
     } catch (const DbError &e) {
         return Failure("保存失败", e.message(), MsgKind::Error);
     }

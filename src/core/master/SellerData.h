@@ -19,6 +19,10 @@ CheckResult CanAdd(const QString &categoryCode);
 // Before a vendor row is stored, in the screen's order; may ask Question::DuplicateSeller.
 // An empty help code is filled from the name's pinyin initials (row.hlpcode then holds it).
 CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes = {});
+// The required fields (code, name, category), the first one missing refused.
+CheckResult CheckRequired(const SellerRow &row);
+// Writes the row as it is (insert, or update by code); raises DbError.
+void Write(const SellerRow &row, EditMode mode);
 // "删除": refused for an empty code or a vendor named on documents; asks ConfirmDelete.
 CheckResult Delete(const QString &sellerno, const Answers &yes = {});
 std::optional<SellerRow> Load(const QString &sellerno);

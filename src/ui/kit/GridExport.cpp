@@ -114,20 +114,22 @@ QString ListTitle(const QWidget *grid)
     return QString();
 }
 
-QString AskXlsxSaveName(QWidget *parent, const QString &proposed)
+// Qt's own file dialog rather than the desktop's: it follows the program's language, not the
+// machine's, and its list shows dates, sizes and types in the Chinese way.
+static QString askFileName(QWidget *parent, const QString &title, const QString &filter, const QString &proposed,
+                           bool save)
 {
-    // Qt's own dialog rather than the desktop's: it follows the program's language, not the
-    // machine's, and its list shows dates, sizes and types in the Chinese way.
-    QFileDialog d(parent, QStringLiteral("导出到 Excel"), QString(), QStringLiteral("Excel 文件 (*.xlsx)"));
-    d.setObjectName(QStringLiteral("dlgSaveXlsx"));
+    QFileDialog d(parent, title, QString(), filter);
+    d.setObjectName(save ? QStringLiteral("dlgSaveXlsx") : QStringLiteral("dlgOpenSheet"));
     d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setFileMode(QFileDialog::AnyFile);
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d.setLocale(QLocale());
     d.setProxyModel(new ChineseFileList(&d));
     const QFileInfo at(proposed);
-    d.setDirectory(at.absolutePath());
-    d.selectFile(at.fileName());
+    d.setDirectory(save ? at.absolutePath() : proposed);
+    if (save)
+        d.selectFile(at.fileName());
     // Room for the places on the left and for whole dates.
     d.resize(qMax(d.width(), 760), qMax(d.height(), 460));
     if (auto *details = d.findChild<QTreeView *>(QStringLiteral("treeView")))
@@ -137,13 +139,29 @@ QString AskXlsxSaveName(QWidget *parent, const QString &proposed)
     return d.selectedFiles().constFirst();
 }
 
+QString AskXlsxSaveName(QWidget *parent, const QString &proposed)
+{
+    return askFileName(parent, QStringLiteral("导出到 Excel"), QStringLiteral("Excel 文件 (*.xlsx)"), proposed, true);
+}
+
+QString ChooseXlsxSaveName(QWidget *parent, const QString &proposed)
+{
+    return s_asker ? s_asker(parent, proposed) : AskXlsxSaveName(parent, proposed);
+}
+
+QString AskSheetOpenName(QWidget *parent, const QString &folder)
+{
+    return askFileName(parent, QStringLiteral("选择要导入的文件"),
+                       QStringLiteral("电子表格 (*.xlsx *.xls *.csv);;所有文件 (*)"), folder, false);
+}
+
 void ExportGridToExcel(DataGrid *grid, QWidget *parent)
 {
     if (!grid || !grid->table() || !grid->table()->isOpen())
         return;
     const QString proposed =
         MyFun::ProgramDir() + QLatin1Char('/') + ProposedXlsxName(ListTitle(grid), QDate::currentDate());
-    const QString chosen = s_asker ? s_asker(parent, proposed) : AskXlsxSaveName(parent, proposed);
+    const QString chosen = ChooseXlsxSaveName(parent, proposed);
     if (chosen.isEmpty())
         return;
     const QString path = XlsxFileName(chosen);

@@ -35,6 +35,11 @@ void ExportGridToExcel(DataGrid *grid, QWidget *parent = nullptr);
 // `proposed` (a folder and file name). The chosen name, empty when cancelled.
 QString AskXlsxSaveName(QWidget *parent, const QString &proposed);
 
+// The save dialog, or what a test put in its place (SetSaveNameAsker).
+QString ChooseXlsxSaveName(QWidget *parent, const QString &proposed);
+// The same dialog for choosing a spreadsheet to read (.xlsx, .xls, .csv) in `folder`.
+QString AskSheetOpenName(QWidget *parent, const QString &folder);
+
 // Replaces the save dialog (tests). Returns the chosen name, empty when cancelled.
 using SaveNameAsker = std::function<QString(QWidget *parent, const QString &proposed)>;
 void SetSaveNameAsker(SaveNameAsker asker); // an empty function: the save dialog again

@@ -7,6 +7,7 @@
 #include "GoodsData.h"
 #include "GoodsFind.h"
 #include "GoodsMdy.h"
+#include "ImportDlg.h"
 #include "MasterScreen.h"
 #include "Messages.h"
 #include "RecordTable.h"
@@ -32,6 +33,7 @@ TfrmGoods::TfrmGoods(QWidget *parent) : TfrmInBase(parent)
     btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
     btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
     btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
+    AddImportButtons(this, bar, ImportKind::Goods, [this] { FormShow(); });
     bar->addSpacing(24);
     bar->addWidget(new QLabel(QStringLiteral("查找"), this));
     edtFind = new QLineEdit(this);

@@ -7,6 +7,7 @@
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "KeyPreview.h"
+#include "ImportDlg.h"
 #include "MasterScreen.h"
 #include "MemberAdj.h"
 #include "MemberData.h"
@@ -76,6 +77,10 @@ TfrmMember::TfrmMember(QWidget *parent) : TfrmInBase(parent)
     line->setFrameShadow(QFrame::Sunken);
     tools->addWidget(line);
     btnAdj = ToolButton(QStringLiteral("积分调整"), "btnAdj", this, tools);
+    AddImportButtons(this, tools, ImportKind::Members, [this] {
+        FillTypeFilter();
+        btnQueryClick();
+    });
     tools->addStretch(1);
 
     qryMember = new RecordTable(this);

@@ -4,6 +4,7 @@
 #include "CategoryTree.h"
 #include "CheckedRun.h"
 #include "DataGrid.h"
+#include "ImportDlg.h"
 #include "MasterScreen.h"
 #include "Messages.h"
 #include "RecordTable.h"
@@ -28,6 +29,7 @@ TfrmSeller::TfrmSeller(QWidget *parent) : TfrmInBase(parent)
     btnAppend = ToolButton(QStringLiteral("添加"), "btnAppend", this, bar);
     btnMdy = ToolButton(QStringLiteral("修改"), "btnMdy", this, bar);
     btnDel = ToolButton(QStringLiteral("删除"), "btnDel", this, bar);
+    AddImportButtons(this, bar, ImportKind::Vendors, [this] { FormShow(); });
     bar->addStretch(1);
 
     tv = new CategoryTree(this);

@@ -1,6 +1,7 @@
 #include "Qcye.h"
 
 #include "CoreCall.h"
+#include "ImportDlg.h"
 #include "DBFun.h"
 #include "DataGrid.h"
 #include "GoodsData.h"
@@ -25,6 +26,7 @@ TfrmQcye::TfrmQcye(QWidget *parent) : TfrmInBase(parent)
     setWindowTitle(QStringLiteral("期初余额"));
     auto *bar = new QHBoxLayout;
     AddEditButtons(this, bar, btnAppend, btnMdy, btnDel, btnSave, btnCancel);
+    AddImportButtons(this, bar, ImportKind::Opening, [this] { rows->Refresh(QString()); });
     bar->addStretch(1);
 
     auto *title = new QLabel(QStringLiteral("期初余额"), this);

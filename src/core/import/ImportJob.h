@@ -1,0 +1,88 @@
+#pragma once
+// One run of an import over a file (internal to the import): reading the cells of a row into
+// values with their problems, the look-ups of categories, brands and member types, and the
+// four kinds' rows (ImportRows.cpp).
+
+#include "GoodsData.h"
+#include "ImportRun.h"
+#include "SheetReader.h"
+
+#include <QHash>
+#include <QSet>
+
+// Names and codes of categories, brands or member types; a cell holds a name or a code.
+struct ImportLookup {
+    enum Kind { GoodsType, SellerType, Brand, MemberType };
+    Kind kind = GoodsType;
+    QString what;                    // "商品类别", "品牌", …
+    QHash<QString, QString> byName;  // lower name → code
+    QHash<QString, QString> byCode;  // lower code → code
+    QHash<QString, QString> created; // lower name → code made by this run (or to be made)
+    qint64 next = 1;                 // where the search for a free code goes on
+};
+
+class ImportJob {
+public:
+    ImportJob(const QString &path, const ImportOptions &o) : m_path(path), m_o(o) {}
+    ImportResult run(bool titlesOnly);
+
+private:
+    bool onRow(int rowNumber, const QList<SheetCell> &cells);
+    bool findTitles(int rowNumber, const QList<SheetCell> &cells);
+    void prepare();
+    void dataRow();
+    void finishPreview();
+
+    // The cell of a field in the current row (null when the file has no such column).
+    const SheetCell *cell(int field) const;
+    int field(const char *name) const;
+    bool has(int field) const { return cell(field) && !cell(field)->isEmpty(); }
+    QString columnTitle(int field) const;
+    void problem(int field, const QString &reason, bool warning = false);
+    void refuse(int field, const QString &reason) { problem(field, reason); }
+    // The text of a field (empty when absent); false when the row is refused for it.
+    bool text(int field, QString *out);
+    bool number(int field, double *out, bool *given);
+    bool date(int field, QString *out);
+    bool lookup(int field, ImportLookup &l, QString *code);
+    QString createCode(ImportLookup &l, const QString &name);
+    void loadLookup(ImportLookup &l);
+    void preview(const QStringList &values);
+    bool wantPreview() const { return m_r.preview.size() < 20; }
+
+    void goodsRow();
+    void membersRow();
+    void vendorsRow();
+    void openingRow();
+    void prepareGoods();
+    void prepareMembers();
+    void prepareVendors();
+    void prepareOpening();
+
+    QString m_path;
+    ImportOptions m_o;
+    ImportResult m_r;
+    bool m_titlesOnly = false;
+    bool m_prepared = false;
+    bool m_cancelled = false;
+    QString m_fatal;
+    QList<int> m_columnOfField;
+    const QList<SheetCell> *m_cells = nullptr;
+    int m_row = 0;
+    bool m_refused = false;
+    int m_seenRowsBeforeTitles = 0;
+    bool m_textFile = false; // csv: every cell is text, numbers too
+    // Keys met in the file so far → the first row that had them, kept by a 64-bit digest of the
+    // lower-case key so that a million rows stay small (two keys sharing a digest: ~1 in 10^7
+    // for a million rows).
+    QHash<quint64, int> m_seenKeys, m_seenBarcodes;
+    static quint64 digest(const QString &lowerKey) { return quint64(qHash(lowerKey, 0x9e3779b97f4a7c15ULL)); }
+
+    // What the shop holds, read once.
+    QHash<QString, QString> m_codes;    // lower code → code
+    QHash<QString, QString> m_barcodes; // lower barcode → goods code
+    QHash<QString, QString> m_names;    // lower name → code (members, vendors)
+    QSet<QString> m_bala;               // opening stock rows, lower code
+    ImportLookup m_type, m_brand;
+    std::unique_ptr<GoodsData::GoodsWriter> m_goodsWriter;
+};
