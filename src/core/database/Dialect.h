@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+struct sqlite3;
+
 namespace Dialect {
 // The shop lives on a PostgreSQL server (else in a SQLite file).
 bool isPostgres(const QSqlDatabase &db);
@@ -63,4 +65,14 @@ bool connectionLost(const QSqlDatabase &db);
 // True while a transaction is open on the connection (asked of the engine itself, so a
 // transaction begun by any statement counts). Raises DbError for an engine it cannot ask.
 bool inTransaction(const QSqlDatabase &db);
+
+// --- Whole-shop copies (backup, restore) ---
+// The shop on `db` is copied whole as its file's pages (SQLite's online backup on the
+// connection's own handle); otherwise its rows go through statements (ShopCopy).
+bool copiesPages(const QSqlDatabase &db);
+// The SQLite handle of a connection that copiesPages. Raises DbError for one that does not,
+// or is closed.
+sqlite3 *fileHandle(const QSqlDatabase &db);
+// A SQLite result code in the shop's words ("磁盘已满", "其他收银台正在保存，请稍后再试").
+QString fileErrorText(int code);
 } // namespace Dialect
