@@ -387,7 +387,8 @@ void TestBackupRestore::copyIsCheckedBeforeItIsKept()
             return sums;
         for (const QString &t : DataTables) {
             qint64 rows = 0;
-            sums << ShopCopy::TableChecksum("fingerprint", t, &rows) + ":" + QString::number(rows);
+            const QString sum = ShopCopy::TableChecksum("fingerprint", t, &rows);
+            sums << sum + ":" + QString::number(rows);
         }
         QSqlDatabase::database("fingerprint", false).close();
         QSqlDatabase::removeDatabase("fingerprint");
