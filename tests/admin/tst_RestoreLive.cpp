@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 #include <csignal>
@@ -138,42 +139,63 @@ void TestRestoreLive::tillSellsOnThroughARestore()
     const QString archive = backupNow(out.path()); // goods and members, no sale yet
     QVERIFY(!archive.isEmpty());
 
-    // Another till sells into the same file meanwhile.
+    // Another till sells into the same file meanwhile, before, during and after the restore.
     QProcess till;
-    till.start(QStringLiteral(JXC_ADMIN), {"sell-test", db.dbPath(), "--count", "400", "--seed", "5"});
+    till.start(QStringLiteral(JXC_ADMIN), {"sell-test", db.dbPath(), "--count", "1000000", "--seed", "5"});
     QVERIFY(till.waitForStarted());
     QByteArray printed;
-    while (parseSales(printed).size() < 20 && till.state() == QProcess::Running) {
-        till.waitForReadyRead(200);
-        printed += till.readAllStandardOutput();
-    }
+    // The restore takes the shop back to no sales: the till's numbering starts again at 1.
+    // Sales reported before the restore's copy may still be read after it returns, so the
+    // sales after it are those from the restart on.
+    auto restartAt = [](const QList<Sale> &sales) {
+        qsizetype i = sales.size() - 1;
+        while (i > 0 && sales[i].pid > sales[i - 1].pid)
+            --i;
+        return i > 0 && sales[i].pid == 1 ? i : -1;
+    };
+    auto sellUntil = [&](const std::function<bool(const QList<Sale> &)> &done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done(parseSales(printed)) && till.state() == QProcess::Running && waited.elapsed() < 60000) {
+            till.waitForReadyRead(200);
+            printed += till.readAllStandardOutput();
+        }
+    };
+    sellUntil([](const QList<Sale> &sales) { return sales.size() >= 20; });
     QVERIFY2(parseSales(printed).size() >= 20, till.readAllStandardError().constData());
     const CheckResult r = RestoreData::Restore(archive, {Question::ConfirmRestore});
     QVERIFY2(r.ok(), qPrintable(r.message));
-    QVERIFY(till.waitForFinished(120000));
+    sellUntil([&](const QList<Sale> &sales) {
+        const qsizetype restart = restartAt(sales);
+        return restart > 0 && sales.size() - restart >= 30;
+    });
+    QVERIFY2(till.state() == QProcess::Running, till.readAllStandardError().constData()); // no save failed
+    till.kill();
+    QVERIFY(till.waitForFinished(30000));
     printed += till.readAllStandardOutput();
-    QVERIFY2(till.exitCode() == 0, till.readAllStandardError().constData()); // no save failed
 
-    // The restore took the shop back to no sales: the till's numbering starts again, and every
-    // sale it reported from then on is in the file, whole.
+    // Every sale the till reported from the restart on is in the file, whole (the kill may
+    // fall between a commit and its report: that one sale may be stored unreported).
     const QList<Sale> sales = parseSales(printed);
-    QCOMPARE(sales.size(), 400);
-    const QStringList stored =
-        shell(db.dbPath(), "select pid || ' ' || djno || ' ' || printf('%.2f', hjje) from djm order by pid");
+    const qsizetype restart = restartAt(sales);
+    QVERIFY2(restart > 0, "the till's numbering did not start again");
     QStringList expected;
-    for (qsizetype i = sales.size() - stored.size(); i < sales.size(); ++i)
+    for (qsizetype i = restart; i < sales.size(); ++i)
         expected << QStringLiteral("%1 %2 %3").arg(sales[i].pid).arg(sales[i].djno, sales[i].hjje);
-    QVERIFY2(stored.size() >= 10 && stored.size() < sales.size(),
-             qPrintable(QStringLiteral("%1 sales stored").arg(stored.size())));
+    QStringList stored =
+        shell(db.dbPath(), "select pid || ' ' || djno || ' ' || printf('%.2f', hjje) from djm order by pid");
+    if (stored.size() == expected.size() + 1 &&
+        stored.last().section(' ', 0, 0).toLongLong() == sales.last().pid + 1)
+        stored.removeLast();
     QCOMPARE(stored, expected);
-    QCOMPARE(stored.first().section(' ', 0, 0), QStringLiteral("1"));
     QCOMPARE(shell(db.dbPath(), "pragma integrity_check"), QStringList{"ok"});
     QCOMPARE(shell(db.dbPath(), "select count(*) from bala b where abs(coalesce(b.lssl,0)"
                                 " - (select coalesce(sum(d.sl),0) from djd d where d.spno=b.spno)) > 0.00001"),
              QStringList{"0"});
     QCOMPARE(shell(db.dbPath(), "pragma journal_mode"), QStringList{"wal"});
     // The program itself reads what the file holds.
-    QCOMPARE(TestDb::value("select count(*) from djm").toLongLong(), qint64(stored.size()));
+    QCOMPARE(TestDb::value("select count(*) from djm").toLongLong(),
+             shell(db.dbPath(), "select count(*) from djm").value(0).toLongLong());
 }
 
 void TestRestoreLive::changeAfterARestoreSurvivesAKill()
