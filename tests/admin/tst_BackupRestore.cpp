@@ -6,10 +6,10 @@
 #include "DBFun.h"
 #include "IniFile.h"
 #include "MainDM.h"
-#include "RestoreData.h"
-#include "ShopLocation.h"
 #include "PgShop.h"
+#include "RestoreData.h"
 #include "ShopCopy.h"
+#include "ShopLocation.h"
 #include "Sql.h"
 #include "TestDb.h"
 

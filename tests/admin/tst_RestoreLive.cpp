@@ -184,8 +184,7 @@ void TestRestoreLive::tillSellsOnThroughARestore()
         expected << QStringLiteral("%1 %2 %3").arg(sales[i].pid).arg(sales[i].djno, sales[i].hjje);
     QStringList stored =
         shell(db.dbPath(), "select pid || ' ' || djno || ' ' || printf('%.2f', hjje) from djm order by pid");
-    if (stored.size() == expected.size() + 1 &&
-        stored.last().section(' ', 0, 0).toLongLong() == sales.last().pid + 1)
+    if (stored.size() == expected.size() + 1 && stored.last().section(' ', 0, 0).toLongLong() == sales.last().pid + 1)
         stored.removeLast();
     QCOMPARE(stored, expected);
     QCOMPARE(shell(db.dbPath(), "pragma integrity_check"), QStringList{"ok"});

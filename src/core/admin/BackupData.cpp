@@ -10,8 +10,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <sqlite3.h>
 #include <cerrno>
+#include <sqlite3.h>
 #include <zip.h>
 
 namespace BackupData {

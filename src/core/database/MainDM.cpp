@@ -127,7 +127,8 @@ static QString connectPostgres(const ShopLocation &loc, const QString &connectio
 static QString readOnlyName(const QString &path)
 {
     const QFileInfo fi(path);
-    const bool immutable = !QFileInfo(fi.absolutePath()).isWritable() && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    const bool immutable =
+        !QFileInfo(fi.absolutePath()).isWritable() && !QFileInfo::exists(path + QStringLiteral("-wal"));
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")) +
            (immutable ? QStringLiteral("?immutable=1") : QString());
 }
@@ -144,8 +145,9 @@ QString TdmMain::Open(const QString &location, const QString &connection, Access
     } else if ((reason = checkFile(loc.path, access)).isEmpty()) {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         d.setDatabaseName(readOnly ? readOnlyName(loc.path) : loc.path);
-        d.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
-                                     : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        d.setConnectOptions(readOnly
+                                ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
+                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!d.open()) {
             reason = d.lastError().text();
         } else {
