@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Times a backup and a restore of a shop database with jxc-admin against the plainest tools
-# doing the same work in the same run: cp of the file, zip of it, unzip of it.
+# doing the same work in the same run: cp of the file, zip of it, unzip of it. Then restores
+# once more while a till (jxc-admin sell-test) sells into the same shop, and reports the till's
+# longest pause between two saves (its save waits for the copy, up to 5 s) and whether a save
+# failed.
 #
 #   build/bin/jxc-bench --db /tmp/big/tesjxc.db --reps 1     # makes the big shop once (kept)
 #   bash bench/backup_bench.sh /tmp/big/tesjxc.db
@@ -38,3 +41,17 @@ row "unzip of the database" "$t_unzip" "$t_cp"
 row "jxc-admin restore (unzip + checks)" "$t_restore" "$t_unzip"
 echo "archive $(du -m "$archive" | cut -f1) MB (zip: $(du -m "$work/plain/copy.zip" | cut -f1) MB)"
 echo "ratios: backup against zip, restore against unzip, the rest against cp"
+
+# A restore while a till sells: every save line time-stamped as it comes.
+"$BIN/jxc-admin" sell-test "$db" --count 1000000000 --seed 1 2>"$work/till.err" |
+    while IFS= read -r line; do echo "$(date +%s.%N) $line"; done >"$work/till.out" &
+till=$!
+sleep 3
+t_live=$(secs "$BIN/jxc-admin" restore "$db" "$archive")
+sleep 3
+kill "$till" 2>/dev/null || true
+wait "$till" 2>/dev/null || true
+pause=$(awk 'NR > 1 { d = $1 - p; if (d > m) m = d } { p = $1 } END { printf "%.2f", m }' "$work/till.out")
+printf '%-34s %8.2f s\n' "jxc-admin restore, a till selling" "$t_live"
+echo "till: $(wc -l <"$work/till.out") sales saved, longest pause ${pause} s;" \
+    "failed saves: $(grep -c '保存失败' "$work/till.err" || true)"

@@ -112,8 +112,9 @@ static int reorganise(const QString &path)
 
 static int backup(const QString &path, const QString &dir)
 {
+    // The shop is only read: a read-only file is backed up as it is.
     TdmMain dm(path);
-    if (!dm.ConnectDatabase()) {
+    if (!dm.ConnectDatabase(TdmMain::Access::ReadOnly)) {
         err() << dm.connectError() << "\n";
         return 1;
     }

@@ -6,7 +6,9 @@
 #include "DBFun.h"
 #include "IniFile.h"
 #include "MainDM.h"
+#include "PgShop.h"
 #include "RestoreData.h"
+#include "ShopCopy.h"
 #include "ShopLocation.h"
 #include "Sql.h"
 #include "TestDb.h"
@@ -119,6 +121,7 @@ private slots:
     void restoreRefuses_data();
     void restoreRefuses();
     void restorePutsTheCurrentDatabaseBack();
+    void copyIsCheckedBeforeItIsKept();
 };
 
 void TestBackupRestore::archiveNameAndFolder()
@@ -246,11 +249,11 @@ void TestBackupRestore::restoreRefuses_data()
     QTest::newRow("empty archive") << "none"
                                    << "";
     QTest::newRow("text named tesjxc.db") << "text"
-                                          << "";
+                                          << "备份文件中的数据库已损坏或不是本系统的数据";
     QTest::newRow("another program's database") << "foreign"
                                                 << "不是本系统的数据库";
     QTest::newRow("corrupt database") << "corrupt"
-                                      << "";
+                                      << "备份文件中的数据库已损坏或不是本系统的数据";
     QTest::newRow("missing file") << "missing"
                                   << "";
 }
@@ -305,6 +308,9 @@ void TestBackupRestore::restoreRefuses()
     else
         QVERIFY2(r.message.startsWith(QStringLiteral("恢复失败(")) && r.message.endsWith(')'), qPrintable(r.message));
     QVERIFY2(r.message.contains(reason), qPrintable(r.message));
+    // In the shop's own words, whatever the libraries said ("file is not a database").
+    if (QStringList{"garbage", "two", "none", "text", "corrupt", "missing"}.contains(kind))
+        QVERIFY2(!r.message.contains(QRegularExpression("[A-Za-z]{3}")), qPrintable(r.message));
 
     QVERIFY(db.dm().isConnected());
     QCOMPARE(TestDb::dump(DataTables), dataBefore);
@@ -347,13 +353,69 @@ void TestBackupRestore::restorePutsTheCurrentDatabaseBack()
     const QString dataBefore = TestDb::dump(DataTables);
     const CheckResult r = RestoreData::Restore(archive, {Question::ConfirmRestore});
     QCOMPARE(r.status, CheckResult::Refused);
-    QVERIFY2(r.message.startsWith(QStringLiteral("恢复失败(")) && r.message.contains("goods_fts"),
+    QVERIFY2(r.message.startsWith(QStringLiteral("恢复失败(")) && r.message.contains(QStringLiteral("商品检索表")),
              qPrintable(r.message));
     QVERIFY(db.dm().isConnected());
     QCOMPARE(TestDb::dump(DataTables), dataBefore);
     QCOMPARE(TestDb::value("select count(*) from goods_fts where goods_fts match 'NEW'").toInt(), 1);
     for (const QString &f : dataFolderFiles(db))
         QVERIFY2(!f.contains("restore"), qPrintable(f));
+}
+
+void TestBackupRestore::copyIsCheckedBeforeItIsKept()
+{
+    // A copy whose rows do not match the source's (one value spoilt in the target after the
+    // rows were written) keeps nothing: a new shop stays empty and takes the next copy, an
+    // existing shop keeps its rows. On a server as in a file.
+    TestDb db;
+    addShopData();
+    QTemporaryDir out;
+    const QString source = out.path() + "/source.db";
+    BackupData::CopyDatabase(source);
+    const bool server = TestDb::onServer();
+    const QString emptyName = server ? PgShop::NewDatabase() : QString();
+    const QString empty = server ? PgShop::locationOf(emptyName) : out.path() + "/new.db";
+    QString existing = db.dbPath();
+    if (!server) { // a second file shop; the program's own is restored through its pages
+        existing = out.path() + "/existing.db";
+        QVERIFY(QFile::copy(source, existing));
+        QCOMPARE(runTool("sqlite3", {existing, "update goods set spname='别的' where spno='B02'"}), QStringList{});
+    }
+    auto fingerprint = [](const QString &location) {
+        QStringList sums;
+        if (!TdmMain::Open(location, "fingerprint", TdmMain::Access::ReadOnly).isEmpty())
+            return sums;
+        for (const QString &t : DataTables) {
+            qint64 rows = 0;
+            const QString sum = ShopCopy::TableChecksum("fingerprint", t, &rows);
+            sums << sum + ":" + QString::number(rows);
+        }
+        QSqlDatabase::database("fingerprint", false).close();
+        QSqlDatabase::removeDatabase("fingerprint");
+        return sums;
+    };
+    const QStringList existingBefore = fingerprint(existing);
+    QVERIFY(!existingBefore.isEmpty());
+    auto spoil = [](const QSqlDatabase &target) {
+        QSqlQuery q(target);
+        QVERIFY(q.exec("update goods set spname='坏了' where spno='A01'"));
+    };
+
+    for (const auto target : {ShopCopy::Target::New, ShopCopy::Target::Replace}) {
+        const QString to = target == ShopCopy::Target::New ? empty : existing;
+        const ShopCopy::Result r = ShopCopy::Copy(source, to, {}, target, spoil);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.startsWith(QStringLiteral("复制后核对不符：goods")), qPrintable(r.message));
+        QVERIFY(r.checked.isEmpty());
+    }
+    QCOMPARE(fingerprint(existing), existingBefore);
+    const QStringList emptied = fingerprint(empty);
+    QVERIFY(emptied.first().endsWith(":0")); // no goods
+    const ShopCopy::Result again = ShopCopy::Copy(source, empty);
+    QVERIFY2(again.ok, qPrintable(again.message));
+    QCOMPARE(fingerprint(empty), fingerprint(source));
+    if (server)
+        PgShop::Drop(emptyName);
 }
 
 QTEST_GUILESS_MAIN(TestBackupRestore)

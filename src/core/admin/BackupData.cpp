@@ -7,9 +7,10 @@
 #include "Sql.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -35,77 +36,74 @@ void RememberFolder(const QString &folder)
     WriteIniString(QStringLiteral("Backup"), QStringLiteral("BkDir"), folder);
 }
 
-static sqlite3 *rawHandle()
-{
-    const QVariant v = TdmMain::db().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("数据库连接不支持在线备份"));
-    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
-    if (!h)
-        throw DbError(QStringLiteral("数据库未连接"));
-    return h;
-}
-
-// A shop on a server is copied, in one snapshot and checked table by table, into a shop file
-// `target`, which the archive then holds as it holds a file shop's copy: one archive
-// format for both engines, restorable on either.
-static void copyFromServer(const QString &target, const Progress &progress)
+// A shop whose rows go through statements is copied, in one snapshot and checked table by
+// table, into a shop file `target`, which the archive then holds as it holds a page copy: one
+// archive format for both engines, restorable on either.
+static void copyRows(const QString &target, const Progress &progress)
 {
     QFile::remove(target);
     const ShopCopy::Result r = ShopCopy::Copy(TdmMain::instance()->path(), target, ShopCopy::PercentProgress(progress));
     if (!r.ok)
         throw DbError(r.message);
-    // Archived as a file shop's copy is: one file, no journal beside it.
+    // Archived as a page copy is: one file, no journal beside it.
     sqlite3 *h = nullptr;
     const bool ok = sqlite3_open(QFile::encodeName(target).constData(), &h) == SQLITE_OK &&
                     sqlite3_exec(h, "pragma journal_mode=delete", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const QString why = QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
+    const int code = h ? sqlite3_errcode(h) : SQLITE_NOMEM;
     sqlite3_close(h);
     if (!ok)
-        throw DbError(why);
+        throw DbError(Dialect::fileErrorText(code));
+}
+
+QString CopyPages(sqlite3 *from, sqlite3 *to, int pagesPerStep, const Progress &progress, int waitMs)
+{
+    sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        return Dialect::fileErrorText(sqlite3_errcode(to));
+    QElapsedTimer waiting;
+    waiting.start();
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, pagesPerStep);
+        const int total = sqlite3_backup_pagecount(b);
+        if (progress && total > 0)
+            progress(int(qint64(total - sqlite3_backup_remaining(b)) * 100 / total));
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            // Another connection writes: waited for, a little at a time, within the bound.
+            if (waiting.elapsed() >= waitMs)
+                break;
+            sqlite3_sleep(20);
+        }
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    // Unfinished, the destination's transaction is rolled back: it stays as it was.
+    const int finished = sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE && finished == SQLITE_OK)
+        return QString();
+    return Dialect::fileErrorText(rc == SQLITE_DONE ? finished : rc);
 }
 
 void CopyDatabase(const QString &target, const Progress &progress)
 {
-    if (Dialect::isPostgres()) {
-        copyFromServer(target, progress);
+    const QSqlDatabase db = TdmMain::db();
+    if (!Dialect::copiesPages(db)) {
+        copyRows(target, progress);
         return;
     }
-    sqlite3 *src = rawHandle();
+    sqlite3 *src = Dialect::fileHandle(db);
     QFile::remove(target);
     sqlite3 *dst = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "out of memory");
+        const int code = dst ? sqlite3_errcode(dst) : SQLITE_NOMEM;
         sqlite3_close(dst);
-        throw DbError(why);
+        throw DbError(Dialect::fileErrorText(code));
     }
     // The copy is a scratch file until it is archived: no journal, no waiting for the disk.
     sqlite3_exec(dst, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr);
-    QString why;
-    if (sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main")) {
-        int rc;
-        int waits = 0;
-        do {
-            // 8 MB at a time: readers and writers of other tills go on
-            // between steps.
-            rc = sqlite3_backup_step(b, 2048);
-            const int total = sqlite3_backup_pagecount(b);
-            if (progress && total > 0)
-                progress(int(qint64(total - sqlite3_backup_remaining(b)) * 100 / total));
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                if (++waits > 200)
-                    break;
-                sqlite3_sleep(50);
-            }
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        if (sqlite3_backup_finish(b) != SQLITE_OK || rc != SQLITE_DONE)
-            why = QString::fromUtf8(sqlite3_errmsg(dst));
-    } else {
-        why = QString::fromUtf8(sqlite3_errmsg(dst));
-    }
+    // 8 MB at a time: readers and writers of other tills go on between steps.
+    QString why = CopyPages(src, dst, 2048, progress, 10000);
     if (why.isEmpty() && sqlite3_exec(dst, "pragma journal_mode=delete", nullptr, nullptr, nullptr) != SQLITE_OK)
-        why = QString::fromUtf8(sqlite3_errmsg(dst));
+        why = Dialect::fileErrorText(sqlite3_errcode(dst));
     sqlite3_close(dst);
     if (!why.isEmpty()) {
         QFile::remove(target);
@@ -127,9 +125,17 @@ void zipProgress(zip_t *, double done, void *ud)
         (*p->progress)(p->from + int(done * p->span));
 }
 
+// A failure of the archiver in the shop's words.
+QString zipErrorText(zip_error_t *e)
+{
+    if (zip_error_code_system(e) == ENOSPC)
+        return QStringLiteral("磁盘已满");
+    return QStringLiteral("无法写入备份文件");
+}
+
 QString zipError(zip_t *za)
 {
-    return QString::fromUtf8(zip_strerror(za));
+    return zipErrorText(zip_get_error(za));
 }
 
 // Writes `file` as the archive's one entry `entry`; libzip writes a temporary
@@ -142,7 +148,7 @@ void writeArchive(const QString &archive, const QString &file, const QString &en
     if (!za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+        const QString why = zipErrorText(&ze);
         zip_error_fini(&ze);
         throw DbError(why);
     }
@@ -185,15 +191,11 @@ CheckResult Backup(const QString &folder, QString *archive, const Progress &prog
             if (progress)
                 progress(p / 2);
         };
-        // The copy is made beside the database (the same disk, never a small temporary
-        // area); a server's in the backup folder, which has room for the archive.
-        const QString scratch =
-            Dialect::isPostgres()
-                ? dir.absoluteFilePath()
-                : QFileInfo(TdmMain::instance() ? TdmMain::instance()->path() : QString()).absolutePath();
-        QTemporaryFile copy(QDir(scratch).filePath(QStringLiteral("tesjxc.db.backup-XXXXXX")));
+        // The copy is made in the backup folder, which has room for the archive (never a small
+        // temporary area), and is written whatever the shop's own folder allows.
+        QTemporaryFile copy(QDir(dir.absoluteFilePath()).filePath(QStringLiteral("tesjxc.db.backup-XXXXXX")));
         if (!copy.open())
-            throw DbError(copy.errorString());
+            throw DbError(QStringLiteral("无法在备份目录中写入文件：%1").arg(dir.absoluteFilePath()));
         copy.close();
         CopyDatabase(copy.fileName(), half);
         writeArchive(path, copy.fileName(), EntryName(), progress);

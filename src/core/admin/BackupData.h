@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+struct sqlite3;
+
 namespace BackupData {
 
 // Total progress in percent, 0 to 100.
@@ -36,5 +38,11 @@ CheckResult Backup(const QString &folder, QString *archive, const Progress &prog
 // (replaced), in rollback journal mode so that it stands alone; a shop on a server is
 // copied into a new shop file in one snapshot and checked table by table. Raises DbError.
 void CopyDatabase(const QString &target, const Progress &progress = {});
+
+// Copies every page of the SQLite database on `from` into the one on `to` (online backup),
+// `pagesPerStep` at a time (-1: all in one step, one transaction on `to`). While another
+// connection holds a lock it is waited for, up to `waitMs` in all. A copy that does not finish
+// leaves `to` as it was. The failure in the shop's words, else empty.
+QString CopyPages(sqlite3 *from, sqlite3 *to, int pagesPerStep, const Progress &progress, int waitMs);
 
 } // namespace BackupData

@@ -1,5 +1,6 @@
 #include "RestoreData.h"
 
+#include "BackupData.h"
 #include "Dialect.h"
 #include "MainDM.h"
 #include "MyFun.h"
@@ -7,13 +8,13 @@
 #include "ShopCopy.h"
 #include "Sql.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -85,11 +86,12 @@ void unpackSingleEntry(const QString &archive, const QString &target, const Prog
         throw Failed{QStringLiteral("备份文件已加密")};
 
     QFile out(target);
+    const QString cannotWrite = QStringLiteral("无法写入解压的文件：%1").arg(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Failed{out.errorString()};
+        throw Failed{cannotWrite};
     zip_file_t *zf = zip_fopen_index(a.za, 0, 0);
     if (!zf)
-        throw Failed{QString::fromUtf8(zip_strerror(a.za))};
+        throw Failed{QStringLiteral("备份文件已损坏")};
     const qint64 total = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
     QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 done = 0;
@@ -97,13 +99,13 @@ void unpackSingleEntry(const QString &archive, const QString &target, const Prog
     for (;;) {
         const zip_int64_t n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
         if (n < 0) {
-            why = QStringLiteral("备份文件已损坏(%1)").arg(QString::fromUtf8(zip_file_strerror(zf)));
+            why = QStringLiteral("备份文件已损坏");
             break;
         }
         if (n == 0)
             break;
         if (out.write(buf.constData(), n) != n) {
-            why = out.errorString();
+            why = cannotWrite;
             break;
         }
         done += n;
@@ -113,57 +115,74 @@ void unpackSingleEntry(const QString &archive, const QString &target, const Prog
     zip_fclose(zf);
     out.close();
     if (why.isEmpty() && out.error() != QFileDevice::NoError)
-        why = out.errorString();
+        why = cannotWrite;
     if (!why.isEmpty())
         throw Failed{why};
 }
 
-QString safetyName(const QString &dbPath)
-{
-    QString base = dbPath + QStringLiteral(".before-restore-") +
-                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    QString name = base;
-    for (int i = 2; QFileInfo::exists(name); ++i)
-        name = base + QLatin1Char('_') + QString::number(i);
-    return name;
-}
+const QString kSource = QStringLiteral("jxc-restore-source");
 
-const QStringList sideFiles{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
-
-// Moves a database and the files that go with it; false when the database
-// itself would not move.
-bool moveDatabase(const QString &from, const QString &to)
-{
-    if (!QFile::rename(from, to))
-        return false;
-    for (const QString &s : sideFiles)
-        if (QFileInfo::exists(from + s)) {
-            QFile::remove(to + s);
-            QFile::rename(from + s, to + s);
-        }
-    return true;
-}
-
-void removeDatabase(const QString &path)
-{
-    QFile::remove(path);
-    for (const QString &s : sideFiles)
-        QFile::remove(path + s);
-}
-
-// Opens the restored database on the program's connection and rebuilds the
-// goods search index; the reason when it cannot.
-QString openRestored(TdmMain &dm)
-{
-    if (!dm.ConnectDatabase())
-        return dm.connectError();
-    try {
-        SqlQuery::run(QStringLiteral("insert into goods_fts(goods_fts) values('rebuild')"));
-    } catch (const DbError &e) {
-        return e.message();
+// The unpacked archive on a connection of its own, closed with it.
+struct SourceShop {
+    QSqlDatabase db;
+    explicit SourceShop(const QString &file)
+    {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kSource);
+        db.setDatabaseName(file);
+        db.open();
     }
+    ~SourceShop()
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kSource);
+    }
+};
+
+// Runs the statements on `db`; the failure in the shop's words, else empty.
+QString run(const QSqlDatabase &db, const QStringList &statements)
+{
+    QSqlQuery q(db);
+    for (const QString &sql : statements)
+        if (!q.exec(sql))
+            return Dialect::fileErrorText(q.lastError().nativeErrorCode().toInt());
     return QString();
 }
+
+int pageSize(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("pragma page_size")) && q.next() ? q.value(0).toInt() : 0;
+}
+
+// Makes the unpacked shop ready to become the shop's pages, before the shop is touched: a
+// file of its own (no write-ahead log), pages of the shop's size (a shop in WAL mode takes no
+// other), what an older shop lacks, a goods search index that matches its goods.
+QString prepareSource(const QSqlDatabase &source, int shopPageSize)
+{
+    if (!source.isOpen())
+        return QStringLiteral("无法打开解压的数据库");
+    QString why = run(source, {QStringLiteral("pragma journal_mode=delete"), QStringLiteral("pragma synchronous=off")});
+    if (why.isEmpty() && shopPageSize > 0 && pageSize(source) != shopPageSize)
+        why = run(source, {QStringLiteral("pragma page_size=%1").arg(shopPageSize), QStringLiteral("vacuum")});
+    if (why.isEmpty() && !TdmMain::UpgradeOlderShop(source).isEmpty())
+        why = QStringLiteral("无法升级备份文件中的数据库");
+    if (why.isEmpty() && !run(source, {QStringLiteral("insert into goods_fts(goods_fts) values('rebuild')")}).isEmpty())
+        why = QStringLiteral("备份文件中的商品检索表已损坏");
+    return why;
+}
+
+// Statements of the shop's own connection still part-way through their rows (a list not read
+// to its end) are stopped: the copy needs the connection with nothing open on it.
+void stopReading(sqlite3 *h)
+{
+    for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+        if (sqlite3_stmt_busy(st))
+            sqlite3_reset(st);
+}
+
+// How long a restore waits for other tills' saves before it gives up.
+constexpr int kWaitForTillsMs = 10000;
 
 } // namespace
 
@@ -173,25 +192,10 @@ static CheckResult fail(const QString &why)
     return CheckResult::Refuse(QStringLiteral("恢复失败(") + why + QLatin1Char(')'), MsgKind::Error);
 }
 
-// A shop on a server: the archive's shop file is unpacked and checked as for a file shop, then
-// its rows replace the server's in one transaction, checked table by table; on any failure
-// the server's rows stay as they were.
-static CheckResult restoreOnServer(TdmMain &dm, const QString &archive, const Progress &progress)
+// A shop whose rows go through statements: the unpacked shop's rows replace the shop's in one
+// transaction, checked table by table before it commits; on any failure they stay as they were.
+static CheckResult restoreRows(TdmMain &dm, const QString &unpacked, const Progress &progress)
 {
-    // Unpacked in the program's data folder (a real disk, never a small temporary area).
-    const QString dataDir = QFileInfo(MyFun::DatabasePath()).absolutePath();
-    QDir().mkpath(dataDir);
-    QTemporaryDir scratch(QDir(dataDir).filePath(QStringLiteral("tesjxc.db.restore-XXXXXX")));
-    if (!scratch.isValid())
-        return fail(scratch.errorString());
-    const QString unpacked = scratch.filePath(QStringLiteral("tesjxc.db"));
-    try {
-        unpackSingleEntry(archive, unpacked, progress, 40);
-    } catch (const Failed &f) {
-        return fail(f.why);
-    }
-    if (const QString why = CheckShopDatabase(unpacked); !why.isEmpty())
-        return fail(why);
     const ShopCopy::Result r =
         ShopCopy::Copy(unpacked, dm.path(), ShopCopy::PercentProgress(progress, 40, 60), ShopCopy::Target::Replace);
     if (!r.ok)
@@ -201,34 +205,74 @@ static CheckResult restoreOnServer(TdmMain &dm, const QString &archive, const Pr
     return CheckResult::Done();
 }
 
+// A shop in a SQLite file: the unpacked shop's pages are written into the shop through the
+// program's own connection (online backup), in one transaction: the file is never swapped
+// under a connection, every other connection (another till, a nightly job) sees the restored
+// data at its next read, and a till saving meanwhile waits for the copy. A copy that fails
+// half-way leaves the shop as it was.
+static CheckResult restorePages(const QSqlDatabase &live, const QString &unpacked, const Progress &progress)
+{
+    QString why;
+    {
+        SourceShop source(unpacked);
+        why = prepareSource(source.db, pageSize(live));
+        if (!why.isEmpty())
+            return fail(why);
+        if (progress)
+            progress(50);
+        sqlite3 *to = Dialect::fileHandle(live);
+        stopReading(to);
+        SqlQuery::ForgetPrepared();
+        if (Dialect::inTransaction(live))
+            return fail(QStringLiteral("数据库正在保存，请稍后再试"));
+        why = BackupData::CopyPages(Dialect::fileHandle(source.db), to, -1, {}, kWaitForTillsMs);
+    }
+    // The connection's statements were made for the data before.
+    SqlQuery::ForgetPrepared();
+    if (!why.isEmpty())
+        return fail(why);
+    // The shop stays in WAL mode (the copy keeps it; asked again all the same), with what
+    // this version of the program relies on.
+    QSqlQuery q(live);
+    if (!q.exec(QStringLiteral("pragma journal_mode=wal")) || !q.next() ||
+        q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return CheckResult::Refuse(QStringLiteral("数据已恢复，但无法打开预写日志"), MsgKind::Error);
+    q.finish();
+    if (!TdmMain::UpgradeOlderShop(live).isEmpty())
+        return CheckResult::Refuse(QStringLiteral("数据已恢复，但无法升级数据库"), MsgKind::Error);
+    if (progress)
+        progress(100);
+    return CheckResult::Done();
+}
+
 QString CheckShopDatabase(const QString &file)
 {
+    const QString unsound = QStringLiteral("备份文件中的数据库已损坏或不是本系统的数据");
     sqlite3 *h = nullptr;
-    QString why;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        why = QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
         sqlite3_close(h);
-        return why;
+        return unsound;
     }
+    bool failed = false;
     auto rows = [&](const char *sql) {
         QStringList out;
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
-            why = QString::fromUtf8(sqlite3_errmsg(h));
+            failed = true;
             return out;
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        if (rc != SQLITE_DONE)
-            why = QString::fromUtf8(sqlite3_errmsg(h));
+        failed = failed || rc != SQLITE_DONE;
         sqlite3_finalize(st);
         return out;
     };
-    const QStringList check = rows("pragma integrity_check");
-    if (why.isEmpty() && check != QStringList{QStringLiteral("ok")})
-        why = QStringLiteral("数据库已损坏：") + check.mid(0, 3).join(QStringLiteral("；"));
-    if (why.isEmpty()) {
+    QString why;
+    // A file that is not a database fails its first read; a damaged one its integrity check.
+    if (rows("pragma integrity_check") != QStringList{QStringLiteral("ok")} || failed) {
+        why = unsound;
+    } else {
         QSet<QString> present;
         for (const QString &t : rows("select name from sqlite_master where type='table'"))
             present.insert(t.toLower());
@@ -236,7 +280,9 @@ QString CheckShopDatabase(const QString &file)
         for (const QString &t : shopTables())
             if (!present.contains(t))
                 missing << t;
-        if (why.isEmpty() && !missing.isEmpty())
+        if (failed)
+            why = unsound;
+        else if (!missing.isEmpty())
             why = QStringLiteral("不是本系统的数据库，缺少表 ") + missing.mid(0, 5).join(QStringLiteral("、"));
     }
     sqlite3_close(h);
@@ -252,64 +298,38 @@ CheckResult Restore(const QString &archive, const Answers &yes, const Progress &
         return CheckResult::Ask(Question::ConfirmRestore, QStringLiteral("确认要把文件\n") + fi.absoluteFilePath() +
                                                               QStringLiteral("\n恢复到系统中吗？"));
     TdmMain *dm = TdmMain::instance();
-    if (!dm)
-        return fail(QStringLiteral("数据库未连接"));
-    if (Dialect::isPostgres())
-        return restoreOnServer(*dm, fi.absoluteFilePath(), progress);
-    const QString dbPath = QFileInfo(dm->path()).absoluteFilePath();
-    const QString dataDir = QFileInfo(dbPath).absolutePath();
-    auto report = [&](int p) {
-        if (progress)
-            progress(p);
-    };
-
-    // 1. Unpack and check beside the database; the current data are not touched
-    // yet.
-    QTemporaryFile unpacked(QDir(dataDir).filePath(QStringLiteral("tesjxc.db.restore-XXXXXX")));
-    if (!unpacked.open())
-        return fail(unpacked.errorString());
-    unpacked.close();
+    QSqlDatabase live;
     try {
-        unpackSingleEntry(fi.absoluteFilePath(), unpacked.fileName(), progress, 80);
+        live = TdmMain::db();
+    } catch (const DbError &) {
+    }
+    if (!dm || !live.isOpen())
+        return fail(QStringLiteral("数据库未连接"));
+
+    // 1. Unpacked and checked beside the shop's file (a server's shop: in the program's data
+    // folder), on a real disk, never a small temporary area; the shop is not touched yet.
+    const QString folder = Dialect::copiesPages(live) ? QFileInfo(live.databaseName()).absolutePath()
+                                                      : QFileInfo(MyFun::DatabasePath()).absolutePath();
+    QDir().mkpath(folder);
+    QTemporaryDir scratch(QDir(folder).filePath(QStringLiteral("tesjxc.db.restore-XXXXXX")));
+    if (!scratch.isValid())
+        return fail(QStringLiteral("无法在此文件夹中解压备份文件：%1").arg(folder));
+    const QString unpacked = scratch.filePath(QStringLiteral("tesjxc.db"));
+    try {
+        unpackSingleEntry(fi.absoluteFilePath(), unpacked, progress, 40);
     } catch (const Failed &f) {
         return fail(f.why);
     }
-    if (const QString why = CheckShopDatabase(unpacked.fileName()); !why.isEmpty())
+    if (const QString why = CheckShopDatabase(unpacked); !why.isEmpty())
         return fail(why);
-    report(90);
 
-    // 2. Swap, keeping the current database until the restored one has opened.
-    const QFile::Permissions perms = QFile::permissions(dbPath);
-    dm->Disconnect();
-    const QString safety = safetyName(dbPath);
-    const bool hadCurrent = QFileInfo::exists(dbPath);
-    if (hadCurrent && !moveDatabase(dbPath, safety)) {
-        dm->ConnectDatabase();
-        return fail(QStringLiteral("无法保留当前数据库"));
+    // 2. Its data into the shop, in one transaction.
+    try {
+        return Dialect::copiesPages(live) ? restorePages(live, unpacked, progress)
+                                          : restoreRows(*dm, unpacked, progress);
+    } catch (const DbError &e) {
+        return fail(e.message());
     }
-    QString why;
-    if (!QFile::rename(unpacked.fileName(), dbPath)) {
-        why = QStringLiteral("无法写入数据库文件：%1").arg(dbPath);
-    } else {
-        unpacked.setAutoRemove(false);
-        if (hadCurrent)
-            QFile::setPermissions(dbPath, perms);
-        why = openRestored(*dm);
-    }
-    if (why.isEmpty()) {
-        if (hadCurrent)
-            removeDatabase(safety);
-        report(100);
-        return CheckResult::Done();
-    }
-
-    // 3. Put the current database back.
-    dm->Disconnect();
-    removeDatabase(dbPath);
-    if (hadCurrent && !moveDatabase(safety, dbPath))
-        why += QStringLiteral("；当前数据库保存在 ") + safety;
-    dm->ConnectDatabase();
-    return fail(why);
 }
 
 } // namespace RestoreData

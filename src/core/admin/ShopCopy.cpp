@@ -78,9 +78,10 @@ void close(const QString &connection)
 
 namespace ShopCopy {
 
-// Every table into the open target in one transaction, then each checked; the failure in the
-// shop's words, else empty.
-static QString copyTables(QStringList &checked, const std::function<void(const QString &)> &progress)
+// Every table into the open target in one transaction, each checked before it commits; the
+// failure in the shop's words (nothing of the copy kept), else empty.
+static QString copyTables(QStringList &checked, const std::function<void(const QString &)> &progress,
+                          const std::function<void(const QSqlDatabase &)> &beforeCheck)
 {
     const QStringList tables = schemaTables();
     QSqlDatabase target = QSqlDatabase::database(kTo, false);
@@ -161,22 +162,29 @@ static QString copyTables(QStringList &checked, const std::function<void(const Q
     for (const QString &sql : std::as_const(level))
         if (!w.exec(sql))
             return rollback(w.lastError().databaseText());
-    if (!w.exec(QStringLiteral("commit")))
-        return rollback(w.lastError().databaseText());
-    // A server plans its statements from its statistics: gathered now for the copied rows,
-    // not when its autovacuum comes by.
-    if (const QString gather = Dialect::afterBulkLoad(target); !gather.isEmpty() && !w.exec(gather))
-        return QStringLiteral("复制失败(%1)").arg(w.lastError().databaseText());
+    if (beforeCheck)
+        beforeCheck(target);
 
-    // Checked table by table: the same rows on both sides.
+    // Checked table by table before anything is kept: the same rows on both sides, or none.
     for (const QString &table : tables) {
         qint64 a = 0, b = 0;
         const QString sa = TableChecksum(kFrom, table, &a);
         const QString sb = TableChecksum(kTo, table, &b);
-        if (sa.isEmpty() || a != b || sa != sb)
+        if (sa.isEmpty() || a != b || sa != sb) {
+            w.exec(QStringLiteral("rollback"));
+            checked.clear();
             return QStringLiteral("复制后核对不符：%1（源 %2 行，目标 %3 行）").arg(table).arg(a).arg(b);
+        }
         checked << QStringLiteral("%1 %2 行 校验 %3").arg(table).arg(a).arg(sa.left(12));
     }
+    if (!w.exec(QStringLiteral("commit"))) {
+        checked.clear();
+        return rollback(w.lastError().databaseText());
+    }
+    // A server plans its statements from its statistics: gathered now for the copied rows,
+    // not when its autovacuum comes by.
+    if (const QString gather = Dialect::afterBulkLoad(target); !gather.isEmpty())
+        w.exec(gather); // the copy is kept all the same; the server gathers them later itself
     return QString();
 }
 
@@ -232,7 +240,8 @@ std::function<void(const QString &)> PercentProgress(const std::function<void(in
         [progress, from, span, tables, done = 0](const QString &) mutable { progress(from + ++done * span / tables); };
 }
 
-Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress, Target target)
+Result Copy(const QString &from, const QString &to, const std::function<void(const QString &)> &progress, Target target,
+            const std::function<void(const QSqlDatabase &)> &beforeCheck)
 {
     Result res;
     auto fail = [&](const QString &why) {
@@ -242,7 +251,7 @@ Result Copy(const QString &from, const QString &to, const std::function<void(con
         res.message = why;
         return res;
     };
-    QString why = TdmMain::Open(from, kFrom);
+    QString why = TdmMain::Open(from, kFrom, TdmMain::Access::ReadOnly);
     if (!why.isEmpty())
         return fail(QStringLiteral("打开源数据库失败(%1)").arg(why));
     // The source may go on taking sales meanwhile: every table is read in the same snapshot.
@@ -274,7 +283,7 @@ Result Copy(const QString &from, const QString &to, const std::function<void(con
         }
     }
 
-    why = copyTables(res.checked, progress);
+    why = copyTables(res.checked, progress, beforeCheck);
     if (!why.isEmpty())
         return fail(why);
     close(kFrom);

@@ -229,4 +229,46 @@ QString lockForChange()
     return isPostgres() ? QStringLiteral(" for update") : QString();
 }
 
+// --- Whole-shop copies (backup, restore) ---
+
+bool copiesPages(const QSqlDatabase &db)
+{
+    return db.isValid() && db.driverName() == QLatin1String("QSQLITE");
+}
+
+sqlite3 *fileHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = copiesPages(db) && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("数据库连接不支持在线备份"));
+    sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!raw || !db.isOpen())
+        throw DbError(QStringLiteral("数据库未连接"));
+    return raw;
+}
+
+QString fileErrorText(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("其他收银台正在保存，请稍后再试");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写磁盘出错");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件是只读的");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据库文件");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库已损坏或不是本系统的数据");
+    default:
+        return QStringLiteral("数据库出错(错误代码 %1)").arg(code);
+    }
+}
+
 } // namespace Dialect

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+struct sqlite3;
+
 namespace Dialect {
 // The shop lives on a PostgreSQL server (else in a SQLite file).
 bool isPostgres(const QSqlDatabase &db);
@@ -68,4 +70,14 @@ bool inTransaction(const QSqlDatabase &db);
 // What ends a select that locks the rows it reads until the commit (" for update" on a
 // server); empty for a file, whose write transaction already holds the whole database.
 QString lockForChange();
+
+// --- Whole-shop copies (backup, restore) ---
+// The shop on `db` is copied whole as its file's pages (SQLite's online backup on the
+// connection's own handle); otherwise its rows go through statements (ShopCopy).
+bool copiesPages(const QSqlDatabase &db);
+// The SQLite handle of a connection that copiesPages. Raises DbError for one that does not,
+// or is closed.
+sqlite3 *fileHandle(const QSqlDatabase &db);
+// A SQLite result code in the shop's words ("磁盘已满", "其他收银台正在保存，请稍后再试").
+QString fileErrorText(int code);
 } // namespace Dialect

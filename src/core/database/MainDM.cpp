@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 const QString TdmMain::connectionName = QStringLiteral("jxc");
 static TdmMain *s_instance = nullptr;
@@ -65,7 +66,7 @@ void TdmMain::Disconnect()
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-static QString checkFile(const QString &path)
+static QString checkFile(const QString &path, TdmMain::Access access)
 {
     const QFileInfo fi(path);
     if (!fi.exists())
@@ -74,6 +75,8 @@ static QString checkFile(const QString &path)
         return QStringLiteral("不是数据库文件：%1").arg(path);
     if (!fi.isReadable())
         return QStringLiteral("数据库文件无法读取：%1").arg(path);
+    if (access == TdmMain::Access::ReadOnly)
+        return QString();
     if (!fi.isWritable())
         return QStringLiteral("数据库文件是只读的：%1").arg(path);
     if (!QFileInfo(fi.absolutePath()).isWritable())
@@ -84,8 +87,9 @@ static QString checkFile(const QString &path)
 // A shop made by an earlier version of the program gets what this one relies on: the till's
 // own id of a sale (djm.saleid), kept by a voided sale (djm2) and by a held one (djm3). Empty
 // when nothing was needed or it was done.
-static QString upgradeOlderShop(QSqlQuery &q)
+QString TdmMain::UpgradeOlderShop(const QSqlDatabase &db)
 {
+    QSqlQuery q(db);
     static const char *const steps[][3] = {
         {"select saleid from djm limit 0", "alter table djm add column saleid text",
          "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"},
@@ -123,21 +127,35 @@ static QString connectPostgres(const ShopLocation &loc, const QString &connectio
         return q.lastError().databaseText().trimmed();
     if (!q.exec(QStringLiteral("set lock_timeout = '5s'")))
         return q.lastError().databaseText();
-    return upgradeOlderShop(q);
+    return QString();
 }
 
-QString TdmMain::Open(const QString &location, const QString &connection)
+// A file only read, as SQLite names it: read-only, and in a folder where no write-ahead log
+// can be (a read-only one holding none) the file is all there is to read.
+static QString readOnlyName(const QString &path)
 {
+    const QFileInfo fi(path);
+    const bool immutable =
+        !QFileInfo(fi.absolutePath()).isWritable() && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")) +
+           (immutable ? QStringLiteral("?immutable=1") : QString());
+}
+
+QString TdmMain::Open(const QString &location, const QString &connection, Access access)
+{
+    const bool readOnly = access == Access::ReadOnly;
     QString reason;
     const ShopLocation loc = ShopLocation::Parse(location, &reason);
     if (!reason.isEmpty())
         return reason; // the location itself is wrong
     if (loc.postgres) {
         reason = connectPostgres(loc, connection);
-    } else if ((reason = checkFile(loc.path)).isEmpty()) {
+    } else if ((reason = checkFile(loc.path, access)).isEmpty()) {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        d.setDatabaseName(loc.path);
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        d.setDatabaseName(readOnly ? readOnlyName(loc.path) : loc.path);
+        d.setConnectOptions(readOnly
+                                ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
+                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!d.open()) {
             reason = d.lastError().text();
         } else {
@@ -148,14 +166,16 @@ QString TdmMain::Open(const QString &location, const QString &connection)
                 reason = q.lastError().databaseText();
             else if (!q.next() || q.value(0).toInt() != 1)
                 reason = QStringLiteral("不是本系统的数据库：%1").arg(loc.path);
+            else if (readOnly)
+                ; // read as it is
             else if (!q.exec(QStringLiteral("pragma journal_mode=wal")))
                 reason = q.lastError().databaseText();
             else if (!q.exec(QStringLiteral("pragma synchronous=full")))
                 reason = q.lastError().databaseText();
-            else
-                reason = upgradeOlderShop(q);
         }
     }
+    if (reason.isEmpty() && !readOnly)
+        reason = UpgradeOlderShop(QSqlDatabase::database(connection, false));
     if (!reason.isEmpty() && QSqlDatabase::contains(connection)) {
         {
             QSqlDatabase d = QSqlDatabase::database(connection, false);
@@ -166,11 +186,11 @@ QString TdmMain::Open(const QString &location, const QString &connection)
     return reason;
 }
 
-bool TdmMain::ConnectDatabase()
+bool TdmMain::ConnectDatabase(Access access)
 {
     Disconnect();
     m_error.clear();
-    const QString reason = Open(m_path, connectionName);
+    const QString reason = Open(m_path, connectionName, access);
     if (!reason.isEmpty()) {
         Disconnect();
         m_error = QStringLiteral("连接数据库库失败(") + reason + QLatin1Char(')');

@@ -16,12 +16,21 @@ public:
     // The open connection; DbError when there is none.
     static QSqlDatabase db();
 
+    // How a connection uses the shop: working in it, or only reading it (the source of a copy
+    // or a backup: nothing is written, no journal mode switched, no column added, and a
+    // read-only file or folder is accepted).
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens the database file. On failure returns false and sets connectError() to
     // "连接数据库库失败(" + reason + ")", the text the start-up shows.
-    bool ConnectDatabase();
+    bool ConnectDatabase(Access access = Access::ReadWrite);
     // Opens the shop at `location` under another connection name (a second shop, as the copy
     // between engines needs); the reason when it fails, else empty.
-    static QString Open(const QString &location, const QString &connection);
+    static QString Open(const QString &location, const QString &connection, Access access = Access::ReadWrite);
+    // Gives a shop made by an earlier version of the program what this one relies on, on an
+    // open connection (ConnectDatabase does it; a restore does it again for the restored
+    // data). The reason when it cannot, else empty.
+    static QString UpgradeOlderShop(const QSqlDatabase &db);
     void Disconnect();
     bool isConnected() const;
     QString connectError() const { return m_error; }
