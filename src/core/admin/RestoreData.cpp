@@ -234,7 +234,7 @@ QString CheckShopDatabase(const QString &file)
             present.insert(t.toLower());
         QStringList missing;
         for (const QString &t : shopTables())
-            if (!present.contains(t))
+            if (!present.contains(t) && !Schema::MadeOnOpening(t))
                 missing << t;
         if (why.isEmpty() && !missing.isEmpty())
             why = QStringLiteral("不是本系统的数据库，缺少表 ") + missing.mid(0, 5).join(QStringLiteral("、"));

@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "MyFun.h"
+#include "Schema.h"
 #include "ShopLocation.h"
 #include "Sql.h"
 
@@ -83,15 +84,14 @@ static QString checkFile(const QString &path)
 
 // A shop made by an earlier version of the program gets what this one relies on: the till's
 // own id of a sale (djm.saleid). Empty when nothing was needed or it was done.
-static QString upgradeOlderShop(QSqlQuery &q)
+static QString upgradeOlderShop(QSqlQuery &q, bool postgres)
 {
-    if (q.exec(QStringLiteral("select saleid from djm limit 0")))
-        return QString();
-    for (const char *sql : {"alter table djm add column saleid text",
-                            "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"})
-        if (!q.exec(QString::fromLatin1(sql)))
-            return q.lastError().databaseText();
-    return QString();
+    if (!q.exec(QStringLiteral("select saleid from djm limit 0")))
+        for (const char *sql : {"alter table djm add column saleid text",
+                                "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"})
+            if (!q.exec(QString::fromLatin1(sql)))
+                return q.lastError().databaseText();
+    return Schema::AddCounterTables(q, postgres);
 }
 
 // A shop on a PostgreSQL server: connected with a timeout and keepalives, lock waits bounded.
@@ -115,7 +115,7 @@ static QString connectPostgres(const ShopLocation &loc, const QString &connectio
         return q.lastError().databaseText().trimmed();
     if (!q.exec(QStringLiteral("set lock_timeout = '5s'")))
         return q.lastError().databaseText();
-    return upgradeOlderShop(q);
+    return upgradeOlderShop(q, true);
 }
 
 QString TdmMain::Open(const QString &location, const QString &connection)
@@ -145,7 +145,7 @@ QString TdmMain::Open(const QString &location, const QString &connection)
             else if (!q.exec(QStringLiteral("pragma synchronous=full")))
                 reason = q.lastError().databaseText();
             else
-                reason = upgradeOlderShop(q);
+                reason = upgradeOlderShop(q, false);
         }
     }
     if (!reason.isEmpty() && QSqlDatabase::contains(connection)) {

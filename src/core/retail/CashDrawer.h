@@ -1,0 +1,20 @@
+#pragma once
+// The cash drawer behind the receipt printer: when it opens (a sale that took or gave back
+// cash, or the drawer key) and the log of every opening with the operator and the time.
+
+#include "Session.h"
+
+#include <QString>
+
+namespace CashDrawer {
+
+inline const QString ForSale = QStringLiteral("销售");
+inline const QString ByKey = QStringLiteral("开钱箱");
+
+// The stored sale took or gave back cash (a cash row of any amount but 0). Raises DbError.
+bool SaleTakesCash(qint64 pid);
+// One opening in the log (drawerlog): now, the operator, why, and the sale's number if any.
+// Raises DbError.
+void Log(const Session &session, const QString &reason, const QString &djno = QString());
+
+} // namespace CashDrawer
