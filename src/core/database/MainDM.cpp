@@ -87,8 +87,9 @@ static QString checkFile(const QString &path)
 static QString upgradeOlderShop(QSqlQuery &q, bool postgres)
 {
     if (!q.exec(QStringLiteral("select saleid from djm limit 0")))
-        for (const char *sql : {"alter table djm add column saleid text",
-                                "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"})
+        for (const char *sql :
+             {"alter table djm add column saleid text",
+              "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"})
             if (!q.exec(QString::fromLatin1(sql)))
                 return q.lastError().databaseText();
     return Schema::AddCounterTables(q, postgres);

@@ -11,7 +11,8 @@ const QString kSection = QStringLiteral("CustomerDisplay");
 
 QByteArray hexKey(const QString &key, const QByteArray &def)
 {
-    const QByteArray v = QByteArray::fromHex(ReadIniString(kSection, key, QString::fromLatin1(def.toHex(' '))).toLatin1());
+    const QByteArray v =
+        QByteArray::fromHex(ReadIniString(kSection, key, QString::fromLatin1(def.toHex(' '))).toLatin1());
     return v.isEmpty() ? def : v;
 }
 
@@ -58,10 +59,11 @@ namespace CustomerDisplay {
 QString Digits(double value)
 {
     QString s = MyFun::FormatFixed(2, std::fabs(value));
-    if (s.size() - 1 > 8) // eight digits: a larger amount loses its decimals
+    if (s.size() - 1 > 8) { // eight digits: a larger amount loses its decimals
         s = MyFun::FormatFixed(0, std::fabs(value));
-    if (s.size() > 8)
-        s = QStringLiteral("99999999");
+        if (s.size() > 8)
+            s = QStringLiteral("99999999");
+    }
     return s;
 }
 

@@ -16,7 +16,7 @@ struct DisplaySettings {
     QByteArray number = QByteArray("\x1B\x51\x41", 3);
     QByteArray end = QByteArray("\x0D", 1);
 
-    PrinterLink link() const; // the serial port, written without a status request
+    PrinterLink link() const;      // the serial port, written without a status request
     static DisplaySettings Load(); // section CustomerDisplay of jxct.ini; commands as hex
     void Save() const;
 };

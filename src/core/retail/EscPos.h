@@ -11,15 +11,15 @@ class EscPos {
 public:
     enum class Align { Left = 0, Centre = 1, Right = 2 };
 
-    EscPos &init();                  // ESC @
-    EscPos &chinese(bool on);        // FS & / FS .
-    EscPos &bold(bool on);           // ESC E n
-    EscPos &doubleHeight(bool on);   // GS ! 0x01 / 0x00: all characters, same columns
-    EscPos &align(Align a);          // ESC a n
-    EscPos &text(const QString &s);  // encoded as the printer prints it
-    EscPos &line(const QString &s);  // text and LF
-    EscPos &feed(int lines);         // ESC d n
-    EscPos &cut();                   // GS V 66 0: feed to the cutter, partial cut
+    EscPos &init();                 // ESC @
+    EscPos &chinese(bool on);       // FS & / FS .
+    EscPos &bold(bool on);          // ESC E n
+    EscPos &doubleHeight(bool on);  // GS ! 0x01 / 0x00: all characters, same columns
+    EscPos &align(Align a);         // ESC a n
+    EscPos &text(const QString &s); // encoded as the printer prints it
+    EscPos &line(const QString &s); // text and LF
+    EscPos &feed(int lines);        // ESC d n
+    EscPos &cut();                  // GS V 66 0: feed to the cutter, partial cut
     // The drawer's pulse on pin 2: 50 ms on, 500 ms off (ESC p 0 25 250), well within what
     // drawer solenoids and printers allow (on at most a fifth of the time).
     EscPos &drawerPulse();

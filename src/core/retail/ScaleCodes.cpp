@@ -108,7 +108,8 @@ CheckResult Save(ScaleRule &r, EditMode mode)
         return refuse(QStringLiteral("前缀应为数字"), "prefix");
     if (r.codelen < 8 || r.codelen > 20 || r.prefix.size() >= r.codelen)
         return refuse(QStringLiteral("条码长度应为8～20位，且长于前缀"), "codelen");
-    if (r.valuekind != QLatin1String("JE") && r.valuekind != QLatin1String("ZL") && r.valuekind != QLatin1String("JEZL"))
+    if (r.valuekind != QLatin1String("JE") && r.valuekind != QLatin1String("ZL") &&
+        r.valuekind != QLatin1String("JEZL"))
         return refuse(QStringLiteral("请选择条码内容"), "valuekind");
     // Every part inside the code, after the prefix and before the check digit.
     const int last = r.checkdigit ? r.codelen - 1 : r.codelen;
@@ -147,11 +148,12 @@ CheckResult Save(ScaleRule &r, EditMode mode)
                           p);
         } else {
             p.insert(QStringLiteral(":ruleid"), r.ruleid);
-            if (SqlQuery::run(QStringLiteral("update scalerule set rulename=:rulename, prefix=:prefix, codelen=:codelen,"
-                                             " spnopos=:spnopos, spnolen=:spnolen, valuekind=:valuekind, jepos=:jepos,"
-                                             " jelen=:jelen, jedec=:jedec, zlpos=:zlpos, zllen=:zllen, zldec=:zldec,"
-                                             " chkflag=:chkflag, stopflag=:stopflag where ruleid=:ruleid"),
-                              p) == 0)
+            if (SqlQuery::run(
+                    QStringLiteral("update scalerule set rulename=:rulename, prefix=:prefix, codelen=:codelen,"
+                                   " spnopos=:spnopos, spnolen=:spnolen, valuekind=:valuekind, jepos=:jepos,"
+                                   " jelen=:jelen, jedec=:jedec, zlpos=:zlpos, zllen=:zllen, zldec=:zldec,"
+                                   " chkflag=:chkflag, stopflag=:stopflag where ruleid=:ruleid"),
+                    p) == 0)
                 throw DbError(QStringLiteral("规则不存在"));
         }
     } catch (const DbError &e) {

@@ -12,9 +12,9 @@
 struct ScaleRule {
     qint64 ruleid = 0;
     QString rulename;
-    QString prefix;   // "21"
-    int codelen = 13; // digits of the whole code, the check digit included
-    int spnopos = 3, spnolen = 5; // positions count from 1
+    QString prefix;                           // "21"
+    int codelen = 13;                         // digits of the whole code, the check digit included
+    int spnopos = 3, spnolen = 5;             // positions count from 1
     QString valuekind = QStringLiteral("JE"); // "JE" amount, "ZL" weight, "JEZL" both
     int jepos = 8, jelen = 5, jedec = 2;
     int zlpos = 13, zllen = 5, zldec = 3;

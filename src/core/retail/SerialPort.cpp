@@ -58,8 +58,7 @@ bool SerialPort::open(const QString &path, int baud, QString *why)
     m_fd = ::open(p.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {
         const int e = errno;
-        *why = e == ENOENT || e == ENODEV || e == ENXIO
-                   ? QStringLiteral("串口不存在或设备未连接：%1").arg(path)
+        *why = e == ENOENT || e == ENODEV || e == ENXIO ? QStringLiteral("串口不存在或设备未连接：%1").arg(path)
                : e == EACCES || e == EPERM
                    ? QStringLiteral("没有使用 %1 的权限（操作系统用户需加入 dialout 组）").arg(path)
                    : QStringLiteral("%1：%2").arg(path, QString::fromLocal8Bit(std::strerror(e)));
