@@ -7,6 +7,7 @@
 #include "CashDrawer.h"
 #include "CustomerDisplay.h"
 #include "EscPos.h"
+#include "FakePrinter.h"
 #include "PrinterLink.h"
 #include "ReceiptBytes.h"
 #include "RetailShop.h"
@@ -81,40 +82,6 @@ QString transcript(const QByteArray &b, int columns, QString *error)
     }
     return out;
 }
-
-// A printer on 127.0.0.1: answers the status request with `status` (nothing when empty) and
-// keeps every byte it receives; `silent` accepts and never reads.
-struct FakePrinter {
-    QTcpServer server;
-    QByteArray received, status;
-    bool silent = false;
-    QList<QTcpSocket *> peers;
-
-    FakePrinter(QByteArray answer = QByteArray("\x12\x12", 2)) : status(answer)
-    {
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            QTcpSocket *s = server.nextPendingConnection();
-            peers << s;
-            if (silent)
-                return;
-            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                const QByteArray got = s->readAll();
-                received += got;
-                if (!status.isEmpty() && got.contains(PrinterSend::StatusRequest()))
-                    s->write(status);
-            });
-        });
-    }
-    PrinterLink link() const
-    {
-        PrinterLink l;
-        l.kind = PrinterLink::Kind::Network;
-        l.host = QStringLiteral("127.0.0.1");
-        l.port = server.serverPort();
-        return l;
-    }
-};
 
 struct Outcome {
     bool finished = false, ok = false;
@@ -468,6 +435,7 @@ void TestReceiptBytes::drawer()
         {"card, exact", [&](Checkout &c) { c.PayByMethod(bank, 10); }, false},
         {"card with change in cash", [&](Checkout &c) { c.PayByMethod(bank, 50); }, true},
     };
+    QList<qint64> pids;
     for (const Paid &p : cases) {
         RetailSale s = shop.newSale();
         s.AddLine(QStringLiteral("G1"));
@@ -475,12 +443,28 @@ void TestReceiptBytes::drawer()
         p.pay(c);
         QVERIFY2(s.SaveDocument(shop.session, c).ok(), p.name);
         QVERIFY2(CashDrawer::SaleTakesCash(s.saved().pid) == p.cash, p.name);
+        pids << s.saved().pid;
     }
-    CashDrawer::Log(shop.session, CashDrawer::ForSale, QStringLiteral("000001"));
+    // After each sale: the pulse first only when cash moved, each opening logged with its sale;
+    // without a receipt after each sale, the pulse alone.
+    ReceiptSettings set;
+    set.link.kind = PrinterLink::Kind::Network;
+    set.printAfterSale = true;
+    QVERIFY(CashDrawer::AfterSale(pids[0], set, shop.session).startsWith(QByteArray::fromHex("1b401c26") + pulse));
+    const QByteArray card = CashDrawer::AfterSale(pids[1], set, shop.session);
+    QVERIFY(card.startsWith(QByteArray::fromHex("1b401c26")) && !card.contains(pulse));
+    set.printAfterSale = false;
+    QCOMPARE(CashDrawer::AfterSale(pids[2], set, shop.session), ReceiptBytes::DrawerOnly());
+    QCOMPARE(CashDrawer::AfterSale(pids[1], set, shop.session), QByteArray());
+    set.openDrawer = false;
+    QCOMPARE(CashDrawer::AfterSale(pids[0], set, shop.session), QByteArray());
+    set.link.kind = PrinterLink::Kind::Desktop; // the desktop's printing: no bytes of ours
+    set.printAfterSale = set.openDrawer = true;
+    QCOMPARE(CashDrawer::AfterSale(pids[0], set, shop.session), QByteArray());
     CashDrawer::Log(shop.session, CashDrawer::ByKey);
     QCOMPARE(TestDb::rows(QStringLiteral("select operno, opername, reason, coalesce(djno,'-') from drawerlog"
                                          " order by pid")),
-             QStringLiteral("002:收银员:销售:000001,002:收银员:开钱箱:-"));
+             QStringLiteral("002:收银员:销售:000001,002:收银员:销售:000003,002:收银员:开钱箱:-"));
     QCOMPARE(TestDb::value(QStringLiteral("select count(*) from drawerlog where opendate is null")).toInt(), 0);
 }
 

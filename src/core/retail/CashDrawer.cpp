@@ -2,6 +2,7 @@
 
 #include "Checkout.h"
 #include "MyFun.h"
+#include "ReceiptBytes.h"
 #include "Sql.h"
 
 #include <QDateTime>
@@ -24,6 +25,21 @@ void Log(const Session &session, const QString &reason, const QString &djno)
                    {QStringLiteral(":opername"), session.operName},
                    {QStringLiteral(":reason"), reason},
                    {QStringLiteral(":djno"), TextOrNull(djno)}});
+}
+
+QByteArray AfterSale(qint64 pid, const ReceiptSettings &s, const Session &session)
+{
+    if (!s.direct())
+        return QByteArray();
+    const std::optional<Receipt> r = Receipts::Load(pid);
+    if (!r)
+        return QByteArray();
+    const bool drawer = s.openDrawer && SaleTakesCash(pid);
+    if (drawer)
+        Log(session, ForSale, r->djno);
+    if (s.printAfterSale)
+        return ReceiptBytes::Render(*r, s.paperMm, drawer);
+    return drawer ? ReceiptBytes::DrawerOnly() : QByteArray();
 }
 
 } // namespace CashDrawer

@@ -298,6 +298,8 @@ ReceiptSettings ReceiptSettings::Load()
     s.paperMm = ReadIniInt(section, QStringLiteral("Paper"), 58) == 80 ? 80 : 58;
     s.printAfterSale = ReadIniInt(section, QStringLiteral("PrintAfterSale"), 0) == 1;
     s.printer = ReadIniString(section, QStringLiteral("Printer"), QString());
+    s.link = PrinterLink::Load(section);
+    s.openDrawer = ReadIniInt(section, QStringLiteral("OpenDrawer"), 1) == 1;
     return s;
 }
 
@@ -307,4 +309,6 @@ void ReceiptSettings::Save() const
     WriteIniInt(section, QStringLiteral("Paper"), paperMm == 80 ? 80 : 58);
     WriteIniInt(section, QStringLiteral("PrintAfterSale"), printAfterSale ? 1 : 0);
     WriteIniString(section, QStringLiteral("Printer"), printer);
+    link.Save(section);
+    WriteIniInt(section, QStringLiteral("OpenDrawer"), openDrawer ? 1 : 0);
 }

@@ -5,6 +5,7 @@
 #include "Check.h"
 #include "CheckedRun.h"
 #include "CoreCall.h"
+#include "CounterDevices.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
 #include "LineDialogs.h"
@@ -21,6 +22,7 @@
 #include "UpDj.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -296,10 +298,13 @@ void TfrmDjLs::RunFunc(const TFuncItemObject &item)
         holdOrRecall();
     else if (c == F::Prt)
         returnByDocument();
+    else if (c == F::Drawer)
+        openDrawer();
 }
 
 void TfrmDjLs::NewDocument()
 {
+    CounterDevices::ClearDisplay(this);
     CoreCall(this, [&] { m_sale.NewDocument(CurrentSession()); });
     showSale();
     edtInput->clear();
@@ -347,6 +352,11 @@ void TfrmDjLs::EnterGoods()
     case RetailSale::Entry::Added:
         edtInput->clear();
         showSale();
+        CounterDevices::Display(this, CustomerDisplay::Light::Price, m_sale.lines().last().price);
+        break;
+    case RetailSale::Entry::BadCheck:
+        edtInput->clear();
+        Msg::Refuse(QStringLiteral("条码校验错误"), this);
         break;
     case RetailSale::Entry::NoMatch:
         edtInput->clear();
@@ -435,6 +445,7 @@ void TfrmDjLs::checkout()
     const auto dlg = CoreMake<TfrmCheck>(this, m_sale.header().hjje, this); // reads the payment methods
     if (!dlg)
         return;
+    CounterDevices::Display(this, CustomerDisplay::Light::Total, m_sale.header().hjje);
     TfrmCheck &d = *dlg;
     d.setChooseMember([this] {
         ChooseMember();
@@ -470,17 +481,25 @@ void TfrmDjLs::checkout()
 
 void TfrmDjLs::printReceipt(qint64 pid)
 {
-    const ReceiptSettings settings = ReceiptSettings::Load();
-    if (!settings.printAfterSale)
-        return;
-    std::optional<Receipt> r;
-    if (!CoreCall(
-            this, [&] { r = Receipts::Load(pid); }, QStringLiteral("小票打印失败")) ||
-        !r)
-        return;
+    CounterDevices::Display(this, CustomerDisplay::Light::Change, m_sale.saved().change);
+    // The sale is saved and the till goes on; a printer's failure shows in the title band, so
+    // no box waits for a key the next scan would give it.
+    CounterDevices::AfterSale(this, pid, [this](const QString &message) { showCounterFailure(message); });
+}
+
+void TfrmDjLs::openDrawer()
+{
     QString why;
-    if (!ReceiptPrint::Print(*r, settings, &why))
-        Msg::Refuse(QStringLiteral("小票打印失败(%1)，单据已保存").arg(why), this);
+    if (!CounterDevices::OpenDrawer(this, &why, [this](const QString &message) { showCounterFailure(message); }))
+        Msg::Refuse(why, this);
+    edtInput->setFocus();
+}
+
+void TfrmDjLs::showCounterFailure(const QString &message)
+{
+    pnlTitle->setText(message);
+    pnlTitle->setStyleSheet(QStringLiteral("color: red;"));
+    QApplication::beep();
 }
 
 void TfrmDjLs::holdOrRecall()

@@ -54,7 +54,9 @@ private:
     void adjustLine(const QString &code);
     void holdOrRecall();
     void returnByDocument();
-    void printReceipt(qint64 pid); // after a save, when the settings say so
+    void printReceipt(qint64 pid); // after a save: receipt, drawer and customer display as set
+    void openDrawer();             // the drawer key
+    void showCounterFailure(const QString &message);
 
     RetailSale m_sale;
     RecordTable *m_lines;
