@@ -2,6 +2,7 @@
 // line's amount, a wrong check digit, goods codes with leading zeros, unknown goods, goods
 // without a price, a goods' own bar code first, and the rules kept by their screen's checks.
 
+#include "CashDrawer.h"
 #include "RetailShop.h"
 #include "ScaleCodes.h"
 
@@ -18,6 +19,7 @@ private slots:
     void rules_data();
     void rules();
     void quantityRounding();
+    void olderShopGetsTheTables();
 };
 
 // Goods for the labels: priced per kilogram, one without a price, and "12" beside "00012".
@@ -193,6 +195,27 @@ void TestScaleCodes::quantityRounding()
     QCOMPARE(ScaleCodes::QuantityFor(2.001, 2), 1.001); // 1.0005: the half goes up
     QCOMPARE(ScaleCodes::QuantityFor(-2.001, 2), -1.001);
     QCOMPARE(ScaleCodes::QuantityFor(5, 0), 0.0);
+}
+
+void TestScaleCodes::olderShopGetsTheTables()
+{
+    RetailShop shop;
+    for (const char *sql : {"drop table scalerule", "drop table drawerlog", "delete from menus where menuid=1412",
+                            "delete from menus2 where funccode='DRAWER'"})
+        TestDb::exec(QString::fromLatin1(sql));
+    shop.testDb.dm().Disconnect();
+    QVERIFY(shop.testDb.dm().ConnectDatabase());
+    QCOMPARE(ScaleCodes::Rules().size(), 2);
+    QCOMPARE(TestDb::rows(QStringLiteral("select funcname, hotkey from menus2 where funccode='DRAWER'")),
+             QStringLiteral("开钱箱:F10"));
+    QCOMPARE(TestDb::rows(QStringLiteral("select classname from menus where menuid=1412")),
+             QStringLiteral("TfrmScaleRule"));
+    CashDrawer::Log(shop.session, CashDrawer::ByKey);
+    QCOMPARE(TestDb::value(QStringLiteral("select count(*) from drawerlog")).toInt(), 1);
+    // Opened again, nothing is added twice.
+    shop.testDb.dm().Disconnect();
+    QVERIFY(shop.testDb.dm().ConnectDatabase());
+    QCOMPARE(ScaleCodes::Rules().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestScaleCodes)
