@@ -117,10 +117,15 @@ void TestCounterScreens::drawerKeyAndScaleLabels()
     // A label rings up its amount; one with a wrong check digit is refused.
     scan(w, QStringLiteral("2100012015752"));
     QCOMPARE(w.sale().header().hjje, 15.75);
+    // Told in the band, so the next scan is not taken as the answer to a box.
+    msgs.clear();
     scan(w, QStringLiteral("2100012015753"));
-    QCOMPARE(msgs.lastText(), QStringLiteral("条码校验错误"));
+    QCOMPARE(w.pnlTitle->text(), QStringLiteral("条码校验错误"));
+    QVERIFY(msgs.shown.isEmpty());
     QCOMPARE(w.sale().lines().size(), 1);
     QVERIFY(w.edtInput->text().isEmpty());
+    scan(w, QStringLiteral("2100012015752"));
+    QCOMPARE(w.sale().lines().size(), 2);
 }
 
 void TestCounterScreens::settingsAndTestPrint()

@@ -354,9 +354,9 @@ void TfrmDjLs::EnterGoods()
         showSale();
         CounterDevices::Display(this, CustomerDisplay::Light::Price, m_sale.lines().last().price);
         break;
-    case RetailSale::Entry::BadCheck:
+    case RetailSale::Entry::BadCheck: // in the band: the scanner's next Enter is a scan, not an answer
         edtInput->clear();
-        Msg::Refuse(QStringLiteral("条码校验错误"), this);
+        showBandWarning(QStringLiteral("条码校验错误"));
         break;
     case RetailSale::Entry::NoMatch:
         edtInput->clear();
@@ -484,18 +484,18 @@ void TfrmDjLs::printReceipt(qint64 pid)
     CounterDevices::Display(this, CustomerDisplay::Light::Change, m_sale.saved().change);
     // The sale is saved and the till goes on; a printer's failure shows in the title band, so
     // no box waits for a key the next scan would give it.
-    CounterDevices::AfterSale(this, pid, [this](const QString &message) { showCounterFailure(message); });
+    CounterDevices::AfterSale(this, pid, [this](const QString &message) { showBandWarning(message); });
 }
 
 void TfrmDjLs::openDrawer()
 {
     QString why;
-    if (!CounterDevices::OpenDrawer(this, &why, [this](const QString &message) { showCounterFailure(message); }))
+    if (!CounterDevices::OpenDrawer(this, &why, [this](const QString &message) { showBandWarning(message); }))
         Msg::Refuse(why, this);
     edtInput->setFocus();
 }
 
-void TfrmDjLs::showCounterFailure(const QString &message)
+void TfrmDjLs::showBandWarning(const QString &message)
 {
     pnlTitle->setText(message);
     pnlTitle->setStyleSheet(QStringLiteral("color: red;"));

@@ -54,9 +54,9 @@ private:
     void adjustLine(const QString &code);
     void holdOrRecall();
     void returnByDocument();
-    void printReceipt(qint64 pid); // after a save: receipt, drawer and customer display as set
-    void openDrawer();             // the drawer key
-    void showCounterFailure(const QString &message);
+    void printReceipt(qint64 pid);                // after a save: receipt, drawer and customer display as set
+    void openDrawer();                            // the drawer key
+    void showBandWarning(const QString &message); // red in the title band, with the beep
 
     RetailSale m_sale;
     RecordTable *m_lines;
