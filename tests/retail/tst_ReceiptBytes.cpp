@@ -15,11 +15,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +114,7 @@ private slots:
     void networkPrinter();
     void printerProblems();
     void deviceFileAndCups();
+    void serialPrinter();
     void drawer();
     void customerDisplay();
 };
@@ -410,6 +415,48 @@ void TestReceiptBytes::deviceFileAndCups()
     QCOMPARE(sentData, bytes);
     QVERIFY(!brokenSent);
     QCOMPARE(brokenWhy, QStringLiteral("CUPS 队列 broken：lp: The printer or class does not exist."));
+}
+
+void TestReceiptBytes::serialPrinter()
+{
+    TestDb db;
+    const QByteArray bytes = ReceiptBytes::Render(Receipts::Sample(), 58);
+    // A serial printer at the far end of a pseudo-terminal: answers the status request.
+    int master = -1, slave = -1;
+    char name[256] = {};
+    QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    QByteArray received;
+    QByteArray answer("\x12\x12", 2);
+    QSocketNotifier n(master, QSocketNotifier::Read);
+    connect(&n, &QSocketNotifier::activated, this, [&] {
+        char buf[4096];
+        for (ssize_t got; (got = ::read(master, buf, sizeof buf)) > 0;)
+            received.append(buf, got);
+        if (received.startsWith(PrinterSend::StatusRequest()) && !answer.isEmpty()) {
+            QCOMPARE(::write(master, answer.constData(), size_t(answer.size())), ssize_t(answer.size()));
+            answer.clear();
+        }
+    });
+    PrinterLink link;
+    link.kind = PrinterLink::Kind::Serial;
+    link.serialPort = QString::fromLocal8Bit(name);
+    link.baud = 19200;
+    Outcome o;
+    sendLikeTheTill(link, bytes, &o, this);
+    QTRY_VERIFY_WITH_TIMEOUT(o.finished, 3000);
+    QVERIFY2(o.ok, qPrintable(o.why));
+    QTRY_COMPARE(received, PrinterSend::StatusRequest() + bytes);
+
+    // Switched off: no answer to the status request, told within 3 seconds.
+    received.clear();
+    Outcome off;
+    sendLikeTheTill(link, bytes, &off, this);
+    QTRY_VERIFY_WITH_TIMEOUT(off.finished, 3000);
+    QVERIFY2(!off.ok && off.why.contains(QStringLiteral("无响应")), qPrintable(off.why));
+    QVERIFY(!received.contains(bytes.left(20)));
+    ::close(slave);
+    ::close(master);
 }
 
 void TestReceiptBytes::drawer()
