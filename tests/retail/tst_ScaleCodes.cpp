@@ -2,10 +2,13 @@
 // line's amount, a wrong check digit, goods codes with leading zeros, unknown goods, goods
 // without a price, a goods' own bar code first, and the rules kept by their screen's checks.
 
+#include "BackupData.h"
 #include "CashDrawer.h"
+#include "RestoreData.h"
 #include "RetailShop.h"
 #include "ScaleCodes.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RetailSale::Entry)
@@ -20,6 +23,7 @@ private slots:
     void rules();
     void quantityRounding();
     void olderShopGetsTheTables();
+    void olderBackupRestores();
 };
 
 // Goods for the labels: priced per kilogram, one without a price, and "12" beside "00012".
@@ -216,6 +220,23 @@ void TestScaleCodes::olderShopGetsTheTables()
     shop.testDb.dm().Disconnect();
     QVERIFY(shop.testDb.dm().ConnectDatabase());
     QCOMPARE(ScaleCodes::Rules().size(), 2);
+}
+
+void TestScaleCodes::olderBackupRestores()
+{
+    if (TestDb::onServer())
+        QSKIP("an older shop's file is a file's matter");
+    RetailShop shop;
+    TestDb::exec(QStringLiteral("drop table scalerule"));
+    TestDb::exec(QStringLiteral("drop table drawerlog"));
+    QTemporaryDir out;
+    QString archive;
+    QVERIFY(BackupData::Backup(out.path(), &archive).ok());
+    // Restored, the archive is not refused for the tables it lacks; opened, the shop gets them.
+    const CheckResult r = RestoreData::Restore(archive, {Question::ConfirmRestore});
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(ScaleCodes::Rules().size(), 2);
+    QCOMPARE(TestDb::value(QStringLiteral("select count(*) from drawerlog")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestScaleCodes)

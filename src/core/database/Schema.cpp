@@ -164,8 +164,13 @@ QString AddCounterTables(QSqlQuery &q, bool postgres)
     for (const QString &st : Statements(QStringLiteral("schema.sql")))
         if (counterPart(st))
             stmts << (postgres ? toPostgres(st) : st);
+    // Rows an earlier shop may already hold are kept as they are.
+    auto has = [&](const char *sql) { return q.exec(QString::fromLatin1(sql)) && q.next(); };
+    const bool hasEntry = has("select 1 from menus where menuid=1412");
+    const bool hasKey = has("select 1 from menus2 where funccode='DRAWER'");
     for (const QString &st : Statements(QStringLiteral("seed.sql")))
-        if (counterPart(st))
+        if (counterPart(st) && !(hasEntry && st.contains(QLatin1String("TfrmScaleRule"))) &&
+            !(hasKey && st.contains(QLatin1String("'DRAWER'"))))
             stmts << st;
     stmts << QStringLiteral("commit");
     for (const QString &st : stmts) {
