@@ -5,7 +5,6 @@
 
 #include <QDeadlineTimer>
 #include <QMutex>
-#include <QPointer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
