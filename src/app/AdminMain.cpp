@@ -11,6 +11,9 @@
 //   jxc-admin sell-test PATH --count N [--seed S]
 //                                N random sales through the till's own save; after each commit
 //                                one line "saved PID DJNO HJJE" (for crash tests of the save)
+//   jxc-admin receipt PATH DJNO [--paper 58|80] [--escpos FILE | --to tcp://HOST:PORT]
+//                                a stored sale's receipt as ESC/POS bytes, into a file or to a printer
+//   jxc-admin scan PATH CODE     what the till adds for a scanned code (scale labels included)
 
 #include "AdminImport.h"
 #include "BackupData.h"
@@ -19,6 +22,9 @@
 #include "CostCalc.h"
 #include "MainDM.h"
 #include "MyFun.h"
+#include "PrinterLink.h"
+#include "Receipt.h"
+#include "ReceiptBytes.h"
 #include "Report.h"
 #include "RestoreData.h"
 #include "RetailReports.h"
@@ -60,6 +66,9 @@ static int usage()
              "  jxc-admin copy FROM TO      把整个店铺复制到另一处（SQLite 文件与 PostgreSQL 服务器之间），逐表核对\n"
              "  jxc-admin sell-test PATH --count N [--seed S]\n"
              "                              用前台零售的保存随机保存 N 张零售单\n"
+             "  jxc-admin receipt PATH DJNO [--paper 58|80] [--escpos FILE | --to tcp://HOST:PORT]\n"
+             "                              把零售单 DJNO 的小票写成 ESC/POS 字节（文件或网络打印机）\n"
+             "  jxc-admin scan PATH CODE    前台扫描 CODE 时加入的商品（含电子秤条码）\n"
           << AdminImport::Usage();
     err().flush();
     return 2;
@@ -386,6 +395,104 @@ static int sellTest(const QString &path, const QStringList &options)
     }
 }
 
+// A stored sale's receipt in the printer's bytes: written to a file, or sent to a network printer.
+static int receipt(const QString &path, const QString &djno, const QStringList &options)
+{
+    int paper = ReceiptSettings::Load().paperMm;
+    QString file, to;
+    for (int i = 0; i < options.size(); i += 2) {
+        if (i + 1 >= options.size())
+            return usage();
+        if (options[i] == QLatin1String("--paper") && (options[i + 1] == "58" || options[i + 1] == "80"))
+            paper = options[i + 1].toInt();
+        else if (options[i] == QLatin1String("--escpos"))
+            file = options[i + 1];
+        else if (options[i] == QLatin1String("--to"))
+            to = options[i + 1];
+        else
+            return usage();
+    }
+    if (file.isEmpty() == to.isEmpty())
+        return usage();
+    QString why;
+    std::optional<PrinterLink> link;
+    if (!to.isEmpty() && !(link = PrinterLink::ParseTcp(to, &why))) {
+        err() << why << "\n";
+        return 2;
+    }
+    TdmMain dm(path);
+    if (!dm.ConnectDatabase()) {
+        err() << dm.connectError() << "\n";
+        return 1;
+    }
+    QByteArray bytes;
+    try {
+        const QVariant pid =
+            SqlQuery::scalar(QStringLiteral("select pid from djm where djtype=:t and djno=:djno"),
+                             {{QStringLiteral(":t"), DocTypes::Retail}, {QStringLiteral(":djno"), djno}});
+        const std::optional<Receipt> r = pid.isNull() ? std::nullopt : Receipts::Load(pid.toLongLong());
+        if (!r) {
+            err() << "零售单不存在：" << djno << "\n";
+            return 1;
+        }
+        bytes = ReceiptBytes::Render(*r, paper);
+    } catch (const DbError &e) {
+        err() << "读取单据失败(" << e.message() << ")\n";
+        return 1;
+    }
+    if (link) {
+        if (!PrinterSend::Send(*link, bytes, PrinterSend::kBudgetMs, &why)) {
+            err() << "小票打印失败(" << why << ")\n";
+            return 1;
+        }
+        out() << "已发送 " << bytes.size() << " 字节到 " << link->display() << "\n";
+        return 0;
+    }
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        err() << "无法写入文件 " << file << "\n";
+        return 1;
+    }
+    out() << "已写入 " << bytes.size() << " 字节：" << file << "\n";
+    return 0;
+}
+
+// What the till adds for a scanned or typed code.
+static int scan(const QString &path, const QString &code)
+{
+    TdmMain dm(path);
+    if (!dm.ConnectDatabase()) {
+        err() << dm.connectError() << "\n";
+        return 1;
+    }
+    try {
+        RetailSale sale;
+        sale.NewDocument(Session{QStringLiteral("001"), QStringLiteral("admin")});
+        switch (sale.EnterGoodsText(code)) {
+        case RetailSale::Entry::Added: {
+            const SaleLine &l = sale.lines().first();
+            out() << "商品编码：" << l.spno << "\n商品名称：" << l.spname << "\n数量：" << MyFun::FormatFixed(3, l.sl)
+                  << "\n单价：" << MyFun::FormatFixed(2, l.price) << "\n金额：" << MyFun::FormatFixed(2, l.je) << "\n";
+            return 0;
+        }
+        case RetailSale::Entry::NoMatch:
+            err() << "商品不存在\n";
+            return 1;
+        case RetailSale::Entry::BadCheck:
+            err() << "条码校验错误\n";
+            return 1;
+        case RetailSale::Entry::PickWithText:
+            err() << "有多个商品符合，请在前台选择\n";
+            return 1;
+        case RetailSale::Entry::OpenPicker:
+            return usage();
+        }
+    } catch (const DbError &e) {
+        err() << "查找商品失败(" << e.message() << ")\n";
+    }
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -413,6 +520,10 @@ int main(int argc, char **argv)
         rc = copyShop(args[1], args[2]);
     else if (args.size() >= 2 && args[0] == QLatin1String("sell-test"))
         rc = sellTest(args[1], args.mid(2));
+    else if (args.size() >= 3 && args[0] == QLatin1String("receipt"))
+        rc = receipt(args[1], args[2], args.mid(3));
+    else if (args.size() == 3 && args[0] == QLatin1String("scan"))
+        rc = scan(args[1], args[2]);
     else
         rc = usage();
     out().flush();

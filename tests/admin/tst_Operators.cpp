@@ -175,7 +175,7 @@ void TestOperators::rightsSavedAndReadBack()
     for (const auto &m : menus)
         QVERIFY(m.menuid != 1107 && m.menuid != 1409);
     QCOMPARE(menus.first().text, QStringLiteral("日常业务->进货单"));
-    QCOMPARE(funcs.size(), 12);
+    QCOMPARE(funcs.size(), 13); // 开钱箱 included
     QCOMPARE(funcs.first().text, QStringLiteral("日常业务->前台零售->收款结账"));
 
     // A right of an entry not in use is neither shown nor removed by saving.
@@ -236,7 +236,7 @@ void TestOperators::tillFunctionsFollowRights()
             c << f.funccode;
         return c;
     };
-    QCOMPARE(codes({"001", "admin"}).size(), 11);
+    QCOMPARE(codes({"001", "admin"}).size(), 12);
     QCOMPARE(codes({"001", "admin"}).first(), QStringLiteral("SAVE"));
     QVERIFY(codes({"002", "王"}).isEmpty()); // no rows, no buttons
     TestDb::exec("insert into rolelist2(operno, menuid, funcid) values('002', "

@@ -1,10 +1,13 @@
 #include "CbFun.h"
+#include "ReceiptBytes.h"
+#include "RetailSale.h"
 #include "Sql.h"
 #include "TestDb.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +21,8 @@ private slots:
     void exportWritesTheScreensRows();
     void failures_data();
     void failures();
+    void receiptBytes();
+    void scanCodes();
 
 private:
     struct Run {
@@ -25,11 +30,12 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QStringList &args)
+    static Run run(const QStringList &args, int waitMs = 60000)
     {
         QProcess p;
         p.start(QStringLiteral(JXC_ADMIN), args);
-        p.waitForFinished(60000);
+        if (!p.waitForFinished(waitMs))
+            return {-2, QString(), QStringLiteral("still running")};
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
@@ -203,6 +209,69 @@ void TestAdminCli::failures()
     }
     QVERIFY(db.dm().ConnectDatabase());
     QCOMPARE(TestDb::dump(TestDb::tables()), rowsBefore);
+}
+
+void TestAdminCli::receiptBytes()
+{
+    TestDb db;
+    TestDb::addGoods(QStringLiteral("G1"), QStringLiteral("可乐"), 1, 3.5);
+    const Session session{QStringLiteral("001"), QStringLiteral("admin")};
+    RetailSale s;
+    s.NewDocument(session);
+    s.AddLine(QStringLiteral("G1"));
+    Checkout c(s.header().hjje);
+    QVERIFY(c.PayCash(10));
+    QVERIFY(s.SaveDocument(session, c).ok());
+    const QByteArray bytes80 = ReceiptBytes::Render(*Receipts::Load(s.saved().pid), 80);
+    db.dm().Disconnect();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("receipt.bin"));
+    Run r = run({"receipt", db.dbPath(), s.saved().djno, "--paper", "80", "--escpos", file});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes80);
+
+    r = run({"receipt", db.dbPath(), "999999", "--escpos", file});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("零售单不存在：999999"));
+    QVERIFY(run({"receipt", db.dbPath(), s.saved().djno, "--paper", "76", "--escpos", file}).code != 0);
+    QVERIFY(run({"receipt", db.dbPath(), s.saved().djno}).code != 0);
+
+    // A printer that accepts and never answers, and a closed port: a message and a non-zero
+    // exit within 5 seconds.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    r = run(
+        {"receipt", db.dbPath(), s.saved().djno, "--to", QStringLiteral("tcp://127.0.0.1:%1").arg(silent.serverPort())},
+        5000);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("小票打印失败(打印机 127.0.0.1:")), qPrintable(r.err));
+    const quint16 port = silent.serverPort();
+    silent.close();
+    r = run({"receipt", db.dbPath(), s.saved().djno, "--to", QStringLiteral("tcp://127.0.0.1:%1").arg(port)}, 5000);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("小票打印失败(无法连接打印机 127.0.0.1:")), qPrintable(r.err));
+    r = run({"receipt", db.dbPath(), s.saved().djno, "--to", "lpt1"});
+    QVERIFY(r.code != 0);
+    QVERIFY(r.err.contains(QStringLiteral("tcp://主机:端口")));
+}
+
+void TestAdminCli::scanCodes()
+{
+    TestDb db;
+    TestDb::addGoods(QStringLiteral("00012"), QStringLiteral("散装糖"), 10, 25);
+    db.dm().Disconnect();
+    Run r = run({"scan", db.dbPath(), "260001201575006306"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("商品编码：00012\n商品名称：散装糖\n数量：0.630\n单价：25.00\n金额：15.75\n"));
+    r = run({"scan", db.dbPath(), "2100012015753"});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("条码校验错误"));
+    r = run({"scan", db.dbPath(), "2100013015751"});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("商品不存在"));
 }
 
 QTEST_GUILESS_MAIN(TestAdminCli)

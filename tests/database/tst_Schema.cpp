@@ -93,7 +93,8 @@ void TestSchema::tillFunctions()
         codes << q.value(0).toString();
         keys << q.value(1).toString();
     }
-    QStringList expected{"SAVE", "CLEAR", "VIP", "DEL", "ZK", "SL", "DIS", "PRICE", "BACK", "FREE", "UP", "PRT"};
+    QStringList expected{"SAVE",  "CLEAR", "VIP",  "DEL", "ZK",  "SL",    "DIS",
+                         "PRICE", "BACK",  "FREE", "UP",  "PRT", "DRAWER"};
     std::sort(expected.begin(), expected.end());
     QStringList sorted = codes;
     std::sort(sorted.begin(), sorted.end());

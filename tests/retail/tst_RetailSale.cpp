@@ -371,7 +371,7 @@ void TestRetailSale::functionButtons()
     RetailShop shop;
     const Session admin{QStringLiteral("001"), QStringLiteral("admin")};
     const QList<FuncButton> all = TillFunctions::LoadFuncButtons(1102, admin);
-    QCOMPARE(all.size(), 12);
+    QCOMPARE(all.size(), 13);
     QCOMPARE(all.first().item.code, TillFunctions::Save);
     QCOMPARE(all[TillFunctions::FindFuncByKey(all, Qt::Key_Delete)].item.code, TillFunctions::Del);
     QCOMPARE(all[TillFunctions::FindFuncByKey(all, MyFun::KeyNameToCode(QStringLiteral("*")))].item.code,

@@ -161,8 +161,8 @@ void TestTillScreens::entryLookupsAndTillCharacters()
     // scan straight after it is rung up.
     scan(w, QStringLiteral("zzz"));
     QCOMPARE(msgs.texts(), QStringList());
-    QCOMPARE(w.pnlTip->text(), QStringLiteral("商品不存在"));
-    QCOMPARE(w.pnlTip->styleSheet(), QStringLiteral("color: red;"));
+    QCOMPARE(w.pnlTitle->text(), QStringLiteral("商品不存在"));
+    QCOMPARE(w.pnlTitle->styleSheet(), QStringLiteral("color: red;"));
     QCOMPARE(w.edtInput->text(), QString());
     QCOMPARE(w.focusWidget(), w.edtInput);
     scan(w, QStringLiteral("6902"));
@@ -492,9 +492,10 @@ void TestTillScreens::receipts()
                                        QCOMPARE(d->edtCash->text(), typed);
                                        key(d->edtCash, Qt::Key_Return, QStringLiteral("\r"));
                                    }));
-    // The sale is stored whatever the printer does; the cashier is told the receipt failed.
+    // The sale is stored whatever the printer does; the cashier is told the receipt failed, in
+    // the title band (no box to swallow the next scan).
     QCOMPARE(count("djm"), 1);
-    QCOMPARE(msgs.lastText(), QStringLiteral("小票打印失败(找不到打印机“无此打印机”)，单据已保存"));
+    QCOMPARE(w.pnlTitle->text(), QStringLiteral("小票打印失败(找不到打印机“无此打印机”)，单据已保存"));
     QVERIFY(w.sale().isEmpty());
 
     // 重新打印[F3] in the past documents previews the stored sale's receipt.

@@ -278,7 +278,7 @@ QString CheckShopDatabase(const QString &file)
             present.insert(t.toLower());
         QStringList missing;
         for (const QString &t : shopTables())
-            if (!present.contains(t))
+            if (!present.contains(t) && !Schema::MadeOnOpening(t))
                 missing << t;
         if (failed)
             why = unsound;

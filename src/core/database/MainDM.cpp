@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "MyFun.h"
+#include "Schema.h"
 #include "ShopLocation.h"
 #include "Sql.h"
 
@@ -103,7 +104,8 @@ QString TdmMain::UpgradeOlderShop(const QSqlDatabase &db)
             if (!q.exec(QString::fromLatin1(step[i])))
                 return q.lastError().databaseText();
     }
-    return QString();
+    // The receipt printer's drawer log and the scale's label rules.
+    return Schema::AddCounterTables(q, Dialect::isPostgres(db));
 }
 
 // A shop on a PostgreSQL server: connected with a timeout and keepalives, lock waits bounded.

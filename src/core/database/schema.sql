@@ -359,3 +359,34 @@ create table kjq (
   edate  text,
   cbflag text collate nocase
 );
+
+-- The counter's hardware
+-- Label scales' bar codes: where a code carries the goods code (spno) and the amount (fen),
+-- the weight (grams) or both; positions count from 1, the check digit is the last digit.
+create table scalerule (
+  ruleid    integer primary key,
+  rulename  text collate nocase,
+  prefix    text collate nocase,
+  codelen   integer,
+  spnopos   integer,
+  spnolen   integer,
+  valuekind text collate nocase,
+  jepos     integer,
+  jelen     integer,
+  jedec     integer,
+  zlpos     integer,
+  zllen     integer,
+  zldec     integer,
+  chkflag   text collate nocase,
+  stopflag  text collate nocase
+);
+-- Every opening of the cash drawer: who, when, and why (a sale's number or the drawer key).
+create table drawerlog (
+  pid      integer primary key,
+  opendate text,
+  operno   text collate nocase,
+  opername text collate nocase,
+  reason   text collate nocase,
+  djno     text collate nocase
+);
+create index ix_drawerlog_date on drawerlog(opendate);

@@ -45,6 +45,7 @@ insert into menus values (14, 1408, '零售收款方式',   'TfrmSkType',    'MD
 insert into menus values (14, 1409, '商品详情',       'TfrmGoodsMdy',  'MD', 13, '',  1);
 insert into menus values (14, 1410, '厂商详情',       'TfrmSellerMdy', 'MD', 15, '',  1);
 insert into menus values (14, 1411, '会员详情',       'TfrmMemberMdy', 'MD', 16, '',  1);
+insert into menus values (14, 1412, '电子秤条码',     'TfrmScaleRule', 'MD', 13, '',  0);
 
 insert into menus values (15, 1501, '操作员设置',     'TfrmOperator',  'MD', 18, '',  0);
 insert into menus values (15, 1502, '修改密码',       'TfrmOperatorPwd','MD', 19, '', 0);
@@ -70,6 +71,7 @@ insert into menus2 values (1102, 9,  '挂单/取单', 'UP',    'F8',  0);
 insert into menus2 values (1102, 10, '按单退货',  'PRT',   'F9',  0);
 insert into menus2 values (1102, 11, '删除商品',  'DEL',   'DEL', 0);
 insert into menus2 values (1102, 12, '清除单据',  'CLEAR', 'F12', 0);
+insert into menus2 values (1102, 13, '开钱箱',    'DRAWER', 'F10', 0);
 
 insert into operator(operno, opername, pwd) values ('001', 'admin', '');
 
@@ -89,3 +91,10 @@ insert into djparams(djtype, prefix, len, maxno) values ('HELD', '', 0, 0);
 insert into sktype values ('CASH', '现金',   '',   '', 1, 'F', 'F', 'F', 'F', 'T', 0);
 insert into sktype values ('CARD', '储值卡', '',   '', 2, 'F', 'F', 'F', 'F', 'F', 0);
 insert into sktype values ('BANK', '银行卡', 'F2', '', 3, 'T', 'F', 'F', 'T', 'F', 0);
+
+-- The two common label-scale codes: 13 digits "21" + goods code + amount in fen + check digit;
+-- 18 digits "26" + goods code + amount in fen + weight in grams + check digit.
+insert into scalerule(rulename, prefix, codelen, spnopos, spnolen, valuekind, jepos, jelen, jedec, zlpos, zllen, zldec, chkflag, stopflag)
+  values ('13位金额码', '21', 13, 3, 5, 'JE', 8, 5, 2, 0, 0, 3, 'T', 'F');
+insert into scalerule(rulename, prefix, codelen, spnopos, spnolen, valuekind, jepos, jelen, jedec, zlpos, zllen, zldec, chkflag, stopflag)
+  values ('18位金额重量码', '26', 18, 3, 5, 'JEZL', 8, 5, 2, 13, 5, 3, 'T', 'F');

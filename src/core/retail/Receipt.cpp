@@ -32,53 +32,65 @@ QString spaces(int n)
     return QString(qMax(0, n), QLatin1Char(' '));
 }
 
-QString padLeft(const QString &s, int width)
-{
-    return spaces(width - Receipts::TextWidth(s)) + s;
-}
+// Texts measured and fitted to the columns of one roll, as its printer counts them.
+struct Sheet {
+    int W;
+    Receipts::Measure width;
 
-QString padRight(const QString &s, int width)
-{
-    return s + spaces(width - Receipts::TextWidth(s));
-}
+    QString padLeft(const QString &s, int w) const { return spaces(w - width(s)) + s; }
+    QString padRight(const QString &s, int w) const { return s + spaces(w - width(s)); }
 
-// Pieces of at most `width` columns; an empty text gives one empty piece.
-QStringList wrap(const QString &s, int width)
-{
-    QStringList out;
-    QString cur;
-    int w = 0;
-    for (const QChar c : s) {
-        const int cw = Receipts::TextWidth(QString(c));
-        if (w + cw > width && !cur.isEmpty()) {
-            out << cur;
-            cur.clear();
-            w = 0;
+    // Pieces of at most `w` columns; an empty text gives one empty piece.
+    QStringList wrap(const QString &s, int w) const
+    {
+        QStringList out;
+        QString cur;
+        int cw = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            // A character outside the basic plane stays whole.
+            const qsizetype n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            const QString c = s.mid(i, n);
+            i += n - 1;
+            const int chw = width(c);
+            if (cw + chw > w && !cur.isEmpty()) {
+                out << cur;
+                cur.clear();
+                cw = 0;
+            }
+            cur += c;
+            cw += chw;
         }
-        cur += c;
-        w += cw;
+        out << cur;
+        return out;
     }
-    out << cur;
-    return out;
-}
 
-// A label on the left and its value against the right edge; a value that does not fit goes
-// to a line of its own.
-QStringList labelled(const QString &label, const QString &value, int width)
-{
-    const int gap = width - Receipts::TextWidth(label) - Receipts::TextWidth(value);
-    if (gap >= 1)
-        return {label + spaces(gap) + value};
-    return {label, padLeft(value, width)};
-}
+    // A label on the left and its value against the right edge; a value that does not fit
+    // goes to a line of its own.
+    QList<ReceiptRow> labelled(const QString &label, const QString &value,
+                               ReceiptRow::Kind kind = ReceiptRow::Kind::Text) const
+    {
+        const int gap = W - width(label) - width(value);
+        if (gap >= 1)
+            return {{kind, label + spaces(gap) + value, false}};
+        return {{kind, label, false}, {kind, padLeft(value, W), false}};
+    }
 
-QStringList centred(const QString &s, int width)
-{
-    QStringList out;
-    for (const QString &piece : wrap(s, width))
-        out << spaces((width - Receipts::TextWidth(piece)) / 2) + piece;
-    return out;
-}
+    QList<ReceiptRow> centred(const QString &s, ReceiptRow::Kind kind = ReceiptRow::Kind::Text) const
+    {
+        QList<ReceiptRow> out;
+        for (const QString &piece : wrap(s, W))
+            out << ReceiptRow{kind, piece, true};
+        return out;
+    }
+
+    QList<ReceiptRow> plain(const QStringList &texts) const
+    {
+        QList<ReceiptRow> out;
+        for (const QString &t : texts)
+            out << ReceiptRow{ReceiptRow::Kind::Text, t, false};
+        return out;
+    }
+};
 
 } // namespace
 
@@ -106,32 +118,32 @@ int TextWidth(const QString &s)
     return w;
 }
 
-QStringList Layout(const Receipt &r, int paperMm)
+QList<ReceiptRow> Rows(const Receipt &r, int columns, Measure measure)
 {
-    const int W = Columns(paperMm);
-    const QString rule(W, QLatin1Char('-'));
+    const Sheet sh{columns, measure};
+    const int W = columns;
+    const ReceiptRow rule{ReceiptRow::Kind::Rule, QString(W, QLatin1Char('-')), false};
     const bool wide = W >= 48;
     // Number columns: quantity, price, amount; on 80 mm the name takes the rest of the line.
     const int qW = wide ? 8 : 10, pW = 10, aW = 12;
     const int nameW = W - qW - pW - aW;
 
-    QStringList out;
-    out << centred(r.shopName.trimmed().isEmpty() ? QStringLiteral("零售小票") : r.shopName.trimmed(), W);
-    if (!r.shopName.trimmed().isEmpty())
-        out << centred(QStringLiteral("零售小票"), W);
+    QList<ReceiptRow> out;
+    const QString shop = r.shopName.trimmed();
+    out << sh.centred(shop.isEmpty() ? QStringLiteral("零售小票") : shop, ReceiptRow::Kind::Title);
+    if (!shop.isEmpty())
+        out << sh.centred(QStringLiteral("零售小票"));
     if (r.reprint)
-        out << centred(QStringLiteral("（重打）"), W);
-    out << QStringLiteral("单号：") + r.djno;
-    out << QStringLiteral("时间：") + MyFun::DateTimeText(r.time);
-    out << QStringLiteral("收银员：") + r.operName;
+        out << sh.centred(QStringLiteral("（重打）"));
+    out << sh.plain({QStringLiteral("单号：") + r.djno, QStringLiteral("时间：") + MyFun::DateTimeText(r.time),
+                     QStringLiteral("收银员：") + r.operName});
     out << rule;
-    const QString numberTitles =
-        padLeft(QStringLiteral("数量"), qW) + padLeft(QStringLiteral("单价"), pW) + padLeft(QStringLiteral("金额"), aW);
-    if (wide) {
-        out << padRight(QStringLiteral("商品名称"), nameW) + numberTitles;
-    } else {
-        out << QStringLiteral("商品名称") << numberTitles;
-    }
+    const QString numberTitles = sh.padLeft(QStringLiteral("数量"), qW) + sh.padLeft(QStringLiteral("单价"), pW) +
+                                 sh.padLeft(QStringLiteral("金额"), aW);
+    if (wide)
+        out << sh.plain({sh.padRight(QStringLiteral("商品名称"), nameW) + numberTitles});
+    else
+        out << sh.plain({QStringLiteral("商品名称"), numberTitles});
     out << rule;
 
     double totalQty = 0;
@@ -140,35 +152,44 @@ QStringList Layout(const Receipt &r, int paperMm)
         QString name = l.name;
         if (!l.opertype.isEmpty() && l.opertype != LineType::Sale)
             name = QLatin1Char('[') + l.opertype + QLatin1Char(']') + name;
-        const QString numbers = padLeft(quantity(l.sl), qW) + padLeft(money(l.price), pW) + padLeft(money(l.je), aW);
+        const QString numbers =
+            sh.padLeft(quantity(l.sl), qW) + sh.padLeft(money(l.price), pW) + sh.padLeft(money(l.je), aW);
         if (wide) {
-            const QStringList pieces = wrap(name, nameW - 1);
-            out << padRight(pieces.first(), nameW) + numbers;
-            for (qsizetype i = 1; i < pieces.size(); ++i)
-                out << pieces[i];
+            const QStringList pieces = sh.wrap(name, nameW - 1);
+            out << sh.plain({sh.padRight(pieces.first(), nameW) + numbers});
+            out << sh.plain(pieces.mid(1));
         } else {
-            out << wrap(name, W) << numbers;
+            out << sh.plain(sh.wrap(name, W)) << sh.plain({numbers});
         }
     }
     out << rule;
-    out << labelled(QStringLiteral("数量合计："), quantity(totalQty), W);
-    out << labelled(QStringLiteral("合计金额："), money(r.total), W);
+    out << sh.labelled(QStringLiteral("数量合计："), quantity(totalQty));
+    out << sh.labelled(QStringLiteral("合计金额："), money(r.total), ReceiptRow::Kind::Total);
     for (const ReceiptPayment &p : r.payments)
-        out << labelled(p.name + QStringLiteral("："), money(p.amount), W);
-    out << labelled(QStringLiteral("实收："), money(r.received), W);
+        out << sh.labelled(p.name + QStringLiteral("："), money(p.amount));
+    out << sh.labelled(QStringLiteral("实收："), money(r.received));
     // Previewed before the payments cover the sale: what is still to be paid, not a negative change.
     if (r.change < -0.005)
-        out << labelled(QStringLiteral("待收："), money(-r.change), W);
+        out << sh.labelled(QStringLiteral("待收："), money(-r.change));
     else
-        out << labelled(QStringLiteral("找零："), money(r.change), W);
+        out << sh.labelled(QStringLiteral("找零："), money(r.change));
     if (!r.memberCard.isEmpty()) {
         out << rule;
-        out << labelled(QStringLiteral("会员卡号："), r.memberCard, W);
+        out << sh.labelled(QStringLiteral("会员卡号："), r.memberCard);
         if (r.points)
-            out << labelled(QStringLiteral("本单积分："), QString::number(*r.points), W);
+            out << sh.labelled(QStringLiteral("本单积分："), QString::number(*r.points));
     }
     out << rule;
-    out << centred(QStringLiteral("谢谢惠顾，欢迎再次光临"), W);
+    out << sh.centred(QStringLiteral("谢谢惠顾，欢迎再次光临"));
+    return out;
+}
+
+QStringList Layout(const Receipt &r, int paperMm)
+{
+    const int W = Columns(paperMm);
+    QStringList out;
+    for (const ReceiptRow &row : Rows(r, W, TextWidth))
+        out << (row.centred ? spaces((W - TextWidth(row.text)) / 2) + row.text : row.text);
     return out;
 }
 
@@ -277,6 +298,8 @@ ReceiptSettings ReceiptSettings::Load()
     s.paperMm = ReadIniInt(section, QStringLiteral("Paper"), 58) == 80 ? 80 : 58;
     s.printAfterSale = ReadIniInt(section, QStringLiteral("PrintAfterSale"), 0) == 1;
     s.printer = ReadIniString(section, QStringLiteral("Printer"), QString());
+    s.link = PrinterLink::Load(section);
+    s.openDrawer = ReadIniInt(section, QStringLiteral("OpenDrawer"), 1) == 1;
     return s;
 }
 
@@ -286,4 +309,6 @@ void ReceiptSettings::Save() const
     WriteIniInt(section, QStringLiteral("Paper"), paperMm == 80 ? 80 : 58);
     WriteIniInt(section, QStringLiteral("PrintAfterSale"), printAfterSale ? 1 : 0);
     WriteIniString(section, QStringLiteral("Printer"), printer);
+    link.Save(section);
+    WriteIniInt(section, QStringLiteral("OpenDrawer"), openDrawer ? 1 : 0);
 }

@@ -4,6 +4,7 @@
 // and the till's receipt settings in jxct.ini. Painting it on a printer is the screens' part.
 
 #include "Checkout.h"
+#include "PrinterLink.h"
 #include "Session.h"
 
 #include <QDateTime>
@@ -39,6 +40,15 @@ struct Receipt {
     bool reprint = false;         // printed again from the past documents
 };
 
+// One line of a laid-out receipt: its text without the spaces that would centre it, and how
+// it stands out on a receipt printer.
+struct ReceiptRow {
+    enum class Kind { Title, Text, Rule, Total };
+    Kind kind = Kind::Text;
+    QString text;
+    bool centred = false;
+};
+
 namespace Receipts {
 
 // A stored retail sale's receipt; none when `pid` is not a retail sale. Raises DbError.
@@ -57,6 +67,10 @@ int Columns(int paperMm);
 int TextWidth(const QString &s);
 // The receipt as lines of at most Columns(paperMm) columns; "-" lines are rules.
 QStringList Layout(const Receipt &r, int paperMm);
+// The same receipt as rows of at most `columns` columns, each text's width as `measure` counts
+// it (a receipt printer counts its own bytes).
+using Measure = int (*)(const QString &);
+QList<ReceiptRow> Rows(const Receipt &r, int columns, Measure measure = TextWidth);
 
 } // namespace Receipts
 
@@ -64,7 +78,11 @@ QStringList Layout(const Receipt &r, int paperMm);
 struct ReceiptSettings {
     int paperMm = 58;            // 58 or 80
     bool printAfterSale = false; // off: a till without a printer works
-    QString printer;             // empty: the system's default printer
+    QString printer;             // the desktop's printer; empty: the system's default printer
+    PrinterLink link;            // a receipt printer spoken to directly; Desktop: the printer above
+    bool openDrawer = true;      // the drawer behind the receipt printer opens on sales paid in cash
+
+    bool direct() const { return link.direct(); }
 
     static ReceiptSettings Load();
     void Save() const;

@@ -5,6 +5,7 @@
 
 #include "DBFun.h"
 #include "MyFun.h"
+#include "ScaleCodes.h"
 #include "Sql.h"
 
 #include <QUuid>
@@ -79,6 +80,18 @@ RetailSale::Entry RetailSale::EnterGoodsText(const QString &typed)
         AddLine(codes.first());
         return Entry::Added;
     }
+    ScaleLabel label;
+    switch (ScaleCodes::Read(text, ScaleCodes::Rules(), &label)) {
+    case ScaleCodes::Reading::BadCheck:
+        return Entry::BadCheck;
+    case ScaleCodes::Reading::Label:
+        if (!readGoods(label.spno).found)
+            return Entry::NoMatch;
+        AddLabelLine(label.spno, label);
+        return Entry::Added;
+    case ScaleCodes::Reading::NotALabel:
+        break;
+    }
     QString code;
     const int n = DBFun::FindGoods(text, code);
     if (n == 0)
@@ -110,7 +123,12 @@ RetailSale::GoodsInfo RetailSale::readGoods(const QString &spno)
 
 void RetailSale::lineChanged(SaleLine &l)
 {
-    l.je = round2(l.sl * l.price);
+    if (l.label && std::fabs(std::fabs(l.sl) - l.label->sl) < 0.0005 && l.price == l.label->price)
+        l.je = std::copysign(l.label->je, l.sl);
+    else {
+        l.label.reset();
+        l.je = round2(l.sl * l.price);
+    }
     l.je1 = round2(l.sl * l.price1);
     l.zscore = round2(l.sl * l.score);
 }
@@ -127,6 +145,11 @@ void RetailSale::fillDisplay(SaleLine &l, const GoodsInfo &g) const
 // The price rule of the member's category; without a member the retail price.
 void RetailSale::priceLine(SaleLine &l, const GoodsInfo &g) const
 {
+    if (l.label) { // the label is the price, whoever the member
+        fillDisplay(l, g);
+        lineChanged(l);
+        return;
+    }
     if (!m_member.chosen()) {
         l.price1 = g.lsprice;
         l.zkd = 1;
@@ -180,6 +203,31 @@ int RetailSale::AddLine(const QString &spno)
     return m_current;
 }
 
+int RetailSale::AddLabelLine(const QString &spno, const ScaleLabel &label)
+{
+    const GoodsInfo g = readGoods(spno);
+    SaleLine l;
+    l.xh = m_nextXh;
+    l.spno = spno;
+    const double retail = round2(g.lsprice);
+    if (label.weightKg)
+        l.sl = *label.weightKg;
+    else if (label.amount && retail != 0)
+        l.sl = ScaleCodes::QuantityFor(*label.amount, retail);
+    else
+        l.sl = 1;
+    // A label without an amount is priced as usual; a goods without a price takes the label's.
+    const double je = label.amount ? *label.amount : round2(l.sl * retail);
+    l.price = retail != 0 || l.sl == 0 ? retail : round2(je / l.sl);
+    l.price1 = l.price;
+    l.zkd = 1;
+    l.label = SaleLine::Label{std::fabs(l.sl), l.price, std::fabs(je)};
+    fillDisplay(l, g);
+    lineChanged(l);
+    appendLine(l);
+    return m_current;
+}
+
 bool RetailSale::DeleteLine()
 {
     if (m_current < 0 || m_current >= m_lines.size())
@@ -214,6 +262,8 @@ void RetailSale::ResetLinePrices()
     for (SaleLine &l : m_lines) {
         if (l.opertype == LineType::Gift)
             continue;
+        if (l.label)
+            continue; // the label's amount, whoever the member
         const GoodsInfo g = readGoods(l.spno);
         l.price1 = g.lsprice;
         l.zkd = 1;

@@ -14,6 +14,8 @@
 #include <QString>
 #include <optional>
 
+struct ScaleLabel;
+
 namespace LineType {
 inline const QString Sale = QStringLiteral("销售");
 inline const QString Gift = QStringLiteral("赠送");
@@ -46,6 +48,13 @@ struct SaleLine {
     double kc = 0;     // current stock
     double je1 = 0;    // amount at list price
     double zscore = 0; // goods points of the line
+
+    // A line rung up from a scale's label: the label's amount stands while the line keeps the
+    // label's quantity (either sign) and price; any other change prices it as usual.
+    struct Label {
+        double sl = 0, price = 0, je = 0;
+    };
+    std::optional<Label> label;
 
     bool isDiscounted() const { return zkd < 1; } // drawn green
     bool isNegative() const { return sl < 0; }    // drawn red (wins over green)
@@ -84,6 +93,7 @@ public:
         NoMatch,      // "商品不存在"; the box is cleared
         OpenPicker,   // the box was empty: open the goods picker
         PickWithText, // several goods match: open the picker with the typed text
+        BadCheck,     // a scale's label with a wrong check digit: "条码校验错误"
     };
     enum class Mode { Line = 1, All = 2, LineTimes = 3, AllTimes = 4 }; // confirm buttons of the dialogs
 
@@ -103,8 +113,12 @@ public:
 
     // ---- goods entry and lines ---------------------------------------------------------
     // A typed code, bar code, help code, model or name. A text equal to exactly one goods' code
-    // or bar code takes that goods at once; otherwise the text is looked for in all five.
+    // or bar code takes that goods at once; then a scale's label (ScaleCodes) rings up its goods
+    // with the label's amount; otherwise the text is looked for in all five.
     Entry EnterGoodsText(const QString &text);
+    // The goods of a label at the label's amount: quantity the label's weight, else the amount
+    // at the retail price (3 decimals); a goods priced 0 takes the weight or quantity 1.
+    int AddLabelLine(const QString &spno, const ScaleLabel &label);
     int AddLine(const QString &spno); // the new line's row, now current
     bool DeleteLine();                // the current line; false when there are none
     void PriceLine(int row);

@@ -12,7 +12,8 @@ namespace TillFunctions {
 inline const QString Save = QStringLiteral("SAVE"), Clear = QStringLiteral("CLEAR"), Vip = QStringLiteral("VIP"),
                      Del = QStringLiteral("DEL"), Zk = QStringLiteral("ZK"), Sl = QStringLiteral("SL"),
                      Dis = QStringLiteral("DIS"), Price = QStringLiteral("PRICE"), Back = QStringLiteral("BACK"),
-                     Free = QStringLiteral("FREE"), Up = QStringLiteral("UP"), Prt = QStringLiteral("PRT");
+                     Free = QStringLiteral("FREE"), Up = QStringLiteral("UP"), Prt = QStringLiteral("PRT"),
+                     Drawer = QStringLiteral("DRAWER"); // opens the cash drawer (a right of its own)
 
 // The buttons of entry `menuid` in function order, rows in use only (flag 0); an operator other
 // than the administrator gets only the functions granted to him in rolelist2.

@@ -5,6 +5,7 @@
 #include "Check.h"
 #include "CheckedRun.h"
 #include "CoreCall.h"
+#include "CounterDevices.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
 #include "LineDialogs.h"
@@ -307,10 +308,13 @@ void TfrmDjLs::RunFunc(const TFuncItemObject &item)
         holdOrRecall();
     else if (c == F::Prt)
         returnByDocument();
+    else if (c == F::Drawer)
+        openDrawer();
 }
 
 void TfrmDjLs::NewDocument()
 {
+    CounterDevices::ClearDisplay(this);
     CoreCall(this, [&] { m_sale.NewDocument(CurrentSession()); });
     showSale();
     edtInput->clear();
@@ -331,14 +335,6 @@ void TfrmDjLs::focusInput()
     };
     give();
     QTimer::singleShot(0, this, give);
-}
-
-void TfrmDjLs::showBandNote(const QString &text)
-{
-    QApplication::beep();
-    pnlTip->setText(text);
-    pnlTip->setStyleSheet(QStringLiteral("color: red;"));
-    fitBands();
 }
 
 void TfrmDjLs::resizeEvent(QResizeEvent *e)
@@ -409,11 +405,16 @@ void TfrmDjLs::EnterGoods()
     case RetailSale::Entry::Added:
         edtInput->clear();
         showSale();
+        CounterDevices::Display(this, CustomerDisplay::Light::Price, m_sale.lines().last().price);
+        break;
+    case RetailSale::Entry::BadCheck: // in the band: the scanner's next Enter is a scan, not an answer
+        edtInput->clear();
+        showBandWarning(QStringLiteral("条码校验错误"));
         break;
     case RetailSale::Entry::NoMatch:
         // No box: the scanner's next Enter would close it and lose the next item.
         edtInput->clear();
-        showBandNote(QStringLiteral("商品不存在"));
+        showBandWarning(QStringLiteral("商品不存在"));
         break;
     case RetailSale::Entry::OpenPicker:
         pickGoods(QString());
@@ -498,6 +499,7 @@ void TfrmDjLs::checkout()
     const auto dlg = CoreMake<TfrmCheck>(this, m_sale.header().hjje, this); // reads the payment methods
     if (!dlg)
         return;
+    CounterDevices::Display(this, CustomerDisplay::Light::Total, m_sale.header().hjje);
     TfrmCheck &d = *dlg;
     d.setChooseMember([this] {
         ChooseMember();
@@ -541,17 +543,26 @@ void TfrmDjLs::checkout()
 
 void TfrmDjLs::printReceipt(qint64 pid)
 {
-    const ReceiptSettings settings = ReceiptSettings::Load();
-    if (!settings.printAfterSale)
-        return;
-    std::optional<Receipt> r;
-    if (!CoreCall(
-            this, [&] { r = Receipts::Load(pid); }, QStringLiteral("小票打印失败")) ||
-        !r)
-        return;
+    CounterDevices::Display(this, CustomerDisplay::Light::Change, m_sale.saved().change);
+    // The sale is saved and the till goes on; a printer's failure shows in the title band, so
+    // no box waits for a key the next scan would give it.
+    CounterDevices::AfterSale(this, pid, [this](const QString &message) { showBandWarning(message); });
+}
+
+void TfrmDjLs::openDrawer()
+{
     QString why;
-    if (!ReceiptPrint::Print(*r, settings, &why))
-        Msg::Refuse(QStringLiteral("小票打印失败(%1)，单据已保存").arg(why), this);
+    if (!CounterDevices::OpenDrawer(this, &why, [this](const QString &message) { showBandWarning(message); }))
+        Msg::Refuse(why, this);
+    focusInput();
+}
+
+void TfrmDjLs::showBandWarning(const QString &message)
+{
+    pnlTitle->setText(message);
+    pnlTitle->setStyleSheet(QStringLiteral("color: red;"));
+    QApplication::beep();
+    fitBands();
 }
 
 void TfrmDjLs::holdOrRecall()

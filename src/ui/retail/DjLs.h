@@ -59,10 +59,12 @@ private:
     // The keyboard to the goods box, the window active: now and again once the events of
     // closing dialogs have run.
     void focusInput();
-    // A red word in the totals band, with the beep: seen without a key to dismiss it.
-    void showBandNote(const QString &text);
     // The bands' texts shrink to fit their width (large amounts at 1024×768).
     void fitBands();
+    void openDrawer();                            // the drawer key
+    // Red in the title band, with the beep: seen without a key to dismiss it (a box would take
+    // the scanner's next Enter and lose the next item).
+    void showBandWarning(const QString &message);
 
     RetailSale m_sale;
     RecordTable *m_lines;

@@ -1,6 +1,7 @@
 #include "ThDj.h"
 
 #include "CoreCall.h"
+#include "CounterDevices.h"
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "KeyPreview.h"
@@ -72,7 +73,18 @@ void TfrmThDj::Reprint()
         return;
     }
     r->reprint = true;
-    ReceiptPrint::Preview(this, *r, ReceiptSettings::Load());
+    const ReceiptSettings settings = ReceiptSettings::Load();
+    if (!settings.direct()) {
+        ReceiptPrint::Preview(this, *r, settings);
+        return;
+    }
+    // On the receipt printer at once; its answer comes back within the printer's time.
+    btnPrint->setEnabled(false);
+    CounterDevices::Reprint(this, *r, [this](const QString &why) {
+        btnPrint->setEnabled(true);
+        if (!why.isEmpty())
+            Msg::Refuse(QStringLiteral("小票打印失败(%1)").arg(why), this);
+    });
 }
 
 QSqlQuery TfrmThDj::linesOf(qint64 pid)
