@@ -71,6 +71,14 @@ void perLineAverageStep()
     }
 }
 
+// The program's calculation of the month, written into the shop (as a run writes it).
+void ourCost(void (*method)(const QDate &, const QDate &, const CbFun::CostProgress &), const char *cbtype)
+{
+    CbFun::PrepareCostWork();
+    method(kSdt, kEdt, {});
+    CbFun::WriteComputedCosts(QString::fromLatin1(cbtype));
+}
+
 // Runs fn in a transaction that is rolled back, so that every repetition starts alike.
 double rolledBack(const std::function<void()> &fn, int reps, double *cost = nullptr)
 {
@@ -105,12 +113,12 @@ void RunCostBenches(int reps)
             .toInt();
     double ours = 0, plain = 0;
     PrintResult({QStringLiteral("Cost, weighted average, one month (%1 lines)").arg(lines),
-                 rolledBack([] { CbFun::CalcCostAverage(kSdt, kEdt); }, slow, &ours),
+                 rolledBack([] { ourCost(&CbFun::CalcCostAverage, "0"); }, slow, &ours),
                  rolledBack(plainAverage, slow, &plain)});
     if (qAbs(ours - plain) > 0.005 * lines)
         std::printf("  MISMATCH: month cost %.2f vs %.2f\n", ours, plain);
     PrintResult({QStringLiteral("  the same, outbound step a statement per line (reference)"),
-                 rolledBack([] { CbFun::CalcCostAverage(kSdt, kEdt); }, slow),
+                 rolledBack([] { ourCost(&CbFun::CalcCostAverage, "0"); }, slow),
                  rolledBack(
                      [] {
                          plainAverage();
@@ -118,9 +126,9 @@ void RunCostBenches(int reps)
                      },
                      slow)});
     PrintResult({QStringLiteral("Cost, first in first out, one month (against the average's plain SQL)"),
-                 rolledBack([] { CbFun::CalcCostFifo(kSdt, kEdt); }, slow), rolledBack(plainAverage, slow)});
+                 rolledBack([] { ourCost(&CbFun::CalcCostFifo, "1"); }, slow), rolledBack(plainAverage, slow)});
     PrintResult({QStringLiteral("Cost, by batch, one month (against the average's plain SQL)"),
-                 rolledBack([] { CbFun::CalcCostBatch(kSdt, kEdt); }, slow), rolledBack(plainAverage, slow)});
+                 rolledBack([] { ourCost(&CbFun::CalcCostBatch, "2"); }, slow), rolledBack(plainAverage, slow)});
 
     ReportFilter year;
     year.sdt = QDate(2026, 1, 1);

@@ -5,7 +5,6 @@
 #include "ShopLocation.h"
 #include "Sql.h"
 
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -65,22 +64,6 @@ void TdmMain::Disconnect()
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-static QString checkFile(const QString &path)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return QStringLiteral("数据库文件不存在：%1").arg(path);
-    if (!fi.isFile())
-        return QStringLiteral("不是数据库文件：%1").arg(path);
-    if (!fi.isReadable())
-        return QStringLiteral("数据库文件无法读取：%1").arg(path);
-    if (!fi.isWritable())
-        return QStringLiteral("数据库文件是只读的：%1").arg(path);
-    if (!QFileInfo(fi.absolutePath()).isWritable())
-        return QStringLiteral("数据库所在文件夹是只读的：%1").arg(fi.absolutePath());
-    return QString();
-}
-
 // A shop made by an earlier version of the program gets what this one relies on: the till's
 // own id of a sale (djm.saleid). Empty when nothing was needed or it was done.
 static QString upgradeOlderShop(QSqlQuery &q)
@@ -94,59 +77,16 @@ static QString upgradeOlderShop(QSqlQuery &q)
     return QString();
 }
 
-// A shop on a PostgreSQL server: connected with a timeout and keepalives, lock waits bounded.
-static QString connectPostgres(const ShopLocation &loc, const QString &connection)
-{
-    QSqlDatabase d = loc.addConnection(connection);
-    // Stored exactly as numeric, read as the doubles the whole program computes with (as a
-    // file's REAL is): lists show them as numbers, right-aligned and formatted.
-    d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!d.open())
-        return d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text()
-                                                                : d.lastError().databaseText().trimmed();
-    QSqlQuery q(d);
-    // The catalogue answers whatever the login may read; a login without rights on the shop's
-    // tables learns so from the first read ("permission denied for table …").
-    if (!q.exec(QStringLiteral("select to_regclass('operator') is not null")))
-        return q.lastError().databaseText();
-    if (!q.next() || !q.value(0).toBool())
-        return QStringLiteral("不是本系统的数据库：%1").arg(loc.display());
-    if (!q.exec(QStringLiteral("select operno from operator limit 0")))
-        return q.lastError().databaseText().trimmed();
-    if (!q.exec(QStringLiteral("set lock_timeout = '5s'")))
-        return q.lastError().databaseText();
-    return upgradeOlderShop(q);
-}
-
 QString TdmMain::Open(const QString &location, const QString &connection)
 {
     QString reason;
     const ShopLocation loc = ShopLocation::Parse(location, &reason);
     if (!reason.isEmpty())
         return reason; // the location itself is wrong
-    if (loc.postgres) {
-        reason = connectPostgres(loc, connection);
-    } else if ((reason = checkFile(loc.path)).isEmpty()) {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        d.setDatabaseName(loc.path);
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!d.open()) {
-            reason = d.lastError().text();
-        } else {
-            QSqlQuery q(d);
-            // A file that is not a database fails on its first read; one of another program
-            // has no operator table.
-            if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type='table' and name='operator'")))
-                reason = q.lastError().databaseText();
-            else if (!q.next() || q.value(0).toInt() != 1)
-                reason = QStringLiteral("不是本系统的数据库：%1").arg(loc.path);
-            else if (!q.exec(QStringLiteral("pragma journal_mode=wal")))
-                reason = q.lastError().databaseText();
-            else if (!q.exec(QStringLiteral("pragma synchronous=full")))
-                reason = q.lastError().databaseText();
-            else
-                reason = upgradeOlderShop(q);
-        }
+    reason = Dialect::openShop(loc, connection);
+    if (reason.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        reason = upgradeOlderShop(q);
     }
     if (!reason.isEmpty() && QSqlDatabase::contains(connection)) {
         {
@@ -168,6 +108,6 @@ bool TdmMain::ConnectDatabase()
         m_error = QStringLiteral("连接数据库库失败(") + reason + QLatin1Char(')');
         return false;
     }
-    s_onServer = ShopLocation::Parse(m_path).postgres;
+    s_onServer = Dialect::isPostgres(QSqlDatabase::database(connectionName, false));
     return true;
 }
