@@ -72,33 +72,37 @@ void TestCostWhileSelling::costRunWhileTillsSell()
     QVERIFY(CbFun::DeleteLastCostPeriod());
 
     // A till sells while the month is computed; the computation stands still for longer than
-    // a save waits for a lock (5 s), until the till has sold everything.
+    // a save waits for a lock (5 s) while the till goes on selling.
     QProcess till;
-    till.start(QStringLiteral(JXC_ADMIN), {"sell-test", shop.testDb.dbPath(), "--count", "25", "--seed", "3"});
+    till.start(QStringLiteral(JXC_ADMIN), {"sell-test", shop.testDb.dbPath(), "--count", "100000", "--seed", "3"});
     QVERIFY(till.waitForStarted());
     QVERIFY(till.waitForReadyRead(60000)); // selling
-    bool paused = false;
-    const CbFun::CostRunResult r = CbFun::RunCostCalculation(kSdt, kEdt, [&](int, int) {
-        if (paused)
+    QByteArray out;
+    qsizetype soldMeanwhile = 0;
+    const CbFun::CostRunResult r = CbFun::RunCostCalculation(kSdt, kEdt, [&](int done, int) {
+        if (done != 0 || soldMeanwhile > 0)
             return;
-        paused = true;
+        out += till.readAllStandardOutput();
+        const qsizetype before = out.count("saved ");
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 6000 || till.state() != QProcess::NotRunning) {
-            if (t.elapsed() > 120000)
-                break;
-            till.waitForFinished(200);
-        }
+        while (t.elapsed() < 6000 && till.state() == QProcess::Running)
+            till.waitForReadyRead(200);
+        out += till.readAllStandardOutput();
+        soldMeanwhile = out.count("saved ") - before;
     });
-    QVERIFY(till.state() == QProcess::NotRunning || till.waitForFinished(120000));
-    const QByteArray out = till.readAllStandardOutput();
-    QVERIFY2(till.exitCode() == 0, till.readAllStandardError().constData());
-    QCOMPARE(out.count("saved "), 25);
+    // The till sold on while the month was computed and still sells: a failed save ends it.
+    QVERIFY(till.state() == QProcess::Running);
+    till.waitForReadyRead(5000);
+    QVERIFY2(till.state() == QProcess::Running, till.readAllStandardError().constData());
+    till.kill();
+    till.waitForFinished(30000);
+    QVERIFY2(soldMeanwhile > 10, qPrintable(QString::number(soldMeanwhile)));
     QVERIFY2(r.ok, qPrintable(r.message));
     // The sales of today are not the month's: its costs are those of a run with nothing selling.
     QCOMPARE(monthCosts(), quiet);
     QCOMPARE(TestDb::value(QStringLiteral("select count(*) from kjq")).toInt(), 1);
-    QCOMPARE(TestDb::value(QStringLiteral("select count(*) from djm where pid>1000")).toInt(), 25);
+    qInfo("%lld sales while the month was computed", static_cast<long long>(soldMeanwhile));
 }
 
 QTEST_GUILESS_MAIN(TestCostWhileSelling)
