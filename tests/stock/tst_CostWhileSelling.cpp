@@ -2,6 +2,7 @@
 // computes, so a till's save never waits for it longer than a save waits for another till;
 // what it writes is what a run with nothing selling writes.
 
+#include "CbFun.h"
 #include "CostCalc.h"
 #include "DBFun.h"
 #include "RetailShop.h"
@@ -16,6 +17,7 @@ class TestCostWhileSelling : public QObject {
 private slots:
     void costRunWhileTillsSell_data();
     void costRunWhileTillsSell();
+    void reorganiseWhileTillsSell();
 };
 
 namespace {
@@ -103,6 +105,29 @@ void TestCostWhileSelling::costRunWhileTillsSell()
     QCOMPARE(monthCosts(), quiet);
     QCOMPARE(TestDb::value(QStringLiteral("select count(*) from kjq")).toInt(), 1);
     qInfo("%lld sales while the month was computed", static_cast<long long>(soldMeanwhile));
+}
+
+// The stock reorganisation sums the documents without the write lock: a till sells on, and
+// the sales saved while the documents were summed are in the stock it writes.
+void TestCostWhileSelling::reorganiseWhileTillsSell()
+{
+    RetailShop shop;
+    addBusyMonth();
+    QProcess till;
+    till.start(QStringLiteral(JXC_ADMIN), {"sell-test", shop.testDb.dbPath(), "--count", "100000", "--seed", "5"});
+    QVERIFY(till.waitForStarted());
+    QVERIFY(till.waitForReadyRead(60000)); // selling
+    for (int i = 0; i < 5; ++i)
+        CbFun::ReorganiseStock();
+    till.waitForReadyRead(5000);
+    QVERIFY2(till.state() == QProcess::Running, till.readAllStandardError().constData());
+    till.kill();
+    till.waitForFinished(30000);
+    // What it wrote is what summing the documents with nothing selling gives.
+    const QString stock = TestDb::rows(QStringLiteral("select * from bala order by spno"));
+    CbFun::ReorganiseStock();
+    QCOMPARE(TestDb::rows(QStringLiteral("select * from bala order by spno")), stock);
+    QVERIFY(TestDb::value(QStringLiteral("select count(*) from djm where pid>1000")).toInt() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCostWhileSelling)

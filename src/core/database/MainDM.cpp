@@ -32,7 +32,7 @@ TdmMain *TdmMain::instance()
 QSqlDatabase TdmMain::db()
 {
     QSqlDatabase d = QSqlDatabase::database(connectionName, false);
-    if (s_onServer && s_instance && Dialect::connectionLost(d)) {
+    if (s_instance && Dialect::connectionLost(d)) {
         // The server went away and may be back: a new connection. Nothing of a transaction
         // outlives a lost connection, so nothing is lost by starting afresh.
         d = QSqlDatabase();

@@ -49,8 +49,13 @@ struct CostRunResult {
     QString message; // "计算成本失败(" + reason + ")" when not ok
 };
 
-// Calculates the month with the method in force and records it in kjq ("已计算"), all in one
-// transaction: on any failure nothing is changed and nothing recorded.
+// Calculates the month with the method in force and records it in kjq ("已计算"). The month is
+// computed from a snapshot without the write lock (tills go on saving), then written with its
+// record in one short write transaction, after checking that no document of the month or
+// before, no opening balance and no record changed meanwhile (else it is computed again, up to
+// three times). A sale saved while the month was computed comes after the calculation and is
+// not costed, as one saved a moment later. On any failure nothing is changed and nothing
+// recorded.
 CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
 
 // The question the screen asks before a run: "要计算" + first day + "至" + last day + "的成本吗？"
