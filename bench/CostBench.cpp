@@ -1,5 +1,6 @@
 #include "CostBench.h"
 
+#include "CbFun.h"
 #include "CostCalc.h"
 #include "DBFun.h"
 #include "MainDM.h"
@@ -9,6 +10,7 @@
 #include "StockReports.h"
 #include "Timer.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -71,6 +73,14 @@ void perLineAverageStep()
     }
 }
 
+// The program's calculation of the month, written into the shop (as a run writes it).
+void ourCost(void (*method)(const QDate &, const QDate &, const CbFun::CostProgress &), const char *cbtype)
+{
+    CbFun::PrepareCostWork();
+    method(kSdt, kEdt, {});
+    CbFun::WriteComputedCosts(QString::fromLatin1(cbtype));
+}
+
 // Runs fn in a transaction that is rolled back, so that every repetition starts alike.
 double rolledBack(const std::function<void()> &fn, int reps, double *cost = nullptr)
 {
@@ -105,12 +115,12 @@ void RunCostBenches(int reps)
             .toInt();
     double ours = 0, plain = 0;
     PrintResult({QStringLiteral("Cost, weighted average, one month (%1 lines)").arg(lines),
-                 rolledBack([] { CbFun::CalcCostAverage(kSdt, kEdt); }, slow, &ours),
+                 rolledBack([] { ourCost(&CbFun::CalcCostAverage, "0"); }, slow, &ours),
                  rolledBack(plainAverage, slow, &plain)});
     if (qAbs(ours - plain) > 0.005 * lines)
         std::printf("  MISMATCH: month cost %.2f vs %.2f\n", ours, plain);
     PrintResult({QStringLiteral("  the same, outbound step a statement per line (reference)"),
-                 rolledBack([] { CbFun::CalcCostAverage(kSdt, kEdt); }, slow),
+                 rolledBack([] { ourCost(&CbFun::CalcCostAverage, "0"); }, slow),
                  rolledBack(
                      [] {
                          plainAverage();
@@ -118,9 +128,36 @@ void RunCostBenches(int reps)
                      },
                      slow)});
     PrintResult({QStringLiteral("Cost, first in first out, one month (against the average's plain SQL)"),
-                 rolledBack([] { CbFun::CalcCostFifo(kSdt, kEdt); }, slow), rolledBack(plainAverage, slow)});
+                 rolledBack([] { ourCost(&CbFun::CalcCostFifo, "1"); }, slow), rolledBack(plainAverage, slow)});
     PrintResult({QStringLiteral("Cost, by batch, one month (against the average's plain SQL)"),
-                 rolledBack([] { CbFun::CalcCostBatch(kSdt, kEdt); }, slow), rolledBack(plainAverage, slow)});
+                 rolledBack([] { ourCost(&CbFun::CalcCostBatch, "2"); }, slow), rolledBack(plainAverage, slow)});
+
+    // The whole run as the cost screen starts it, and the part of it that holds the write lock
+    // (from the end of the computation to the commit): what a till saving meanwhile waits for.
+    for (const char *cbtype : {"0", "1"}) {
+        const QString before = DBFun::GetParam(QStringLiteral("CBTYPE"));
+        DBFun::SetParam(QStringLiteral("CBTYPE"), QString::fromLatin1(cbtype));
+        QElapsedTimer run;
+        qint64 computed = 0;
+        run.start();
+        const CbFun::CostRunResult r = CbFun::RunCostCalculation(kSdt, kEdt, [&](int done, int total) {
+            if (done == total)
+                computed = run.elapsed();
+        });
+        const qint64 whole = run.elapsed();
+        std::printf("Cost run, %s, one month: whole run %lld ms, write lock held %lld ms%s\n",
+                    cbtype[0] == '0' ? "weighted average" : "first in first out", static_cast<long long>(whole),
+                    static_cast<long long>(whole - computed),
+                    r.ok ? "" : qPrintable(QStringLiteral(" FAILED ") + r.message));
+        CbFun::DeleteLastCostPeriod();
+        DBFun::SetParam(QStringLiteral("CBTYPE"), before);
+    }
+    {
+        QElapsedTimer t;
+        t.start();
+        CbFun::ReorganiseStock();
+        std::printf("Stock reorganisation, whole run: %lld ms\n", static_cast<long long>(t.elapsed()));
+    }
 
     ReportFilter year;
     year.sdt = QDate(2026, 1, 1);

@@ -24,6 +24,7 @@ private slots:
     void lockedDatabaseRollsBackWhole();
     void transactionGuardOutlivesTheConnection();
     void olderShopGetsTheSaleId();
+    void fullDiskIsSaidSo();
 };
 
 void TestSchema::newShopHasItsFirstRows()
@@ -257,6 +258,30 @@ void TestSchema::olderShopGetsTheSaleId()
     QVERIFY_THROWS_EXCEPTION(DbError, TestDb::exec("insert into djm3(pid, djtype, saleid) values(2, '203', 'H')"));
     QVERIFY(db.dm().ConnectDatabase()); // and again: nothing left to do
     QCOMPARE(TestDb::value("select count(*) from djm").toInt(), 1);
+}
+
+// A file that cannot grow (the disk is full) fails a write with words the user understands;
+// nothing of the transaction stays. The file is held at its size by SQLite's page limit, which
+// fails a write as a full disk does (SQLITE_FULL).
+void TestSchema::fullDiskIsSaidSo()
+{
+    if (TestDb::onServer())
+        QSKIP("a file's own (a server's full disk, 53100, is mapped alike)");
+    TestDb db;
+    const int pages = TestDb::value("pragma page_count").toInt();
+    TestDb::exec(QStringLiteral("pragma max_page_count = %1").arg(pages));
+    const QString big(4000, QLatin1Char('x'));
+    try {
+        Transaction t;
+        for (int i = 0; i < 100; ++i)
+            SqlQuery::run("insert into brand values(:no, :name)",
+                          {{":no", QStringLiteral("B%1").arg(i)}, {":name", big}});
+        t.commit();
+        QFAIL("the file grew past its limit");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("磁盘已满，请清理磁盘空间后重试"));
+    }
+    QCOMPARE(TestDb::value("select count(*) from brand").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

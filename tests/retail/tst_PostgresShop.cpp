@@ -22,15 +22,20 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 class TestPostgresShop : public QObject {
     Q_OBJECT
 private slots:
     void init()
     {
-        if (!PgShop::available())
+        // Reading an address needs no server.
+        if (!PgShop::available() && qstrcmp(QTest::currentTestFunction(), "addressParameters") != 0)
             QSKIP("no PostgreSQL server for the tests (JXC_PG_HOST)");
     }
+    void addressParameters_data();
+    void addressParameters();
+    void addressParametersReachTheServer();
     void locations();
     void passwordFromThePasswordFile();
     void newShopOnTheServer();
@@ -77,6 +82,95 @@ static void dropOurConnection(const QString &dbname)
         k.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+}
+
+void TestPostgresShop::addressParameters_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QStringList>("options"); // pieces of the connect options, in order
+
+    const QString own = QStringLiteral("keepalives_idle='5'");
+    QTest::newRow("port in the query") << "postgresql://kasse@db.shop/laden?port=54391"
+                                       << "" << 54391
+                                       << QStringList{"connect_timeout='5'", own, "application_name='jxc'"};
+    QTest::newRow("verified TLS kept") << "postgresql://kasse@db.shop/laden?sslmode=verify-full"
+                                          "&sslrootcert=/etc/jxc/root.crt&target_session_attrs=read-write"
+                                       << "" << 5432
+                                       << QStringList{"sslmode='verify-full'", "sslrootcert='/etc/jxc/root.crt'",
+                                                      "target_session_attrs='read-write'"};
+    QTest::newRow("the program's own defaults overridden")
+        << "postgresql://kasse@db.shop:5433/laden?connect_timeout=30&keepalives_idle=60&application_name=kasse%203"
+        << "" << 5433 << QStringList{"connect_timeout='30'", "keepalives_idle='60'", "application_name='kasse 3'"};
+    QTest::newRow("quotes and backslashes quoted") << "postgresql://kasse@db.shop/laden?application_name=it%27s%5Cme"
+                                                   << "" << 5432 << QStringList{"application_name='it\\'s\\\\me'"};
+    QTest::newRow("several hosts and ports") << "postgresql://kasse@db1:5433,db2:5434/laden"
+                                             << "" << 5432 << QStringList{"port='5433,5434'"};
+    QTest::newRow("unknown parameter refused") << "postgresql://kasse@db.shop/laden?sslmod=require"
+                                               << "数据库地址中的参数不正确：sslmod" << 0 << QStringList();
+    QTest::newRow("password in the query refused")
+        << "postgresql://kasse@db.shop/laden?password=geheim"
+        << "数据库地址中不能含密码，请把密码放在 ~/.pgpass 中" << 0 << QStringList();
+    QTest::newRow("a semicolon cannot reach libpq")
+        << "postgresql://kasse@db.shop/laden?application_name=a%3Bb"
+        << "数据库地址中的参数不能含分号：application_name" << 0 << QStringList();
+}
+
+// Every connection parameter of libpq is taken from the address, the program's own timeouts
+// and keepalives only where the address gives none; an unknown one is refused in words.
+void TestPostgresShop::addressParameters()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, error);
+    QFETCH(int, port);
+    QFETCH(QStringList, options);
+    QString why;
+    const ShopLocation l = ShopLocation::Parse(address, &why);
+    QCOMPARE(why, error);
+    if (!error.isEmpty())
+        return;
+    QCOMPARE(l.port, port);
+    QCOMPARE(l.dbname, QStringLiteral("laden"));
+    const QStringList given = l.connectOptions().split(QLatin1Char(';'));
+    qsizetype at = -1;
+    for (const QString &o : options) {
+        const qsizetype found = given.indexOf(o);
+        QVERIFY2(found > at, qPrintable(o + QStringLiteral(" in ") + l.connectOptions()));
+        at = found;
+        // Given once: the address's value replaces the program's own.
+        const QString key = o.left(o.indexOf(QLatin1Char('=')) + 1);
+        QCOMPARE(std::count_if(given.begin(), given.end(), [&](const QString &g) { return g.startsWith(key); }), 1);
+    }
+}
+
+// The parameters reach the server: a port in the query wins over the one before the path, the
+// session carries its name and settings, and a session attribute the server cannot meet is a
+// connect failure in the program's words.
+void TestPostgresShop::addressParametersReachTheServer()
+{
+    PgShop shop;
+    const QString dbname = ShopLocation::Parse(shop.location()).dbname;
+    const QString host = qEnvironmentVariable("JXC_PG_HOST");
+    shop.dm().Disconnect();
+    TdmMain named(QStringLiteral("postgresql://postgres@:1/%1?host=%2&port=5432&application_name=kasse%203"
+                                 "&options=-c%20work_mem%3D1234kB")
+                      .arg(dbname, host));
+    QVERIFY2(named.ConnectDatabase(), qPrintable(named.connectError()));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select current_setting('application_name')")).toString(),
+             QStringLiteral("kasse 3"));
+    QCOMPARE(SqlQuery::scalar(QStringLiteral("select current_setting('work_mem')")).toString(),
+             QStringLiteral("1234kB"));
+    named.Disconnect();
+    TdmMain readOnly(
+        QStringLiteral("postgresql://postgres@/%1?host=%2&target_session_attrs=read-only").arg(dbname, host));
+    QVERIFY(!readOnly.ConnectDatabase());
+    QVERIFY2(readOnly.connectError().startsWith(QStringLiteral("连接数据库库失败(")) &&
+                 readOnly.connectError().contains(QStringLiteral("read-only")),
+             qPrintable(readOnly.connectError()));
+    TdmMain unknown(QStringLiteral("postgresql://postgres@/%1?host=%2&sslmod=require").arg(dbname, host));
+    QVERIFY(!unknown.ConnectDatabase());
+    QCOMPARE(unknown.connectError(), QStringLiteral("连接数据库库失败(数据库地址中的参数不正确：sslmod)"));
 }
 
 void TestPostgresShop::locations()

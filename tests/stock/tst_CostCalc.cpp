@@ -2,7 +2,13 @@
 #include "CostCalc.h"
 #include "CostFixture.h"
 #include "DBFun.h"
+#include "Dialect.h"
+#include "ShopLocation.h"
 #include "Sql.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QtTest>
 
@@ -66,6 +72,9 @@ private slots:
     void nextPeriod();
     void deleteLastPeriod();
     void reorganiseFillsPurchaseUnitCost();
+    void tillWritesWhileAMonthIsComputed_data();
+    void tillWritesWhileAMonthIsComputed();
+    void codesMeetAsTheDatabaseComparesThem();
 };
 
 void TestCostCalc::methods_data()
@@ -353,6 +362,99 @@ void TestCostCalc::reorganiseFillsPurchaseUnitCost()
     QCOMPARE(TestDb::value("select inprice from djd where pid=1").toDouble(), 2.5);
     QVERIFY(TestDb::value("select inprice from djd where pid=2").isNull()); // stocktakes are not purchases
     QCOMPARE(TestDb::value("select inprice from djd where pid=3").toDouble(), 8.0);
+}
+
+void TestCostCalc::tillWritesWhileAMonthIsComputed_data()
+{
+    QTest::addColumn<QString>("cbtype");
+    QTest::addColumn<bool>("change"); // a line of the month changed, else a sale of the month added
+    for (const char *m : {"0", "1", "2"}) {
+        QTest::addRow("method %s, a sale of the month saved meanwhile", m) << m << false;
+        QTest::addRow("method %s, a line of the month changed meanwhile", m) << m << true;
+    }
+}
+
+// Another till writes while the month is computed: it waits for no lock (on a server not for
+// the goods rows the run writes either). A sale added meanwhile comes after the calculation
+// and keeps no cost, as a sale saved a moment after it; a line changed meanwhile makes the run
+// compute the month again. Either way the costs are those of a run with nothing happening.
+void TestCostCalc::tillWritesWhileAMonthIsComputed()
+{
+    QFETCH(QString, cbtype);
+    QFETCH(bool, change);
+    TestDb db;
+    arrange({{1, "101", "2014-02-02 00:00:00", {in("A", 4, 40, 10), in("B", 2, 30, 15)}},
+             {2, "101", "2014-03-02 00:00:00", {in("A", 10, 110, 11), in("B", 5, 80, 16)}},
+             {3, "203", "2014-03-03 10:00:00", {out("A", 6, 90, "101-x"), out("B", 1, 20)}},
+             {4, "203", "2014-03-04 10:00:00", {out("A", 5, 75), out("B", -1, -20)}}});
+    AddOpening("A", 2, 18);
+    DBFun::SetParam("CBTYPE", cbtype);
+    const bool server = TestDb::onServer();
+    int computations = 0;
+    QString tillError;
+    {
+        QSqlDatabase other = server ? ShopLocation::Parse(db.dbPath()).addConnection("till2")
+                                    : QSqlDatabase::addDatabase("QSQLITE", "till2");
+        if (!server) {
+            other.setDatabaseName(db.dbPath());
+            other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        }
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        if (server)
+            QVERIFY(q.exec("set lock_timeout = '200ms'"));
+        const CostRunResult r = RunCostCalculation(kSdt, kEdt, [&](int done, int) {
+            if (done != 0 || ++computations > 1)
+                return; // the start of a computation, the first one only
+            const QStringList writes =
+                change ? QStringList{"update djd set sl=12, je=132, inprice=11 where pid=2 and xh=1"}
+                       : QStringList{"insert into djm(pid, djtype, djno, djdate, psn_dj, hjje)"
+                                     " values(50, '203', '50', '2014-03-20 10:00:00', 'admin', 20)",
+                                     "insert into djd(pid, xh, spno, sl, price, je) values(50, 1, 'A', 1, 20, 20)"};
+            if (!q.exec(Dialect::beginWrite(other)))
+                tillError = q.lastError().text();
+            for (const QString &w : writes + QStringList{"update goods set lsprice=12 where spno='A'", "commit"})
+                if (tillError.isEmpty() && !q.exec(w))
+                    tillError = q.lastError().text();
+        });
+        if (!tillError.isEmpty())
+            q.exec("rollback");
+        q.finish();
+        other.close();
+        QVERIFY2(tillError.isEmpty(), qPrintable(tillError));
+        QVERIFY2(r.ok, qPrintable(r.message));
+    }
+    QSqlDatabase::removeDatabase("till2");
+    QCOMPARE(computations, change ? 2 : 1);
+    const QString costs = "select pid, xh, cbje, outsl from djd where pid<50 order by pid, xh";
+    const QString positions = "select spno, cbsl, cbje, qcsl, qcje from goods order by spno";
+    const QString got = TestDb::rows(costs) + "|" + TestDb::rows(positions);
+    if (!change) {
+        QVERIFY(TestDb::value("select cbje from djd where pid=50").isNull());
+        TestDb::exec("delete from djd where pid=50");
+        TestDb::exec("delete from djm where pid=50");
+    }
+    QVERIFY(DeleteLastCostPeriod());
+    QVERIFY(RunCostCalculation(kSdt, kEdt).ok);
+    QCOMPARE(got, TestDb::rows(costs) + "|" + TestDb::rows(positions));
+    QCOMPARE(TestDb::value("select count(*) from kjq").toInt(), 1);
+}
+
+// First in first out takes a sale's goods as the database compares codes: on a server the
+// case of every letter folds (citext), 'ä' and full-width 'ｘ' included; a file folds ASCII only.
+void TestCostCalc::codesMeetAsTheDatabaseComparesThem()
+{
+    TestDb db;
+    TestDb::addGoods(QStringLiteral("ÄＸ"));
+    AddCostDoc({1, "101", "2014-03-02 00:00:00", {in(QStringLiteral("ÄＸ"), 10, 50, 5)}});
+    AddCostDoc({2, "203", "2014-03-03 10:00:00", {out(QStringLiteral("äｘ"), 2, 30)}});
+    DBFun::SetParam("CBTYPE", "1");
+    QVERIFY(RunCostCalculation(kSdt, kEdt).ok);
+    const bool same =
+        TestDb::value("select count(*) from goods where spno=:s", {{":s", QStringLiteral("äｘ")}}).toInt() == 1;
+    QCOMPARE(same, TestDb::onServer());
+    QCOMPARE(TestDb::value("select cbje from djd where pid=2").toDouble(), same ? 10.0 : 0.0);
+    QCOMPARE(TestDb::value("select outsl from djd where pid=1").toDouble(), same ? 2.0 : 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestCostCalc)

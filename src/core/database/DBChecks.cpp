@@ -116,19 +116,12 @@ bool HasDocuments()
     return SqlQuery::scalar(QStringLiteral("select count(*) from djm")).toLongLong() > 0;
 }
 
-// The text anywhere in code, name, model, bar code or help code, bound as :t; made once per
-// engine (the till asks it at every scan).
+// The text anywhere in code, name, model, bar code or help code, bound as :t.
 static const QString &goodsContains()
 {
-    static QString forFile, forServer;
-    QString &c = Dialect::isPostgres() ? forServer : forFile;
-    if (c.isEmpty()) {
-        QStringList any;
-        for (const char *column : {"g.spno", "g.spname", "g.spmodal", "g.barcode", "g.hlpcode"})
-            any << Dialect::containsText(QLatin1String(column));
-        c = QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    }
-    return c;
+    static const QStringList columns{QStringLiteral("g.spno"), QStringLiteral("g.spname"), QStringLiteral("g.spmodal"),
+                                     QStringLiteral("g.barcode"), QStringLiteral("g.hlpcode")};
+    return Dialect::containsAnyText(columns);
 }
 
 QString GoodsSearchCondition(const QString &text, QVariantMap &params)

@@ -7,7 +7,15 @@
 #include "MyFun.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+
+// One kind of ids: the server's sequence that gives them, the file's counter row of djparams
+// that counts them, and the tables they are stored in.
+struct IdCounter {
+    QString sequence, row;
+    QStringList tables;
+};
 
 namespace DBFun {
 
@@ -23,8 +31,9 @@ QString NextDocNo(const QString &djtype);
 // its counter and returns it, so two tills saving at once never get the same one.
 qint64 TakePid();     // above every id of djm and djm2
 qint64 TakeHeldPid(); // above every id of djm3
-// Statements that move a server's id sequences past the stored ids (after a copy).
-QStringList LevelIdSequences();
+// The kinds of ids: of documents (djm, djm2) and of held sales (djm3).
+const IdCounter &DocumentIds();
+const IdCounter &HeldIds();
 QString TakeDocNo(const QString &djtype); // raises for a type without a numbering row
 
 // ---- reference checks: true when something still refers to the value ---------------

@@ -3,13 +3,18 @@
 #include "DBFun.h"
 #include "MainDM.h"
 #include "MyFun.h"
+#include "ShopLocation.h"
 #include "Sql.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
+#include <QUrl>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -168,6 +173,63 @@ void restartDocumentIds()
     SqlQuery::runUnprepared(QStringLiteral("alter sequence jxc_heldpid restart with 1"));
 }
 
+namespace {
+
+// The greatest of `first` and the ids stored in `tables`.
+QString aboveStoredIds(const QString &first, const QStringList &tables, bool server)
+{
+    QStringList floors{first};
+    for (const QString &t : tables)
+        floors << QStringLiteral("(select coalesce(max(pid),0) from %1)").arg(t);
+    return greatest(floors, server);
+}
+
+qint64 fromCounterRow(const IdCounter &ids)
+{
+    const QString sql = QStringLiteral("update djparams set maxno=%1+1 where djtype=:name returning maxno")
+                            .arg(aboveStoredIds(QStringLiteral("coalesce(maxno,0)"), ids.tables, false));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SqlQuery q(sql);
+        q.bind(QStringLiteral(":name"), ids.row).exec();
+        if (q.next()) {
+            const qint64 id = q.toInt(0);
+            while (q.next()) {
+            }
+            return id;
+        }
+        SqlQuery::run(QStringLiteral("insert into djparams(djtype, prefix, len, maxno) values(:name, '', 0, 0)"),
+                      {{QStringLiteral(":name"), ids.row}});
+    }
+    throw DbError(QStringLiteral("无法取得单据号码(%1)").arg(ids.row));
+}
+
+// Ids stored above the sequence (by hand, or a shop moved without its counters) are stepped
+// over by taking numbers past them: nextval never gives a number twice, whoever takes one
+// meanwhile.
+qint64 fromSequence(const IdCounter &ids)
+{
+    SqlQuery q(QStringLiteral("select nextval('%1'), %2")
+                   .arg(ids.sequence, aboveStoredIds(QStringLiteral("0"), ids.tables, true)));
+    q.exec();
+    if (!q.next())
+        throw DbError(QStringLiteral("无法取得单据号码(%1)").arg(ids.sequence));
+    const qint64 id = q.toInt(0), floor = q.toInt(1);
+    if (id > floor)
+        return id;
+    return SqlQuery::scalar(
+               QStringLiteral("select max(v) from (select nextval('%1') v from generate_series(1, :k)) taken")
+                   .arg(ids.sequence),
+               {{QStringLiteral(":k"), floor - id + 1}})
+        .toLongLong();
+}
+
+} // namespace
+
+qint64 takeId(const IdCounter &ids)
+{
+    return isPostgres() ? fromSequence(ids) : fromCounterRow(ids);
+}
+
 QStringList levelIdCounters(const QSqlDatabase &db)
 {
     if (!isPostgres(db))
@@ -181,7 +243,10 @@ QStringList levelIdCounters(const QSqlDatabase &db)
         out << QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), coalesce((select max(%2) from %1), 0)"
                               " + 1, false)")
                    .arg(ids.value(0).toString(), ids.value(1).toString());
-    return out + DBFun::LevelIdSequences();
+    for (const IdCounter *c : {&DBFun::DocumentIds(), &DBFun::HeldIds()})
+        out << QStringLiteral("select setval('%1', %2 + 1, false)")
+                   .arg(c->sequence, aboveStoredIds(QStringLiteral("0"), c->tables, true));
+    return out;
 }
 
 QString tableExists()
@@ -190,6 +255,186 @@ QString tableExists()
         return QStringLiteral("select 1 from information_schema.tables where table_schema=current_schema()"
                               " and table_name=:v");
     return QStringLiteral("select 1 from sqlite_master where type='table' and name=:v");
+}
+
+void scratchTable(const QString &name, const QString &columns)
+{
+    QString cols = columns;
+    if (isPostgres()) {
+        cols.replace(QRegularExpression(QStringLiteral("\\btext\\s+collate\\s+nocase\\b")), QStringLiteral("citext"));
+        cols.replace(QRegularExpression(QStringLiteral("\\breal\\b")), QStringLiteral("numeric"));
+        cols.replace(QRegularExpression(QStringLiteral("\\binteger\\b")), QStringLiteral("bigint"));
+    }
+    const QString exists = isPostgres() ? QStringLiteral("select to_regclass('pg_temp.' || :v)")
+                                        : QStringLiteral("select 1 from sqlite_temp_master where name=:v");
+    const QVariant made = SqlQuery::scalar(exists, {{QStringLiteral(":v"), name}});
+    if (made.isNull() || !made.isValid())
+        SqlQuery::runUnprepared(QStringLiteral("create temp table %1 (%2)").arg(name, cols));
+    else
+        SqlQuery::runUnprepared(QStringLiteral("delete from %1").arg(name));
+}
+
+const QString &containsAnyText(const QStringList &columns)
+{
+    static QHash<QString, QString> made;
+    const QString key =
+        (isPostgres() ? QStringLiteral("pg:") : QStringLiteral("file:")) + columns.join(QLatin1Char(','));
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QStringList any;
+        for (const QString &column : columns)
+            any << containsText(column);
+        it = made.insert(key, QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    }
+    return *it;
+}
+
+namespace {
+
+// The folder of a shop's file has (almost) no room left: an I/O failure there is a full disk.
+bool noRoomFor(const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    const QStorageInfo disk(QFileInfo(file).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < 64 * 1024;
+}
+
+bool diskFull(const QSqlError &e, const QString &file)
+{
+    const QString code = e.nativeErrorCode();
+    if (code == QLatin1String("53100")) // a server's disk_full
+        return true;
+    bool number = false;
+    const int c = code.toInt(&number) & 0xff;
+    if (!number)
+        return false;
+    // SQLITE_FULL; SQLITE_IOERR and SQLITE_CANTOPEN when the file's disk has no room left.
+    return c == 13 || ((c == 10 || c == 14) && noRoomFor(file));
+}
+
+QString checkFile(const QString &path, bool readOnly)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return QStringLiteral("数据库文件不存在：%1").arg(path);
+    if (!fi.isFile())
+        return QStringLiteral("不是数据库文件：%1").arg(path);
+    if (!fi.isReadable())
+        return QStringLiteral("数据库文件无法读取：%1").arg(path);
+    if (readOnly)
+        return QString();
+    if (!fi.isWritable())
+        return QStringLiteral("数据库文件是只读的：%1").arg(path);
+    if (!QFileInfo(fi.absolutePath()).isWritable())
+        return QStringLiteral("数据库所在文件夹是只读的：%1").arg(fi.absolutePath());
+    return QString();
+}
+
+// A file only read, as SQLite names it: read-only, and in a folder where no write-ahead log
+// can be (a read-only one holding none) the file is all there is to read.
+QString readOnlyName(const QString &path)
+{
+    const QFileInfo fi(path);
+    const bool immutable =
+        !QFileInfo(fi.absolutePath()).isWritable() && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")) +
+           (immutable ? QStringLiteral("?immutable=1") : QString());
+}
+
+// `readOnly`: the file is only read (a backup's or a copy's source): no write-ahead log switched
+// on, nothing written.
+QString openFile(const QString &path, const QString &connection, bool readOnly)
+{
+    QString reason = checkFile(path, readOnly);
+    if (!reason.isEmpty())
+        return reason;
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    d.setDatabaseName(readOnly ? readOnlyName(path) : path);
+    d.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!d.open())
+        return diskFull(d.lastError(), path) ? diskFullText() : d.lastError().text();
+    QSqlQuery q(d);
+    auto failed = [&] { return diskFull(q.lastError(), path) ? diskFullText() : q.lastError().databaseText(); };
+    // A file that is not a database fails on its first read; one of another program has no
+    // operator table.
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type='table' and name='operator'")))
+        return failed();
+    if (!q.next() || q.value(0).toInt() != 1)
+        return QStringLiteral("不是本系统的数据库：%1").arg(path);
+    if (readOnly)
+        return QString(); // read as it is
+    if (!q.exec(QStringLiteral("pragma journal_mode=wal")) || !q.exec(QStringLiteral("pragma synchronous=full")))
+        return failed();
+    return QString();
+}
+
+// A shop on a PostgreSQL server: connected with a timeout and keepalives, lock waits bounded.
+QString openServer(const ShopLocation &loc, const QString &connection)
+{
+    QSqlDatabase d = loc.addConnection(connection);
+    // Stored exactly as numeric, read as the doubles the whole program computes with (as a
+    // file's REAL is): lists show them as numbers, right-aligned and formatted.
+    d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!d.open())
+        return d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text()
+                                                                : d.lastError().databaseText().trimmed();
+    QSqlQuery q(d);
+    // The catalogue answers whatever the login may read; a login without rights on the shop's
+    // tables learns so from the first read ("permission denied for table …").
+    if (!q.exec(QStringLiteral("select to_regclass('operator') is not null")))
+        return q.lastError().databaseText();
+    if (!q.next() || !q.value(0).toBool())
+        return QStringLiteral("不是本系统的数据库：%1").arg(loc.display());
+    if (!q.exec(QStringLiteral("select operno from operator limit 0")))
+        return q.lastError().databaseText().trimmed();
+    if (!q.exec(QStringLiteral("set lock_timeout = '5s'")))
+        return q.lastError().databaseText();
+    return QString();
+}
+
+} // namespace
+
+QString openShop(const ShopLocation &location, const QString &connection, bool readOnly)
+{
+    return location.postgres ? openServer(location, connection) : openFile(location.path, connection, readOnly);
+}
+
+bool keepsStatementsPrepared()
+{
+    return isPostgres();
+}
+
+bool streamsResults()
+{
+    return !isPostgres();
+}
+
+QString diskFullText()
+{
+    return QStringLiteral("磁盘已满，请清理磁盘空间后重试");
+}
+
+QString errorText(const QSqlError &e)
+{
+    const QSqlDatabase shop = QSqlDatabase::database(TdmMain::connectionName, false);
+    if (diskFull(e, shop.isValid() && !isPostgres(shop) ? shop.databaseName() : QString()))
+        return diskFullText();
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    if (t.isEmpty())
+        t = e.driverText();
+    // A server's report ("ERROR:  text", then the statement's line and a caret): its text alone.
+    for (const QLatin1String severity : {QLatin1String("ERROR:"), QLatin1String("FATAL:")}) {
+        if (t.startsWith(severity)) {
+            t = t.mid(severity.size()).trimmed();
+            t = t.left(t.indexOf(QLatin1Char('\n'))).trimmed();
+            break;
+        }
+    }
+    return t;
 }
 
 bool connectionLost(const QSqlDatabase &db)

@@ -1,11 +1,15 @@
 #pragma once
 // The few places where SQLite and PostgreSQL differ.
 
+#include "DBFun.h"
+
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+struct ShopLocation;
 struct sqlite3;
 
 namespace Dialect {
@@ -54,12 +58,42 @@ int saveAttempts();
 void restartCounter(const QString &table);
 // The same for the ids of documents and held sales (a file keeps them in djparams).
 void restartDocumentIds();
+// The next id of the kind `ids`, inside the open transaction, never at or below an id stored
+// in its tables: a server's sequence (no row stays locked until the commit, so the saves of
+// several tills overlap; a rolled-back save leaves a gap), a file's counter row of djparams
+// (added when missing).
+qint64 takeId(const IdCounter &ids);
 // Statements that bring the id counters of the shop on `db` level with its stored ids (after
 // a copy): a server's identity columns and document id sequences; none for a file, whose
 // counters follow the stored ids by themselves. Raises DbError.
 QStringList levelIdCounters(const QSqlDatabase &db);
 // Statement that returns a row when the table named :v exists.
 QString tableExists();
+// A working table of this connection alone (dropped with it), made when missing and emptied:
+// `columns` as a file declares them ("spno text collate nocase primary key, cbsl real"), which a
+// server takes in its own types (citext, numeric, bigint). A server makes it outside any
+// transaction: call it before one begins.
+void scratchTable(const QString &name, const QString &columns);
+// The condition "any of `columns` contains :t" (containsText of each), made once per engine.
+const QString &containsAnyText(const QStringList &columns);
+
+// ---- the connection ----------------------------------------------------------------------
+// Opens the shop at `location` under `connection`: the engine's own checks that it is a shop of
+// this program, and its settings for the run (a file's journal and lock wait, a server's lock
+// wait). The reason in the shop's words when it fails, else empty; the connection then stays
+// added (the caller removes it).
+QString openShop(const ShopLocation &location, const QString &connection, bool readOnly = false);
+// Every statement on the shop's connection is prepared once and kept for the next use (a
+// server prepares in a round trip of its own); a file prepares each time at no cost.
+bool keepsStatementsPrepared();
+// Results are read row by row as they come (forward only); a server's driver drops a streamed
+// result when another statement runs meanwhile, so there the whole result is fetched at once.
+bool streamsResults();
+// The text of a failed statement as the shop reads it: the database's own words without a
+// server's severity and position lines; a full disk said so in the shop's words.
+QString errorText(const QSqlError &e);
+// The words for a disk without room for the shop's data.
+QString diskFullText();
 // The server went away under the connection (it answers no more); a new one is needed.
 bool connectionLost(const QSqlDatabase &db);
 // True while a transaction is open on the connection (asked of the engine itself, so a

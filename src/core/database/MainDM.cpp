@@ -6,10 +6,8 @@
 #include "ShopLocation.h"
 #include "Sql.h"
 
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 const QString TdmMain::connectionName = QStringLiteral("jxc");
 static TdmMain *s_instance = nullptr;
@@ -35,7 +33,7 @@ TdmMain *TdmMain::instance()
 QSqlDatabase TdmMain::db()
 {
     QSqlDatabase d = QSqlDatabase::database(connectionName, false);
-    if (s_onServer && s_instance && Dialect::connectionLost(d)) {
+    if (s_instance && Dialect::connectionLost(d)) {
         // The server went away and may be back: a new connection. Nothing of a transaction
         // outlives a lost connection, so nothing is lost by starting afresh.
         d = QSqlDatabase();
@@ -67,24 +65,6 @@ void TdmMain::Disconnect()
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-static QString checkFile(const QString &path, TdmMain::Access access)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return QStringLiteral("数据库文件不存在：%1").arg(path);
-    if (!fi.isFile())
-        return QStringLiteral("不是数据库文件：%1").arg(path);
-    if (!fi.isReadable())
-        return QStringLiteral("数据库文件无法读取：%1").arg(path);
-    if (access == TdmMain::Access::ReadOnly)
-        return QString();
-    if (!fi.isWritable())
-        return QStringLiteral("数据库文件是只读的：%1").arg(path);
-    if (!QFileInfo(fi.absolutePath()).isWritable())
-        return QStringLiteral("数据库所在文件夹是只读的：%1").arg(fi.absolutePath());
-    return QString();
-}
-
 // A shop made by an earlier version of the program gets what this one relies on: the till's
 // own id of a sale (djm.saleid), kept by a voided sale (djm2) and by a held one (djm3). Empty
 // when nothing was needed or it was done.
@@ -108,41 +88,6 @@ QString TdmMain::UpgradeOlderShop(const QSqlDatabase &db)
     return Schema::AddCounterTables(q, Dialect::isPostgres(db));
 }
 
-// A shop on a PostgreSQL server: connected with a timeout and keepalives, lock waits bounded.
-static QString connectPostgres(const ShopLocation &loc, const QString &connection)
-{
-    QSqlDatabase d = loc.addConnection(connection);
-    // Stored exactly as numeric, read as the doubles the whole program computes with (as a
-    // file's REAL is): lists show them as numbers, right-aligned and formatted.
-    d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!d.open())
-        return d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text()
-                                                                : d.lastError().databaseText().trimmed();
-    QSqlQuery q(d);
-    // The catalogue answers whatever the login may read; a login without rights on the shop's
-    // tables learns so from the first read ("permission denied for table …").
-    if (!q.exec(QStringLiteral("select to_regclass('operator') is not null")))
-        return q.lastError().databaseText();
-    if (!q.next() || !q.value(0).toBool())
-        return QStringLiteral("不是本系统的数据库：%1").arg(loc.display());
-    if (!q.exec(QStringLiteral("select operno from operator limit 0")))
-        return q.lastError().databaseText().trimmed();
-    if (!q.exec(QStringLiteral("set lock_timeout = '5s'")))
-        return q.lastError().databaseText();
-    return QString();
-}
-
-// A file only read, as SQLite names it: read-only, and in a folder where no write-ahead log
-// can be (a read-only one holding none) the file is all there is to read.
-static QString readOnlyName(const QString &path)
-{
-    const QFileInfo fi(path);
-    const bool immutable =
-        !QFileInfo(fi.absolutePath()).isWritable() && !QFileInfo::exists(path + QStringLiteral("-wal"));
-    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")) +
-           (immutable ? QStringLiteral("?immutable=1") : QString());
-}
-
 QString TdmMain::Open(const QString &location, const QString &connection, Access access)
 {
     const bool readOnly = access == Access::ReadOnly;
@@ -150,32 +95,7 @@ QString TdmMain::Open(const QString &location, const QString &connection, Access
     const ShopLocation loc = ShopLocation::Parse(location, &reason);
     if (!reason.isEmpty())
         return reason; // the location itself is wrong
-    if (loc.postgres) {
-        reason = connectPostgres(loc, connection);
-    } else if ((reason = checkFile(loc.path, access)).isEmpty()) {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        d.setDatabaseName(readOnly ? readOnlyName(loc.path) : loc.path);
-        d.setConnectOptions(readOnly
-                                ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
-                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!d.open()) {
-            reason = d.lastError().text();
-        } else {
-            QSqlQuery q(d);
-            // A file that is not a database fails on its first read; one of another program
-            // has no operator table.
-            if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type='table' and name='operator'")))
-                reason = q.lastError().databaseText();
-            else if (!q.next() || q.value(0).toInt() != 1)
-                reason = QStringLiteral("不是本系统的数据库：%1").arg(loc.path);
-            else if (readOnly)
-                ; // read as it is
-            else if (!q.exec(QStringLiteral("pragma journal_mode=wal")))
-                reason = q.lastError().databaseText();
-            else if (!q.exec(QStringLiteral("pragma synchronous=full")))
-                reason = q.lastError().databaseText();
-        }
-    }
+    reason = Dialect::openShop(loc, connection, readOnly);
     if (reason.isEmpty() && !readOnly)
         reason = UpgradeOlderShop(QSqlDatabase::database(connection, false));
     if (!reason.isEmpty() && QSqlDatabase::contains(connection)) {
@@ -198,6 +118,6 @@ bool TdmMain::ConnectDatabase(Access access)
         m_error = QStringLiteral("连接数据库库失败(") + reason + QLatin1Char(')');
         return false;
     }
-    s_onServer = ShopLocation::Parse(m_path).postgres;
+    s_onServer = Dialect::isPostgres(QSqlDatabase::database(connectionName, false));
     return true;
 }

@@ -14,24 +14,11 @@ DbError::DbError(const QString &message, const QString &code)
 
 static QString errorText(const QSqlError &e)
 {
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.text();
-    if (t.isEmpty())
-        t = e.driverText();
-    // A server's report ("ERROR:  text", then the statement's line and a caret): its text alone.
-    for (const QLatin1String severity : {QLatin1String("ERROR:"), QLatin1String("FATAL:")}) {
-        if (t.startsWith(severity)) {
-            t = t.mid(severity.size()).trimmed();
-            t = t.left(t.indexOf(QLatin1Char('\n'))).trimmed();
-            break;
-        }
-    }
-    return t;
+    return Dialect::errorText(e);
 }
 
-// A server prepares a statement in a round trip of its own (and frees it in another): each
-// statement is prepared once per connection and used again while it is not in use.
+// Statements kept prepared (Dialect::keepsStatementsPrepared): each is prepared once per
+// connection and used again while it is not in use.
 struct SqlPrepared {
     QSqlQuery query;
     bool busy = false;
@@ -49,8 +36,8 @@ QHash<QString, std::shared_ptr<SqlPrepared>> &prepared()
 
 SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_own(TdmMain::db()), m_q(&m_own)
 {
-    const bool server = Dialect::isPostgres();
-    if (server) {
+    const bool keep = Dialect::keepsStatementsPrepared();
+    if (keep) {
         const auto it = prepared().constFind(sql);
         if (it != prepared().cend() && !(*it)->busy) {
             m_kept = *it;
@@ -59,12 +46,10 @@ SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_own(TdmMain::db()), m_q(&
             return;
         }
     }
-    // PostgreSQL's driver streams a forward-only result row by row and drops the rest when
-    // another statement runs meanwhile; there the whole result is fetched at once.
-    m_own.setForwardOnly(!server);
+    m_own.setForwardOnly(Dialect::streamsResults());
     if (!m_own.prepare(Dialect::adapt(sql)))
         throw DbError(errorText(m_own.lastError()), m_own.lastError().nativeErrorCode());
-    if (server && !prepared().contains(sql)) {
+    if (keep && !prepared().contains(sql)) {
         if (prepared().size() >= 500)
             prepared().clear();
         m_kept = std::make_shared<SqlPrepared>(SqlPrepared{std::move(m_own), true});
@@ -221,6 +206,32 @@ Transaction::~Transaction() noexcept
 }
 
 void Transaction::commit()
+{
+    control(QStringLiteral("commit"));
+    m_open = false;
+}
+
+ReadSnapshot::ReadSnapshot()
+{
+    control(Dialect::beginSnapshot(TdmMain::db()));
+    m_open = true;
+}
+
+ReadSnapshot::~ReadSnapshot() noexcept
+{
+    if (!m_open)
+        return;
+    try {
+        QSqlDatabase d = QSqlDatabase::database(TdmMain::connectionName, false);
+        if (d.isValid() && d.isOpen()) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("rollback"));
+        }
+    } catch (...) {
+    }
+}
+
+void ReadSnapshot::commit()
 {
     control(QStringLiteral("commit"));
     m_open = false;

@@ -89,3 +89,19 @@ public:
 private:
     bool m_open = false;
 };
+
+// A read transaction on the shop's connection that sees every table as it stood at one moment,
+// whatever other tills commit meanwhile; it takes no write lock. Only the connection's own
+// working tables (Dialect::scratchTable) may be written inside it; commit() keeps what was
+// written there, the destructor drops it. Its destructor never raises.
+class ReadSnapshot {
+public:
+    ReadSnapshot();
+    ~ReadSnapshot() noexcept;
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+    void commit();
+
+private:
+    bool m_open = false;
+};

@@ -1,12 +1,37 @@
 #include "CbFun.h"
 
 #include "DBFun.h"
+#include "Dialect.h"
 #include "DocTypes.h"
 #include "Sql.h"
 
 #include <QStringList>
 
 namespace CbFun {
+
+namespace {
+
+// The sums of the document lines per goods and stock column, as a select list over
+// "djm m cross join djd d" (the type of each column bound as :t_<column>).
+struct StockSums {
+    QStringList columns, sums;
+    QVariantMap types;
+};
+
+StockSums stockSums()
+{
+    StockSums s;
+    for (const DocTypes::StockColumn &c : DocTypes::StockColumns()) {
+        const QString type = QStringLiteral(":t_") + c.column;
+        s.types.insert(type, c.djtype);
+        s.columns << c.column;
+        s.sums
+            << QStringLiteral(" sum(case when m.djtype=%1 then coalesce(d.sl,0) else 0 end) as %2").arg(type, c.column);
+    }
+    return s;
+}
+
+} // namespace
 
 void RecountBala()
 {
@@ -32,18 +57,56 @@ void RecountBala()
 
 int ReorganiseStock()
 {
+    // What each stock row lacks is found in a snapshot without the write lock (tills go on
+    // saving): the sums of the documents less the row as it stood then. One short write
+    // transaction adds that to the rows. A sale saved meanwhile posts its own lines to the
+    // rows; adding to a row leaves them there, so the rows end as the sums of every document.
+    const StockSums s = stockSums();
+    QStringList lacks, fix, blank, differs, real;
+    for (const QString &c : s.columns) {
+        lacks << QStringLiteral("coalesce(s.%1,0)-coalesce(b.%1,0)").arg(c);
+        fix << QStringLiteral("%1=coalesce(bala.%1,0)+r.%1").arg(c);
+        blank << QStringLiteral("0");
+        differs << QStringLiteral("r.%1<>0").arg(c);
+        real << c + QStringLiteral(" real");
+    }
+    const QString columns = s.columns.join(QStringLiteral(", "));
+    Dialect::scratchTable(
+        QStringLiteral("rs_fix"),
+        QStringLiteral("spno text collate nocase primary key, %1").arg(real.join(QStringLiteral(", "))));
+    {
+        ReadSnapshot read;
+        const QString sums = QStringLiteral("select d.spno as spno,%1 from djm m cross join djd d on m.pid=d.pid"
+                                            " where coalesce(d.spno,'')<>'' group by d.spno")
+                                 .arg(s.sums.join(QLatin1Char(',')));
+        // Goods on documents, and stock rows of goods on none (their columns come to 0).
+        SqlQuery::run(QStringLiteral("insert into rs_fix(spno, %1) select s.spno, %2 from (%3) s"
+                                     " left join bala b on b.spno=s.spno")
+                          .arg(columns, lacks.join(QStringLiteral(", ")), sums),
+                      s.types);
+        SqlQuery::run(
+            QStringLiteral("insert into rs_fix(spno, %1) select b.spno, %2 from bala b"
+                           " where not exists (select 1 from rs_fix r where r.spno=b.spno)")
+                .arg(columns, QStringList(lacks)
+                                  .replaceInStrings(QStringLiteral("coalesce(s."), QStringLiteral("coalesce(null+b."))
+                                  .join(QStringLiteral(", "))));
+        read.commit();
+    }
     Transaction t;
-    const qint64 before = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
-    DBFun::EnsureBalaRows();
-    const qint64 after = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
-    RecountBala();
+    // Every goods used on a live document gets a stock row.
+    const int added =
+        SqlQuery::run(QStringLiteral("insert into bala(spno, qcsl, qcje, %1) select r.spno, 0, 0, %2 from rs_fix r"
+                                     " where not exists (select 1 from bala b where b.spno=r.spno)")
+                          .arg(columns, blank.join(QStringLiteral(", "))));
+    SqlQuery::run(QStringLiteral("update bala set %1 from rs_fix r where bala.spno=r.spno and (%2)")
+                      .arg(fix.join(QStringLiteral(", ")), differs.join(QStringLiteral(" or "))));
     // Receipts stored before purchase lines carried their unit cost get it now, so that
     // first-in-first-out costing prices their layers at what was paid.
     SqlQuery::run(QStringLiteral("update djd set inprice=price where inprice is null"
                                  " and pid in (select m.pid from djm m where m.djtype=:t)"),
                   {{QStringLiteral(":t"), DocTypes::Purchase}});
     t.commit();
-    return static_cast<int>(after - before);
+    return added;
 }
 
 } // namespace CbFun

@@ -29,10 +29,27 @@ bool isZeroQty(double q)
     return std::fabs(q) < 0.00001;
 }
 
-QString key(const QString &spno)
+// The month is computed in the connection's working tables, then written in one short step:
+// cb_goods the cost position of every goods (the columns of goods), cb_line the cost (and for
+// first in first out the quantity taken, outsl) of the month's lines.
+const QString kGoods = QStringLiteral("cb_goods");
+const QString kLines = QStringLiteral("cb_line");
+
+} // namespace
+
+void PrepareCostWork()
 {
-    return CodeKey(spno);
+    Dialect::scratchTable(kGoods, QStringLiteral("spno text collate nocase primary key, cbsl real, cbje real,"
+                                                 " qcsl real, qcje real"));
+    Dialect::scratchTable(kLines, QStringLiteral("pid integer not null, xh integer not null, cbje real, outsl real,"
+                                                 " primary key (pid, xh)"));
 }
+
+namespace {
+
+// A line's goods code as the database compares codes (case folded by its own rules): the
+// stored code of its goods, or the line's own code when no goods has it.
+const QString kLineGoods = QStringLiteral("coalesce((select g.spno from cb_goods g where g.spno=d.spno), d.spno)");
 
 // A fixed list of type codes for "in (...)"; the codes come from DocTypes, never from input.
 QString typeList(const QStringList &types)
@@ -84,12 +101,15 @@ private:
     int m_done = 0;
 };
 
-// goods.cbsl/cbje (and with `layer` also qcsl/qcje) from the opening balances of bala.
+// Every goods from nothing, then cbsl/cbje (and with `layer` also qcsl/qcje) from the opening
+// balances of bala.
 void loadOpening(bool layer)
 {
-    SqlQuery::run(QStringLiteral("update goods set cbsl=coalesce(s.sl,0), cbje=coalesce(s.je,0)%1"
+    SqlQuery::run(
+        QStringLiteral("insert into cb_goods(spno, cbsl, cbje, qcsl, qcje) select spno, 0, 0, 0, 0 from goods"));
+    SqlQuery::run(QStringLiteral("update cb_goods set cbsl=coalesce(s.sl,0), cbje=coalesce(s.je,0)%1"
                                  " from (select spno, sum(qcsl) as sl, sum(qcje) as je from bala group by spno) s"
-                                 " where goods.spno=s.spno")
+                                 " where cb_goods.spno=s.spno")
                       .arg(layer ? QStringLiteral(", qcsl=coalesce(s.sl,0), qcje=coalesce(s.je,0)") : QString()));
 }
 
@@ -97,8 +117,9 @@ void loadOpening(bool layer)
 // types with their quantity and amount, outbound types less their quantity and line cost.
 // The sums per type are added one type after another in type order, as a statement per
 // (type, goods) row would add them. With `layer` the opening layer (qcsl/qcje) moves too.
+// With `computed` a line's cost is the one this run computed for it (cb_line), where it did.
 void addMovements(const QStringList &inTypes, const QStringList &outTypes, const QString &when,
-                  const QVariantMap &params, bool layer)
+                  const QVariantMap &params, bool layer, bool computed = false)
 {
     QStringList all = inTypes + outTypes;
     std::sort(all.begin(), all.end());
@@ -119,12 +140,14 @@ void addMovements(const QStringList &inTypes, const QStringList &outTypes, const
     if (layer)
         set += QStringLiteral(", qcsl=qcsl%1, qcje=qcje%2").arg(qty.join(QString()), amt.join(QString()));
     SqlQuery::run(QStringLiteral("with t as (select d.spno as spno, m.djtype as djtype, coalesce(sum(d.sl),0) as sl,"
-                                 " coalesce(sum(d.je),0) as je, coalesce(sum(d.cbje),0) as cbje"
-                                 " from djm m cross join djd d on m.pid=d.pid where m.djtype in (%1) and %2"
+                                 " coalesce(sum(d.je),0) as je, coalesce(sum(%5),0) as cbje"
+                                 " from djm m cross join djd d on m.pid=d.pid%6 where m.djtype in (%1) and %2"
                                  " group by d.spno, m.djtype),"
                                  " s as (select spno, %3 from t group by spno)"
-                                 " update goods set %4 from s where goods.spno=s.spno")
-                      .arg(typeList(all), when, pivot.join(QStringLiteral(", ")), set),
+                                 " update cb_goods set %4 from s where cb_goods.spno=s.spno")
+                      .arg(typeList(all), when, pivot.join(QStringLiteral(", ")), set,
+                           computed ? QStringLiteral("coalesce(c.cbje, d.cbje)") : QStringLiteral("d.cbje"),
+                           computed ? QStringLiteral(" left join cb_line c on c.pid=d.pid and c.xh=d.xh") : QString()),
                   params);
 }
 
@@ -139,7 +162,8 @@ struct LineCost {
 
 void writeLineCosts(const std::vector<LineCost> &costs)
 {
-    SqlQuery upd(QStringLiteral("update djd set cbje=:cbje where pid=:pid and xh=:xh"));
+    SqlQuery upd(QStringLiteral("insert into cb_line(pid, xh, cbje) values(:pid, :xh, :cbje)"
+                                " on conflict(pid, xh) do update set cbje=excluded.cbje"));
     for (const LineCost &c : costs)
         upd.bind(QStringLiteral(":cbje"), c.cbje)
             .bind(QStringLiteral(":pid"), c.pid)
@@ -153,7 +177,6 @@ void CalcCostAverage(const QDate &sdt, const QDate &edt, const CostProgress &pro
 {
     const QVariantMap p = monthParams(sdt, edt);
     Steps steps(progress, 5);
-    SqlQuery::run(QStringLiteral("update goods set cbsl=0, cbje=0"));
     loadOpening(false);
     steps.step();
     addMovements({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::CostInbound}, kSaleTypes, kBeforeMonth, p,
@@ -165,7 +188,7 @@ void CalcCostAverage(const QDate &sdt, const QDate &edt, const CostProgress &pro
     // Every outbound line of the month at the month's unit cost of its goods, rounded.
     const QStringList outTypes = kSaleTypes + QStringList{DocTypes::CostOutbound};
     SqlQuery q(QStringLiteral("select d.pid, d.xh, d.sl, g.cbsl, g.cbje from djm m cross join djd d on d.pid=m.pid"
-                              " join goods g on d.spno=g.spno where m.djtype in (%1) and %2")
+                              " join cb_goods g on d.spno=g.spno where m.djtype in (%1) and %2")
                    .arg(typeList(outTypes), kInMonth));
     bindMonth(q, p);
     q.exec();
@@ -184,16 +207,16 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
 {
     const QVariantMap p = monthParams(sdt, edt);
     Steps steps(progress, 6);
-    // The layer columns are reset too: a goods without an opening row starts from nothing,
-    // not from what an earlier run left.
-    SqlQuery::run(QStringLiteral("update goods set cbsl=0, cbje=0, qcsl=0, qcje=0"));
+    // The layer columns start from nothing too: a goods without an opening row does not keep
+    // what an earlier run left.
     loadOpening(true);
     addMovements({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::CostInbound}, kSaleTypes, kBeforeMonth, p,
                  true);
     steps.step();
-    SqlQuery::run(
-        QStringLiteral("update djd set outsl=0, cbje=0 where pid in (select m.pid from djm m where %1)").arg(kInMonth),
-        p);
+    SqlQuery::run(QStringLiteral("insert into cb_line(pid, xh, cbje, outsl) select d.pid, d.xh, 0, 0 from djd d"
+                                 " where d.pid in (select m.pid from djm m where %1)")
+                      .arg(kInMonth),
+                  p);
     steps.step();
 
     // The opening layer of every goods, and the month's purchase lines per goods in entry order.
@@ -201,15 +224,14 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
         double qcsl = 0, qcje = 0;
         bool touched = false;
     };
+    // Goods are told apart by their stored code: lines find theirs in SQL (kLineGoods), so
+    // codes differing only in letter case meet as the database's comparison has them meet.
     QHash<QString, Layer> layers;
-    QHash<QString, QString> goodsCode; // folded code -> stored code
     {
-        SqlQuery g(QStringLiteral("select spno, qcsl, qcje, cbsl, cbje from goods"));
+        SqlQuery g(QStringLiteral("select spno, qcsl, qcje from cb_goods"));
         g.exec();
-        while (g.next()) {
-            layers.insert(key(g.toString(0)), {g.toDouble(1), g.toDouble(2), false});
-            goodsCode.insert(key(g.toString(0)), g.toString(0));
-        }
+        while (g.next())
+            layers.insert(g.toString(0), {g.toDouble(1), g.toDouble(2), false});
     }
     struct InLine {
         qint64 pid;
@@ -219,14 +241,13 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
     };
     QHash<QString, std::vector<InLine>> inLines;
     {
-        SqlQuery pl(
-            QStringLiteral("select d.spno, d.pid, d.xh, d.sl, d.inprice from djm m cross join djd d on m.pid=d.pid"
-                           " where m.djtype in (%1) and %2 order by d.pid, d.xh")
-                .arg(typeList(kPurchaseTypes), kInMonth));
+        SqlQuery pl(QStringLiteral("select %3, d.pid, d.xh, d.sl, d.inprice from djm m cross join djd d on m.pid=d.pid"
+                                   " where m.djtype in (%1) and %2 order by d.pid, d.xh")
+                        .arg(typeList(kPurchaseTypes), kInMonth, kLineGoods));
         bindMonth(pl, p);
         pl.exec();
         while (pl.next())
-            inLines[key(pl.toString(0))].push_back(
+            inLines[pl.toString(0)].push_back(
                 {pl.toInt(1), int(pl.toInt(2)), !pl.value(3).isNull(), pl.toDouble(3), 0.0, pl.toDouble(4)});
     }
 
@@ -241,14 +262,14 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
         const double total =
             double(qMax<qint64>(1, SqlQuery::scalar(QStringLiteral("select count(*)") + sales, p).toLongLong()));
         qint64 walked = 0;
-        SqlQuery sl(QStringLiteral("select d.pid, d.xh, d.spno, d.sl") + sales +
+        SqlQuery sl(QStringLiteral("select d.pid, d.xh, %1, d.sl").arg(kLineGoods) + sales +
                     QStringLiteral(" order by d.pid, d.xh"));
         bindMonth(sl, p);
         sl.exec();
         while (sl.next()) {
             if (++walked % 2000 == 0)
                 steps.within(double(walked) / total);
-            const QString k = key(sl.toString(2));
+            const QString k = sl.toString(2);
             double rest = sl.toDouble(3);
             auto lit = layers.find(k);
             Layer none;
@@ -288,7 +309,7 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
     steps.step();
     writeLineCosts(costs);
     {
-        SqlQuery upd(QStringLiteral("update djd set outsl=:outsl where pid=:pid and xh=:xh"));
+        SqlQuery upd(QStringLiteral("update cb_line set outsl=:outsl where pid=:pid and xh=:xh"));
         for (const auto &lines : std::as_const(inLines))
             for (const InLine &in : lines)
                 if (in.outsl != 0.0)
@@ -296,12 +317,12 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
                         .bind(QStringLiteral(":pid"), in.pid)
                         .bind(QStringLiteral(":xh"), in.xh)
                         .exec();
-        SqlQuery goods(QStringLiteral("update goods set qcsl=:sl, qcje=:je where spno=:spno"));
+        SqlQuery goods(QStringLiteral("update cb_goods set qcsl=:sl, qcje=:je where spno=:spno"));
         for (auto it = layers.cbegin(); it != layers.cend(); ++it)
             if (it->touched)
                 goods.bind(QStringLiteral(":sl"), it->qcsl)
                     .bind(QStringLiteral(":je"), it->qcje)
-                    .bind(QStringLiteral(":spno"), goodsCode.value(it.key()))
+                    .bind(QStringLiteral(":spno"), it.key())
                     .exec();
     }
     steps.step();
@@ -310,32 +331,32 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
     // of the position before the month; rounded.
     {
         QHash<QString, double> lastPrice;
-        SqlQuery lp(QStringLiteral("select d.spno, d.inprice, d.zkd from djm m cross join djd d on m.pid=d.pid"
+        SqlQuery lp(QStringLiteral("select %3, d.inprice, d.zkd from djm m cross join djd d on m.pid=d.pid"
                                    " where m.djtype in (%1) and d.sl>0.001 and %2"
                                    " order by m.djdate desc, m.pid desc, d.xh desc")
-                        .arg(typeList(kPurchaseTypes), kInMonth));
+                        .arg(typeList(kPurchaseTypes), kInMonth, kLineGoods));
         bindMonth(lp, p);
         lp.exec();
         while (lp.next()) {
-            const QString k = key(lp.toString(0));
+            const QString k = lp.toString(0);
             if (!lastPrice.contains(k))
                 lastPrice.insert(k, lp.toDouble(1) * (1 - lp.toDouble(2) / 100));
         }
         QHash<QString, double> positionUnit;
-        SqlQuery gp(QStringLiteral("select spno, cbsl, cbje from goods"));
+        SqlQuery gp(QStringLiteral("select spno, cbsl, cbje from cb_goods"));
         gp.exec();
         while (gp.next())
             if (!isZeroQty(gp.toDouble(1)))
-                positionUnit.insert(key(gp.toString(0)), MyFun::RoundMoney(2, gp.toDouble(2) / gp.toDouble(1)));
+                positionUnit.insert(gp.toString(0), MyFun::RoundMoney(2, gp.toDouble(2) / gp.toDouble(1)));
 
         std::vector<LineCost> returns;
-        SqlQuery rl(QStringLiteral("select d.pid, d.xh, d.spno, d.sl from djm m cross join djd d on m.pid=d.pid"
+        SqlQuery rl(QStringLiteral("select d.pid, d.xh, %3, d.sl from djm m cross join djd d on m.pid=d.pid"
                                    " where m.djtype in (%1) and %2 and d.sl<-0.001 order by d.pid, d.xh")
-                        .arg(typeList(kSaleTypes), kInMonth));
+                        .arg(typeList(kSaleTypes), kInMonth, kLineGoods));
         bindMonth(rl, p);
         rl.exec();
         while (rl.next()) {
-            const QString k = key(rl.toString(2));
+            const QString k = rl.toString(2);
             const double unit = lastPrice.contains(k) ? lastPrice.value(k) : positionUnit.value(k, 0.0);
             returns.push_back({rl.toInt(0), int(rl.toInt(1)), MyFun::RoundMoney(2, rl.toDouble(3) * unit)});
         }
@@ -345,7 +366,7 @@ void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progre
 
     // The position at the end of the month: purchases, then the other movements.
     addMovements(kPurchaseTypes, {}, kInMonth, p, false);
-    addMovements({DocTypes::CostInbound}, kSaleTypes, kInMonth, p, false);
+    addMovements({DocTypes::CostInbound}, kSaleTypes, kInMonth, p, false, true);
     steps.finish();
 }
 
@@ -353,14 +374,14 @@ void CalcCostBatch(const QDate &sdt, const QDate &edt, const CostProgress &progr
 {
     const QVariantMap p = monthParams(sdt, edt);
     Steps steps(progress, 3);
-    SqlQuery::run(QStringLiteral("update goods set cbsl=0, cbje=0"));
     loadOpening(false);
     steps.step();
     // Purchase receipt lines (not negative) carry their own amount as cost.
-    SqlQuery::run(QStringLiteral("update djd set cbje=je where coalesce(sl,0)>=0 and pid in"
-                                 " (select m.pid from djm m where m.djtype='%1' and %2)")
-                      .arg(DocTypes::Purchase, kInMonth),
-                  p);
+    SqlQuery::run(
+        QStringLiteral("insert into cb_line(pid, xh, cbje) select pid, xh, je from djd"
+                       " where coalesce(sl,0)>=0 and pid in (select m.pid from djm m where m.djtype='%1' and %2)")
+            .arg(DocTypes::Purchase, kInMonth),
+        p);
     steps.step();
     // Outbound lines, and negative inbound and stocktake lines, at the unit cost of the batch
     // their batch code names: an opening row ("000"), a purchase-side line ("101", "102") or
@@ -378,12 +399,12 @@ void CalcCostBatch(const QDate &sdt, const QDate &edt, const CostProgress &progr
                  DocTypes::PurchaseOther,
                  batchLine.arg(QStringLiteral("d2.je/d2.sl"), DocTypes::PurchaseOther, QStringLiteral(" and d2.sl>0")),
                  DocTypes::Stocktake, batchLine.arg(QStringLiteral("d2.inprice"), DocTypes::Stocktake, QString()));
-    SqlQuery::run(
-        QStringLiteral("update djd set cbje=sl*%1 where exists (select 1 from djm m where m.pid=djd.pid and %2"
-                       " and (m.djtype in (%3) or (m.djtype in (%4) and djd.sl<0)))")
-            .arg(unit, kInMonth, typeList(kSaleTypes + QStringList{DocTypes::CostOutbound}),
-                 typeList({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::Stocktake})),
-        p);
+    SqlQuery::run(QStringLiteral("insert into cb_line(pid, xh, cbje) select djd.pid, djd.xh, djd.sl*%1 from djd"
+                                 " where exists (select 1 from djm m where m.pid=djd.pid and %2"
+                                 " and (m.djtype in (%3) or (m.djtype in (%4) and djd.sl<0)))")
+                      .arg(unit, kInMonth, typeList(kSaleTypes + QStringList{DocTypes::CostOutbound}),
+                           typeList({DocTypes::Purchase, DocTypes::PurchaseOther, DocTypes::Stocktake})),
+                  p);
     steps.finish();
 }
 
@@ -415,26 +436,104 @@ QString CostMethodName()
     return QString();
 }
 
+namespace {
+
+// Everything a month's costs are computed from, as one text: the document lines up to the
+// month's end (those before the month and those inside it apart), the opening balances, the
+// months recorded and the method. Lines of documents stored after `lastPid` are left out: a
+// sale saved while the month was computed comes after the calculation, as it would had it
+// been saved a moment later (it is costed with its month when that month is calculated again).
+QString costInputs(const QVariantMap &month, qint64 lastPid)
+{
+    QVariantMap p = month;
+    p.insert(QStringLiteral(":last"), lastPid);
+    QStringList out;
+    SqlQuery lines(
+        QStringLiteral("select case when m.djdate<:sdt then 0 else 1 end as inmonth, count(*), sum(d.pid), sum(d.xh),"
+                       " sum(d.sl), sum(d.je), sum(d.inprice), sum(d.zkd), sum(length(d.spno)), sum(length(d.pccode)),"
+                       " sum(length(m.djtype))"
+                       " from djm m cross join djd d on m.pid=d.pid where m.djdate<=:edt and m.pid<=:last"
+                       " group by 1 order by 1"));
+    bindMonth(lines, p);
+    lines.exec();
+    while (lines.next())
+        for (int i = 0; i < 11; ++i)
+            out << lines.value(i).toString();
+    out << QStringLiteral("|");
+    SqlQuery other(QStringLiteral(
+        "select (select count(*) from djm m where m.pid<=:last), (select count(*) from djm2 m where m.pid<=:last),"
+        " (select count(*) from bala), (select sum(qcsl) from bala), (select sum(qcje) from bala),"
+        " (select sum(length(pccode)) from bala), (select count(*) from kjq), (select max(pid) from kjq),"
+        " (select pvalue from params where pcode='CBTYPE')"));
+    other.bind(QStringLiteral(":last"), lastPid).exec();
+    if (other.next())
+        for (int i = 0; i < 9; ++i)
+            out << other.value(i).toString();
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void WriteComputedCosts(const QString &method)
+{
+    if (method != QLatin1String("0") && method != QLatin1String("1") && method != QLatin1String("2"))
+        return;
+    const bool fifo = method == QLatin1String("1");
+    SqlQuery::run(QStringLiteral("update djd set cbje=c.cbje%1 from cb_line c where djd.pid=c.pid and djd.xh=c.xh")
+                      .arg(fifo ? QStringLiteral(", outsl=c.outsl") : QString()));
+    SqlQuery::run(QStringLiteral("update goods set cbsl=c.cbsl, cbje=c.cbje%1 from cb_goods c where goods.spno=c.spno")
+                      .arg(fifo ? QStringLiteral(", qcsl=c.qcsl, qcje=c.qcje") : QString()));
+}
+
+namespace {
+
+// How often a month is computed again because its documents changed meanwhile.
+constexpr int kCostAttempts = 3;
+
+} // namespace
+
 CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostProgress &progress)
 {
+    // The month is computed from a snapshot, without the write lock, into the connection's
+    // working tables; then one short write transaction checks that nothing it was computed
+    // from changed meanwhile and writes the results with the month's record. Tills go on
+    // saving while a busy month is computed; the month's costs appear whole or not at all.
     try {
-        const QString method = DBFun::GetParam(QStringLiteral("CBTYPE"));
-        Transaction t;
-        if (method == QLatin1String("0"))
-            CalcCostAverage(sdt, edt, progress);
-        else if (method == QLatin1String("1"))
-            CalcCostFifo(sdt, edt, progress);
-        else if (method == QLatin1String("2"))
-            CalcCostBatch(sdt, edt, progress);
-        SqlQuery::run(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag)"
-                                     " values(:y, :m, :s, :e, :f)"),
-                      {{QStringLiteral(":y"), sdt.year()},
-                       {QStringLiteral(":m"), sdt.month()},
-                       {QStringLiteral(":s"), MyFun::DayStartText(sdt)},
-                       {QStringLiteral(":e"), MyFun::DayEndText(edt)},
-                       {QStringLiteral(":f"), QStringLiteral("已计算")}});
-        t.commit();
-        return {true, QString()};
+        const QVariantMap month = monthParams(sdt, edt);
+        for (int attempt = 0; attempt < kCostAttempts; ++attempt) {
+            PrepareCostWork();
+            ReadSnapshot read;
+            const qint64 lastPid =
+                SqlQuery::scalar(
+                    QStringLiteral("select %1")
+                        .arg(Dialect::greatest({QStringLiteral("(select coalesce(max(pid),0) from djm)"),
+                                                QStringLiteral("(select coalesce(max(pid),0) from djm2)")})))
+                    .toLongLong();
+            const QString inputs = costInputs(month, lastPid);
+            const QString method = DBFun::GetParam(QStringLiteral("CBTYPE"));
+            if (method == QLatin1String("0"))
+                CalcCostAverage(sdt, edt, progress);
+            else if (method == QLatin1String("1"))
+                CalcCostFifo(sdt, edt, progress);
+            else if (method == QLatin1String("2"))
+                CalcCostBatch(sdt, edt, progress);
+            read.commit();
+
+            Transaction t;
+            if (costInputs(month, lastPid) != inputs)
+                continue; // a document of the month or before changed: computed again
+            WriteComputedCosts(method);
+            SqlQuery::run(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag)"
+                                         " values(:y, :m, :s, :e, :f)"),
+                          {{QStringLiteral(":y"), sdt.year()},
+                           {QStringLiteral(":m"), sdt.month()},
+                           {QStringLiteral(":s"), MyFun::DayStartText(sdt)},
+                           {QStringLiteral(":e"), MyFun::DayEndText(edt)},
+                           {QStringLiteral(":f"), QStringLiteral("已计算")}});
+            t.commit();
+            return {true, QString()};
+        }
+        return {false, QStringLiteral("计算成本失败(计算期间本月或以前的单据被修改，请重新计算)")};
     } catch (const DbError &e) {
         return {false, QStringLiteral("计算成本失败(") + e.message() + QLatin1Char(')')};
     }

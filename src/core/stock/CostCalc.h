@@ -22,10 +22,19 @@ struct CostPeriod {
 // Told how far a calculation has come (done of total); may be empty.
 using CostProgress = std::function<void(int done, int total)>;
 
-// The three methods. They run inside the caller's transaction and raise DbError.
+// The working tables of a calculation on the shop's connection, made when missing and emptied;
+// on a server outside any transaction or inside a write transaction.
+void PrepareCostWork();
+// The three methods: they compute the month into the connection's working tables (cb_goods,
+// cb_line) inside the caller's read snapshot, for RunCostCalculation to write; they raise DbError.
 void CalcCostAverage(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
 void CalcCostFifo(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
 void CalcCostBatch(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
+
+// Writes what the method `method` (CBTYPE) computed: the month's line costs (djd.cbje, and the
+// quantity taken from purchase lines, outsl, first in first out) and the goods' cost positions.
+// Inside the caller's write transaction.
+void WriteComputedCosts(const QString &method);
 
 // The month that follows the last recorded one; without a record, the month of the earliest
 // document (today's month when there is none).
@@ -40,8 +49,13 @@ struct CostRunResult {
     QString message; // "计算成本失败(" + reason + ")" when not ok
 };
 
-// Calculates the month with the method in force and records it in kjq ("已计算"), all in one
-// transaction: on any failure nothing is changed and nothing recorded.
+// Calculates the month with the method in force and records it in kjq ("已计算"). The month is
+// computed from a snapshot without the write lock (tills go on saving), then written with its
+// record in one short write transaction, after checking that no document of the month or
+// before, no opening balance and no record changed meanwhile (else it is computed again, up to
+// three times). A sale saved while the month was computed comes after the calculation and is
+// not costed, as one saved a moment later. On any failure nothing is changed and nothing
+// recorded.
 CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
 
 // The question the screen asks before a run: "要计算" + first day + "至" + last day + "的成本吗？"
