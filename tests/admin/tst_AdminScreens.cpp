@@ -168,7 +168,7 @@ void TestAdminScreens::rightsScreen()
     QCOMPARE(r.cboName->itemText(0), QStringLiteral("[002]王"));
     QCOMPARE(r.pages->tabText(0), QStringLiteral("菜单权限"));
     QCOMPARE(r.list->item(0)->text(), QStringLiteral("日常业务->进货单"));
-    QCOMPARE(r.list2->count(), 12);
+    QCOMPARE(r.list2->count(), 13); // the till's functions, 开钱箱 among them
     // Four columns: the first four items stand on one line.
     QCOMPARE(r.list->visualItemRect(r.list->item(3)).top(), r.list->visualItemRect(r.list->item(0)).top());
     // The fifth starts the next line, 20 pixels lower.
@@ -196,7 +196,7 @@ void TestAdminScreens::rightsScreen()
     r.btnSelect->click();
     r.btnSave->click();
     QCOMPARE(TestDb::value("select count(*) from rolelist where operno='003'").toInt(), r.list->count());
-    QCOMPARE(TestDb::value("select count(*) from rolelist2 where operno='003'").toInt(), 12);
+    QCOMPARE(TestDb::value("select count(*) from rolelist2 where operno='003'").toInt(), 13);
     QCOMPARE(TestDb::value("select count(*) from rolelist where operno='002'").toInt(), 1);
 }
 

@@ -384,14 +384,16 @@ void TestMainWindow::reorganisationRebuildsBalances()
     QCOMPARE(msgs.texts(), (QStringList{"确认要进行库存整理吗？", "确认要进行库存整理吗？", "整理成功"}));
     QCOMPARE(msgs.shown.last().caption, QStringLiteral("提示"));
 
-    // A failure rolls back and says why.
+    // A failure rolls back and says why (the balances are off, so the reorganisation must write).
+    TestDb::exec(QStringLiteral("update bala set grsl = grsl + 5 where spno = 'A1'"));
+    const QString off = TestDb::rows(stock);
     TestDb::failWhen(QStringLiteral("no_bala"), QStringLiteral("before update on bala"), QStringLiteral("bala locked"));
     msgs.clear();
     msgs.answers = {true};
     w.NavItemClick(entry);
     QCOMPARE(msgs.lastText(), QStringLiteral("整理失败(bala locked)"));
     QCOMPARE(msgs.shown.last().caption, QStringLiteral("错误"));
-    QCOMPARE(TestDb::rows(stock), QStringLiteral("A1:8,B2:4"));
+    QCOMPARE(TestDb::rows(stock), off);
 }
 
 void TestMainWindow::navigationPanelCollapsesAndRestores()

@@ -372,8 +372,9 @@ void TestTillScreens::retriedSaleShowsTheStoredOne()
     scan(w, QStringLiteral("G2"));
     QVERIFY(OnNextModal<TfrmCheck>([&] { key(w.edtInput, Qt::Key_Plus, QStringLiteral("+")); },
                                    [](TfrmCheck *d) { key(d->edtCash, Qt::Key_Return, QStringLiteral("\r")); }));
-    QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("该单据已保存(单号000001)，请核对后重新开单"),
-                                        QStringLiteral("小票打印失败(找不到打印机“无此打印机”)，单据已保存")}));
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("该单据已保存(单号000001)，请核对后重新开单")});
+    // The stored sale is printed: a failing printer is told in the band, not by a box.
+    QTRY_COMPARE(w.pnlTitle->text(), QStringLiteral("小票打印失败(找不到打印机“无此打印机”)，单据已保存"));
     QCOMPARE(TestDb::dump({"djm", "djd", "djsk", "bala"}), stored);
     QCOMPARE(lineCodes(w), QStringList{"G1x1"});
     QCOMPARE(w.grid->table()->rows(), 1);

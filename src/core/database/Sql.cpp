@@ -189,12 +189,10 @@ Transaction::Transaction()
     m_open = true;
 }
 
-Transaction::~Transaction() noexcept
+// Never raises: a guard runs while an error unwinds, and the connection may be gone (closed by a
+// restore, or lost); then there is nothing left to roll back.
+static void rollbackQuietly() noexcept
 {
-    if (!m_open)
-        return;
-    // Never raises: the guard runs while an error unwinds, and the connection may be gone
-    // (closed by a restore, or lost); then there is nothing left to roll back.
     try {
         QSqlDatabase d = QSqlDatabase::database(TdmMain::connectionName, false);
         if (d.isValid() && d.isOpen()) {
@@ -203,6 +201,12 @@ Transaction::~Transaction() noexcept
         }
     } catch (...) {
     }
+}
+
+Transaction::~Transaction() noexcept
+{
+    if (m_open)
+        rollbackQuietly();
 }
 
 void Transaction::commit()
@@ -219,16 +223,8 @@ ReadSnapshot::ReadSnapshot()
 
 ReadSnapshot::~ReadSnapshot() noexcept
 {
-    if (!m_open)
-        return;
-    try {
-        QSqlDatabase d = QSqlDatabase::database(TdmMain::connectionName, false);
-        if (d.isValid() && d.isOpen()) {
-            QSqlQuery q(d);
-            q.exec(QStringLiteral("rollback"));
-        }
-    } catch (...) {
-    }
+    if (m_open)
+        rollbackQuietly();
 }
 
 void ReadSnapshot::commit()

@@ -27,6 +27,26 @@ void RowEditor::setButtons(QAbstractButton *append, QAbstractButton *modify, QAb
     showState();
 }
 
+void RowEditor::wireGridButtons(QAbstractButton *append, QAbstractButton *modify, QAbstractButton *save,
+                                QAbstractButton *cancel)
+{
+    setButtons(append, modify, save, cancel);
+    connect(append, &QAbstractButton::clicked, this, [this] {
+        Append();
+        if (m_grid) {
+            m_grid->setCurrentIndex(m_grid->model()->index(m_grid->currentRow(), 0));
+            m_grid->setFocus();
+        }
+    });
+    connect(modify, &QAbstractButton::clicked, this, [this] {
+        Edit();
+        if (m_grid)
+            m_grid->setFocus();
+    });
+    connect(save, &QAbstractButton::clicked, this, [this] { Post(); });
+    connect(cancel, &QAbstractButton::clicked, this, [this] { Cancel(); });
+}
+
 void RowEditor::showState()
 {
     if (!m_edit.editing())

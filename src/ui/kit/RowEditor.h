@@ -35,6 +35,10 @@ public:
     RowEditor(RecordTable *table, DataGrid *grid, const QString &key, QWidget *form);
 
     void setButtons(QAbstractButton *append, QAbstractButton *modify, QAbstractButton *save, QAbstractButton *cancel);
+    // For a list edited in its own cells: the buttons as setButtons, and their clicks wired (添加 a
+    // row with the first cell current, 修改, 保存, 取消), the grid keeping the keyboard.
+    void wireGridButtons(QAbstractButton *append, QAbstractButton *modify, QAbstractButton *save,
+                         QAbstractButton *cancel);
     // Stores row `row` (its checks first); `originalKey` is the stored code, empty for a new row.
     std::function<CheckResult(int row, const QString &originalKey)> store;
     // Reads the rows again from the database.

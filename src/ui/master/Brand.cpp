@@ -35,7 +35,7 @@ TfrmBrand::TfrmBrand(QWidget *parent) : TfrmModalBase(parent)
     v->addWidget(grid, 1);
 
     rows = new RowEditor(qry, grid, QStringLiteral("brandno"), this);
-    rows->setButtons(btnAppend, btnMdy, btnSave, btnCancel);
+    rows->wireGridButtons(btnAppend, btnMdy, btnSave, btnCancel);
     rows->reload = [this] {
         QSqlQuery q = BrandData::List();
         qry->load(q);
@@ -53,18 +53,7 @@ TfrmBrand::TfrmBrand(QWidget *parent) : TfrmModalBase(parent)
         return rows->Edit();
     });
 
-    connect(btnAppend, &QPushButton::clicked, this, [this] {
-        rows->Append();
-        grid->setCurrentIndex(grid->model()->index(grid->currentRow(), 0));
-        grid->setFocus();
-    });
-    connect(btnMdy, &QPushButton::clicked, this, [this] {
-        rows->Edit();
-        grid->setFocus();
-    });
     connect(btnDel, &QPushButton::clicked, this, &TfrmBrand::btnDelClick);
-    connect(btnSave, &QPushButton::clicked, this, [this] { rows->Post(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { rows->Cancel(); });
     connect(btnExit, &QPushButton::clicked, this, &TfrmBrand::close);
 
     rows->Refresh(QString());

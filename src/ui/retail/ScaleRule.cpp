@@ -64,7 +64,7 @@ TfrmScaleRule::TfrmScaleRule(QWidget *parent) : TfrmModalBase(parent)
     v->addWidget(hint);
 
     rows = new RowEditor(qry, grid, QStringLiteral("ruleid"), this);
-    rows->setButtons(btnAppend, btnMdy, btnSave, btnCancel);
+    rows->wireGridButtons(btnAppend, btnMdy, btnSave, btnCancel);
     rows->reload = [this] { reload(); };
     rows->initRow = [this](int row) { // the common 13-digit layout, to be changed
         const ScaleRule d;
@@ -99,18 +99,7 @@ TfrmScaleRule::TfrmScaleRule(QWidget *parent) : TfrmModalBase(parent)
         return rows->Edit();
     });
 
-    connect(btnAppend, &QPushButton::clicked, this, [this] {
-        rows->Append();
-        grid->setCurrentIndex(grid->model()->index(grid->currentRow(), 0));
-        grid->setFocus();
-    });
-    connect(btnMdy, &QPushButton::clicked, this, [this] {
-        rows->Edit();
-        grid->setFocus();
-    });
     connect(btnDel, &QPushButton::clicked, this, &TfrmScaleRule::btnDelClick);
-    connect(btnSave, &QPushButton::clicked, this, [this] { rows->Post(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { rows->Cancel(); });
     connect(btnExit, &QPushButton::clicked, this, &TfrmScaleRule::close);
 
     rows->Refresh(QString());
