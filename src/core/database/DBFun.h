@@ -6,6 +6,7 @@
 
 #include "MyFun.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariantMap>
 
@@ -66,6 +67,12 @@ enum class PostDirection { Subtract = 1, Add = 2 };
 // gets one first. Runs inside the caller's transaction (raises when none is open); raises on
 // error or when the type has no stock column.
 void PostDocument(qint64 pid, PostDirection direction);
+// The month rows (balm) of the months from..to (to invalid: only from's month) made again from
+// the lines; without `from`, every month. Caller's transaction (raises when none is open).
+void RebuildMonthSummary(const QDate &from = QDate(), const QDate &to = QDate());
+// The statement that fills an empty balm from every line, for a connection of either engine
+// (also an older shop's upgrade, before the connection is the shop's).
+QString MonthSummaryFill(bool postgres);
 // A stored document's version as an editor read it: its header and lines as text; empty when
 // there is no such live document. Every change of a stored document compares it, under the
 // lock of LockDocument, with the version its editor read.

@@ -37,6 +37,7 @@ int ReorganiseStock()
     DBFun::EnsureBalaRows();
     const qint64 after = SqlQuery::scalar(QStringLiteral("select count(*) from bala")).toLongLong();
     RecountBala();
+    DBFun::RebuildMonthSummary();
     // Receipts stored before purchase lines carried their unit cost get it now, so that
     // first-in-first-out costing prices their layers at what was paid.
     SqlQuery::run(QStringLiteral("update djd set inprice=price where inprice is null"

@@ -426,6 +426,8 @@ CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostP
             CalcCostFifo(sdt, edt, progress);
         else if (method == QLatin1String("2"))
             CalcCostBatch(sdt, edt, progress);
+        // The months' line costs changed: their month rows follow in the same transaction.
+        DBFun::RebuildMonthSummary(sdt, edt);
         SqlQuery::run(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag)"
                                      " values(:y, :m, :s, :e, :f)"),
                       {{QStringLiteral(":y"), sdt.year()},
