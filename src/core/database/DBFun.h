@@ -95,8 +95,8 @@ bool ReverseDocument(qint64 sourcePid, QString *error = nullptr, qint64 *newPid 
 double GetStock(const QString &spno);
 // column: a numeric column of goods (inprice, xsprice, lsprice, vipprice, score, cbsl, cbje, qcsl, qcje).
 double GetGoodsValue(const QString &spno, const QString &column);
-// Every goods on a live document line gets a stock row. Caller's transaction (raises when
-// none is open).
+// Every goods on a live document line gets a stock row, found from the month rows (balm).
+// Caller's transaction (raises when none is open).
 void EnsureBalaRows();
 // The held sale `pid` goes, lines and header, inside the caller's transaction: true when its
 // header was there; *lines gets how many lines went.

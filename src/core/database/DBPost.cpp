@@ -40,10 +40,11 @@ static void addStockRows(const QString &codes, const QVariantMap &params = {})
 // as the rows of balm.
 static QString monthSums(const QString &where, const QString &sign, bool postgres)
 {
-    const QString month = Dialect::monthOf(QStringLiteral("m.djdate"), postgres);
+    // A document without a date counts in stock under the empty month, which no range reaches.
+    const QString month = QStringLiteral("coalesce(%1,'')").arg(Dialect::monthOf(QStringLiteral("m.djdate"), postgres));
     return QStringLiteral("select d.spno, %1, m.djtype, %2count(*), %2coalesce(sum(d.sl),0), %2coalesce(sum(d.je),0),"
                           " %2coalesce(sum(d.cbje),0) from djm m cross join djd d on m.pid=d.pid"
-                          " where d.spno is not null and m.djdate is not null and m.djtype is not null and (%3)"
+                          " where d.spno is not null and m.djtype is not null and (%3)"
                           " group by d.spno, %1, m.djtype")
         .arg(month, sign, where);
 }
@@ -251,7 +252,7 @@ double GetGoodsValue(const QString &spno, const QString &column)
 void EnsureBalaRows()
 {
     RequireTransaction(QStringLiteral("EnsureBalaRows"));
-    addStockRows(QStringLiteral("select distinct d.spno from djm m cross join djd d on m.pid=d.pid"));
+    addStockRows(QStringLiteral("select distinct spno from balm"));
 }
 
 bool DeleteHeldDocument(qint64 pid, int *lines)

@@ -59,10 +59,10 @@ QString movements(const QDate &from, const QDate &to, QVariantMap &params, const
                                      " from balm b where b.ym<=") +
                       m + QLatin1Char('2');
         params.insert(m + QLatin1Char('2'), last.toString(QStringLiteral("yyyy-MM")));
-        if (first.isValid()) {
-            sql += QStringLiteral(" and b.ym>=") + m + QLatin1Char('1');
-            params.insert(m + QLatin1Char('1'), first.toString(QStringLiteral("yyyy-MM")));
-        }
+        // Since the first: every dated month (an undated document's month is empty).
+        sql += QStringLiteral(" and b.ym>=") + m + QLatin1Char('1');
+        params.insert(m + QLatin1Char('1'),
+                      first.isValid() ? first.toString(QStringLiteral("yyyy-MM")) : QStringLiteral("0000-00"));
         parts << sql;
         if (from.isValid() && from < first)
             lines(from, first.addDays(-1));
