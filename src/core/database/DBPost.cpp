@@ -66,8 +66,12 @@ static void postMonthSummary(const QVariantMap &byPid, PostDirection direction)
 
 QString MonthSummaryFill(bool postgres)
 {
-    return QStringLiteral("insert into balm(spno, ym, djtype, cnt, sl, je, cbje) ") +
-           monthSums(QStringLiteral("1=1"), QString(), postgres);
+    // Run before the connection is the shop's, where nothing adapts it to a server.
+    QString sql = QStringLiteral("insert into balm(spno, ym, djtype, cnt, sl, je, cbje) ") +
+                  monthSums(QStringLiteral("1=1"), QString(), postgres);
+    if (postgres)
+        sql.replace(QLatin1String(" cross join "), QLatin1String(" join "));
+    return sql;
 }
 
 void RebuildMonthSummary(const QDate &from, const QDate &to)

@@ -365,7 +365,6 @@ create table balm (
   cbje   real default 0,
   primary key (spno, ym, djtype)
 );
-create index ix_balm_ym on balm(ym);
 create table kjq (
   pid    integer primary key autoincrement,
   xyear  integer,

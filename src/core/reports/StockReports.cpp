@@ -151,10 +151,13 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
         QVariantMap p;
         const QString lines = run == 0 ? RS::movements(QDate(), f.sdt.addDays(-1), p, QStringLiteral("o"))
                                        : RS::movements(f.sdt, f.edt, p, QStringLiteral("r"));
-        const QString sql = QStringLiteral("select s.spno, s.djtype, sum(s.sl), sum(s.cbje), sum(s.je)"
-                                           " from (%1) s left join goods g on s.spno=g.spno"
-                                           " where 1=1%2 group by s.spno, s.djtype order by s.spno, s.djtype")
-                                .arg(lines, goodsFilter(f, p));
+        // The goods are joined only to filter by them.
+        const QString filter = goodsFilter(f, p);
+        const QString sql = QStringLiteral("select s.spno, s.djtype, sum(s.sl), sum(s.cbje), sum(s.je) from (%1) s%2"
+                                           " where 1=1%3 group by s.spno, s.djtype order by s.spno, s.djtype")
+                                .arg(lines,
+                                     filter.isEmpty() ? QString() : QStringLiteral(" left join goods g on s.spno=g.spno"),
+                                     filter);
         QSqlQuery q = OpenList(sql, p);
         while (q.next()) {
             const QString type = q.value(1).toString();
