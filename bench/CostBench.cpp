@@ -145,6 +145,9 @@ void checkAgainstLines(const ReportFilter &f)
     same("margin sl", total(gm, "sl"), sl);
     same("margin xsje", total(gm, "xsje"), je);
     same("margin cbje", total(gm, "cbje"), cb);
+    const Report rs = RetailReports::GoodsSummary(f);
+    same("retail sl", total(rs, "sl"), byType.value(QStringLiteral("203"))[0]);
+    same("retail je", total(rs, "je"), byType.value(QStringLiteral("203"))[1]);
     const auto rows = [](const QString &sql) {
         QSqlQuery r(TdmMain::db());
         r.exec(sql);

@@ -1,12 +1,13 @@
 // The month rows against the lines: after random saves, changes, voids, reversals and cost runs
 // the rows equal the lines' sums, and the stock movement and gross margin over any range (whole
-// months, cut months, one day) equal a recomputation from the lines.
+// months, cut months, one day) and the retail goods summary equal a recomputation from the lines.
 #include "CbFun.h"
 #include "CostCalc.h"
 #include "CostFixture.h"
 #include "DBFun.h"
 #include "Dialect.h"
 #include "Report.h"
+#include "RetailReports.h"
 #include "Sql.h"
 #include "StockReports.h"
 
@@ -196,6 +197,19 @@ void compareReports(const QDate &s, const QDate &e)
                  qPrintable(what + it.key()));
     }
     QCOMPARE(gm.rows.size(), sold);
+    // The retail goods summary: the retail lines' quantity and amount per goods.
+    const Report rs = RetailReports::GoodsSummary(f);
+    int retail = 0;
+    for (int i = 0; i < rs.rows.size(); ++i) {
+        const QString spno = rs.value(i, "spno").toString();
+        const Sums s203 = in.value(spno).value("203");
+        QVERIFY2(in.value(spno).contains("203"), qPrintable(what + spno));
+        QVERIFY2(near(rs.number(i, "sl"), s203.sl) && near(rs.number(i, "je"), s203.je), qPrintable(what + spno));
+        ++retail;
+    }
+    for (auto it = in.begin(); it != in.end(); ++it)
+        retail -= it->contains("203") ? 1 : 0;
+    QCOMPARE(retail, 0);
 }
 
 } // namespace
