@@ -4,6 +4,7 @@
 #include "CostCalc.h"
 #include "DBFun.h"
 #include "MainDM.h"
+#include "MyFun.h"
 #include "Report.h"
 #include "RetailReports.h"
 #include "Sql.h"
@@ -11,7 +12,9 @@
 #include "Timer.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlQuery>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -105,6 +108,72 @@ int plainRows(const QString &sql)
     return n;
 }
 
+// The stock movement and gross margin (whole months from the month rows) against the same sums
+// straight from the lines, and the month rows against the lines' sums; a difference is printed.
+void checkAgainstLines(const ReportFilter &f)
+{
+    QSqlQuery q(TdmMain::db());
+    q.prepare(QStringLiteral("select m.djtype, sum(d.sl), sum(d.je), sum(coalesce(d.cbje,0)) from djm m join djd d"
+                             " on m.pid=d.pid where m.djdate>=:s and m.djdate<=:e group by m.djtype"));
+    q.bindValue(QStringLiteral(":s"), MyFun::DayStartText(f.sdt));
+    q.bindValue(QStringLiteral(":e"), MyFun::DayEndText(f.edt));
+    q.exec();
+    QHash<QString, std::array<double, 3>> byType;
+    while (q.next())
+        byType.insert(q.value(0).toString(), {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
+    auto total = [](const Report &r, const char *field) {
+        double t = 0;
+        for (int i = 0; i < r.rows.size(); ++i)
+            t += r.number(i, QString::fromLatin1(field));
+        return t;
+    };
+    int figures = 0, wrong = 0;
+    auto same = [&](const char *what, double ours, double lines) {
+        ++figures;
+        if (qAbs(ours - lines) > 1e-6 + 1e-9 * qAbs(lines)) {
+            ++wrong;
+            std::printf("  MISMATCH %s: %.6f vs %.6f from the lines\n", what, ours, lines);
+        }
+    };
+    const Report mv = StockReports::StockMovement(f);
+    struct Col {
+        const char *sl, *je, *type;
+        int amount; // 1: the amount, 2: the cost
+    };
+    for (const Col &c : {Col{"grsl", "grje", "101", 1}, Col{"fgsl", "fgje", "102", 1}, Col{"pdsl", "pdje", "302", 1},
+                         Col{"xssl", "xsje", "201", 2}, Col{"fxsl", "fxje", "202", 2}, Col{"lssl", "lsje", "203", 2}}) {
+        const auto s = byType.value(QString::fromLatin1(c.type));
+        same(c.sl, total(mv, c.sl), s[0]);
+        same(c.je, total(mv, c.je), s[c.amount]);
+    }
+    const Report gm = StockReports::GrossMargin(f);
+    double sl = 0, je = 0, cb = 0;
+    for (const char *t : {"201", "202", "203"}) {
+        const auto s = byType.value(QString::fromLatin1(t));
+        sl += s[0], je += s[1], cb += s[2];
+    }
+    same("margin sl", total(gm, "sl"), sl);
+    same("margin xsje", total(gm, "xsje"), je);
+    same("margin cbje", total(gm, "cbje"), cb);
+    const Report rs = RetailReports::GoodsSummary(f);
+    same("retail sl", total(rs, "sl"), byType.value(QStringLiteral("203"))[0]);
+    same("retail je", total(rs, "je"), byType.value(QStringLiteral("203"))[1]);
+    const auto rows = [](const QString &sql) {
+        QSqlQuery r(TdmMain::db());
+        r.exec(sql);
+        r.next();
+        return std::array<double, 4>{r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble(),
+                                     r.value(3).toDouble()};
+    };
+    const auto ours = rows(QStringLiteral("select sum(cnt), sum(sl), sum(je), sum(cbje) from balm"));
+    const auto lines = rows(QStringLiteral("select count(*), sum(d.sl), sum(d.je), sum(coalesce(d.cbje,0)) from djm m"
+                                           " join djd d on m.pid=d.pid where m.djdate is not null and d.spno is not null"));
+    for (int i = 0; i < 4; ++i)
+        same("month rows", ours[i], lines[i]);
+    std::printf("  differential check %s..%s: %d figures, %d differ\n", qPrintable(f.sdt.toString(Qt::ISODate)),
+                qPrintable(f.edt.toString(Qt::ISODate)), figures, wrong);
+}
+
 } // namespace
 
 void RunCostBenches(int reps)
@@ -186,6 +255,21 @@ void RunCostBenches(int reps)
                      reps)});
     if (n != m)
         std::printf("  MISMATCH: %d vs %d rows\n", n, m);
+    checkAgainstLines(year);
+    ReportFilter cut;
+    cut.sdt = QDate(2026, 1, 15);
+    cut.edt = QDate(2026, 11, 20);
+    PrintResult({QStringLiteral("Stock movement with cost, 2026-01-15..2026-11-20 (two months cut)"),
+                 MedianMs([&] { n = int(StockReports::StockMovement(cut).rows.size()); }, reps),
+                 MedianMs(
+                     [&] {
+                         m = plainRows(QStringLiteral(
+                             "select d.spno, m.djtype, sum(d.sl), sum(d.cbje), sum(d.je) from djd d left join djm m"
+                             " on d.pid=m.pid left join goods g on d.spno=g.spno where m.djdate>='2026-01-15 00:00:00'"
+                             " and m.djdate<='2026-11-20 23:59:59' group by d.spno, m.djtype"));
+                     },
+                     reps)});
+    checkAgainstLines(cut);
     PrintResult({QStringLiteral("Retail goods summary, one year"),
                  MedianMs([&] { n = int(RetailReports::GoodsSummary(year).rows.size()); }, reps),
                  MedianMs(

@@ -153,6 +153,7 @@ void RunDataBenches(int goods, int reps)
     for (int i = 0; i < 50; ++i)
         lines.append({goodsCode(i + 77, goods), double(1 + i % 9), 2.5 + i});
     QString why;
+    qint64 plainFrom = 0;
     PrintResult({QStringLiteral("Save a 50-line purchase receipt"),
                  MedianMs(
                      [&] {
@@ -161,7 +162,25 @@ void RunDataBenches(int goods, int reps)
                              std::printf("  FAILED: %s\n", qPrintable(why));
                      },
                      reps),
-                 MedianMs([&] { plainSaveReceipt(lines); }, reps)});
+                 MedianMs(
+                     [&] {
+                         if (!plainFrom)
+                             plainFrom = SqlQuery::scalar(QStringLiteral("select max(pid) from djm")).toLongLong() + 1;
+                         plainSaveReceipt(lines);
+                     },
+                     reps)});
+    // The plain receipts bypassed the month rows: they go again, with what they added to
+    // stock, so that the later checks compare a shop that posting kept.
+    {
+        Transaction t;
+        const QVariantMap from{{QStringLiteral(":p"), plainFrom}};
+        SqlQuery::run(QStringLiteral("update bala set grsl=grsl-(select sum(d.sl) from djd d where d.pid>=:p"
+                                     " and d.spno=bala.spno) where spno in (select d.spno from djd d where d.pid>=:p)"),
+                      from);
+        SqlQuery::run(QStringLiteral("delete from djd where pid>=:p"), from);
+        SqlQuery::run(QStringLiteral("delete from djm where pid>=:p"), from);
+        t.commit();
+    }
 
     DocQuery::Filter f;
     f.djtype = QStringLiteral("101");

@@ -275,9 +275,22 @@ int main(int argc, char **argv)
                 afterOurs = balaChecksum();
             },
             slow);
-        PrintResult({QStringLiteral("EnsureBalaRows + RecountBala (all lines)"), oursMs, plainMs});
+        PrintResult({QStringLiteral("EnsureBalaRows + RecountBala + month rows (all lines)"), oursMs, plainMs});
         if (afterOurs != afterPlain)
             std::printf("  MISMATCH: %s vs %s\n", qPrintable(afterOurs), qPrintable(afterPlain));
+        // The reorganisation against the one statement it cannot do without: reading every line
+        // summed per goods and type.
+        const double bareMs = MedianMs(
+            [&] {
+                QSqlQuery q(TdmMain::db());
+                q.setForwardOnly(true);
+                q.exec(QStringLiteral("select d.spno, m.djtype, sum(d.sl) from djm m cross join djd d"
+                                      " on m.pid=d.pid group by d.spno, m.djtype"));
+                while (q.next()) {
+                }
+            },
+            slow);
+        PrintResult({QStringLiteral("Stock reorganisation against the bare aggregate read of the lines"), oursMs, bareMs});
 
         RunDataBenches(size.goods, reps);
         RunTillBenches(reps);

@@ -25,6 +25,7 @@ private slots:
     void transactionGuardOutlivesTheConnection();
     void olderShopGetsTheSaleId();
     void fullDiskIsSaidSo();
+    void olderShopGetsItsMonthRows();
 };
 
 void TestSchema::newShopHasItsFirstRows()
@@ -282,6 +283,22 @@ void TestSchema::fullDiskIsSaidSo()
         QCOMPARE(e.message(), QStringLiteral("磁盘已满，请清理磁盘空间后重试"));
     }
     QCOMPARE(TestDb::value("select count(*) from brand").toInt(), 0);
+}
+
+void TestSchema::olderShopGetsItsMonthRows()
+{
+    TestDb db;
+    // A shop made before the month rows, with documents of two months and one undated.
+    TestDb::exec("drop table balm");
+    TestDb::exec("insert into djm(pid, djtype, djno, djdate) values(1, '101', '1', '2026-01-31 23:00:00'),"
+                 " (2, '203', '2', '2026-02-01 08:00:00'), (3, '203', '3', '2026-02-03 09:00:00'), (4, '101', '4', null)");
+    TestDb::exec("insert into djd(pid, xh, spno, sl, je, cbje) values(1, 1, 'A', 5, 50, null), (1, 2, 'B', 1, 2, null),"
+                 " (2, 1, 'A', 2, 30, 20), (3, 1, 'a', 1, 15, 10), (4, 1, 'A', 7, 70, null)");
+    QVERIFY(db.dm().ConnectDatabase());
+    QCOMPARE(TestDb::rows("select upper(spno), ym, djtype, cnt, sl, je, cbje from balm order by 1, 2", "|", ","),
+             QStringLiteral("A,,101,1,7,70,0|A,2026-01,101,1,5,50,0|A,2026-02,203,2,3,45,30|B,2026-01,101,1,1,2,0"));
+    QVERIFY(db.dm().ConnectDatabase()); // and again: nothing left to do
+    QCOMPARE(TestDb::value("select count(*) from balm").toInt(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -20,7 +20,7 @@ CheckResult Run(const Choice &choice, const Answers &yes)
     try {
         Transaction tr;
         runAll({"delete from djd", "delete from djd2", "delete from djd3", "delete from djsk", "delete from djsk2",
-                "delete from djm", "delete from djm2", "delete from djm3", "delete from bala", "delete from kjq"});
+                "delete from djm", "delete from djm2", "delete from djm3", "delete from bala", "delete from balm", "delete from kjq"});
         Dialect::restartCounter(QStringLiteral("kjq"));
         runAll({"update djparams set maxno=0", "update member set qcscore=0, hjscore=0, hjje=0",
                 "delete from memberadjust"});

@@ -6,6 +6,7 @@
 
 #include "MyFun.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -75,6 +76,15 @@ enum class PostDirection { Subtract = 1, Add = 2 };
 // gets one first. Runs inside the caller's transaction (raises when none is open); raises on
 // error or when the type has no stock column.
 void PostDocument(qint64 pid, PostDirection direction);
+// The month rows (balm) of the months from..to (to invalid: only from's month) made again from
+// the lines; without `from`, every month. Caller's transaction (raises when none is open).
+void RebuildMonthSummary(const QDate &from = QDate(), const QDate &to = QDate());
+// The select of balm's rows (spno, ym, djtype, cnt, sl, je, cbje) from the lines `where` picks
+// (djm m, djd d), each figure with `sign` before it ("" or "-").
+QString MonthSums(const QString &where, const QString &sign, bool postgres);
+// The statement that fills an empty balm from every line, for a connection of either engine
+// (also an older shop's upgrade, before the connection is the shop's).
+QString MonthSummaryFill(bool postgres);
 // A stored document's version as an editor read it: its header and lines as text; empty when
 // there is no such live document. Every change of a stored document compares it, under the
 // lock of LockDocument, with the version its editor read.
@@ -97,8 +107,8 @@ bool ReverseDocument(qint64 sourcePid, QString *error = nullptr, qint64 *newPid 
 double GetStock(const QString &spno);
 // column: a numeric column of goods (inprice, xsprice, lsprice, vipprice, score, cbsl, cbje, qcsl, qcje).
 double GetGoodsValue(const QString &spno, const QString &column);
-// Every goods on a live document line gets a stock row. Caller's transaction (raises when
-// none is open).
+// Every goods on a live document line gets a stock row, found from the month rows (balm).
+// Caller's transaction (raises when none is open).
 void EnsureBalaRows();
 // The held sale `pid` goes, lines and header, inside the caller's transaction: true when its
 // header was there; *lines gets how many lines went.

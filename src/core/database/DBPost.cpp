@@ -36,6 +36,64 @@ static void addStockRows(const QString &codes, const QVariantMap &params = {})
                   params);
 }
 
+// The sums of the lines `where` selects (djm aliased m, djd aliased d) per goods, month and type,
+// as the rows of balm.
+QString MonthSums(const QString &where, const QString &sign, bool postgres)
+{
+    // A document without a date counts in stock under the empty month, which no range reaches.
+    const QString month = QStringLiteral("coalesce(%1,'')").arg(Dialect::monthOf(QStringLiteral("m.djdate"), postgres));
+    return QStringLiteral("select d.spno, %1, m.djtype, %2count(*), %2coalesce(sum(d.sl),0), %2coalesce(sum(d.je),0),"
+                          " %2coalesce(sum(d.cbje),0) from djm m cross join djd d on m.pid=d.pid"
+                          " where d.spno is not null and m.djtype is not null and (%3)"
+                          " group by d.spno, %1, m.djtype")
+        .arg(month, sign, where);
+}
+
+// The document's lines join (or leave) its goods' month rows; a row without lines goes.
+static void postMonthSummary(const QVariantMap &byPid, PostDirection direction)
+{
+    const bool add = direction == PostDirection::Add;
+    SqlQuery::run(QStringLiteral("insert into balm(spno, ym, djtype, cnt, sl, je, cbje) %1"
+                                 " on conflict (spno, ym, djtype) do update set cnt=balm.cnt+excluded.cnt,"
+                                 " sl=balm.sl+excluded.sl, je=balm.je+excluded.je, cbje=balm.cbje+excluded.cbje")
+                      .arg(MonthSums(QStringLiteral("m.pid=:pid"), add ? QString() : QStringLiteral("-"),
+                                     Dialect::isPostgres())),
+                  byPid);
+    if (!add)
+        SqlQuery::run(QStringLiteral("delete from balm where cnt=0 and spno in (select d.spno from djd d where d.pid=:pid)"),
+                      byPid);
+}
+
+QString MonthSummaryFill(bool postgres)
+{
+    // Run before the connection is the shop's, where nothing adapts it to a server.
+    QString sql = QStringLiteral("insert into balm(spno, ym, djtype, cnt, sl, je, cbje) ") +
+                  MonthSums(QStringLiteral("1=1"), QString(), postgres);
+    if (postgres)
+        sql.replace(QLatin1String(" cross join "), QLatin1String(" join "));
+    return sql;
+}
+
+void RebuildMonthSummary(const QDate &from, const QDate &to)
+{
+    RequireTransaction(QStringLiteral("RebuildMonthSummary"));
+    const QString month = Dialect::monthOf(QStringLiteral("m.djdate"));
+    if (!from.isValid()) {
+        SqlQuery::run(QStringLiteral("delete from balm"));
+        SqlQuery::run(MonthSummaryFill(Dialect::isPostgres()));
+        return;
+    }
+    const QVariantMap months{{QStringLiteral(":m1"), from.toString(QStringLiteral("yyyy-MM"))},
+                             {QStringLiteral(":m2"), (to.isValid() ? to : from).toString(QStringLiteral("yyyy-MM"))},
+                             {QStringLiteral(":sdt"), MyFun::DayStartText(QDate(from.year(), from.month(), 1))}};
+    SqlQuery::run(QStringLiteral("delete from balm where ym>=:m1 and ym<=:m2"), months);
+    // The months' lines, found from their first day on by the documents' dates.
+    SqlQuery::run(QStringLiteral("insert into balm(spno, ym, djtype, cnt, sl, je, cbje) ") +
+                      MonthSums(QStringLiteral("m.djdate>=:sdt and %1>=:m1 and %1<=:m2").arg(month), QString(),
+                                Dialect::isPostgres()),
+                  months);
+}
+
 void PostDocument(qint64 pid, PostDirection direction)
 {
     RequireTransaction(QStringLiteral("PostDocument"));
@@ -57,6 +115,7 @@ void PostDocument(qint64 pid, PostDirection direction)
                                  " where spno in (select d.spno from djd d where d.pid=:pid)")
                       .arg(column, sign),
                   byPid);
+    postMonthSummary(byPid, direction);
 }
 
 // Cells as text for a version: numbers in full, an empty cell apart from empty text.
@@ -197,7 +256,7 @@ double GetGoodsValue(const QString &spno, const QString &column)
 void EnsureBalaRows()
 {
     RequireTransaction(QStringLiteral("EnsureBalaRows"));
-    addStockRows(QStringLiteral("select distinct d.spno from djm m cross join djd d on m.pid=d.pid"));
+    addStockRows(QStringLiteral("select distinct spno from balm"));
 }
 
 bool DeleteHeldDocument(qint64 pid, int *lines)

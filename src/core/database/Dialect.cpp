@@ -100,6 +100,18 @@ QString dayOf(const QString &column)
     return QStringLiteral("substr(%1,1,10)").arg(column);
 }
 
+QString monthOf(const QString &column)
+{
+    return monthOf(column, isPostgres());
+}
+
+QString monthOf(const QString &column, bool postgres)
+{
+    if (postgres)
+        return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(column);
+    return QStringLiteral("substr(%1,1,7)").arg(column);
+}
+
 bool isDateColumn(const QString &name)
 {
     return name.endsWith(QLatin1String("date"), Qt::CaseInsensitive) ||

@@ -39,6 +39,9 @@ QString containsText(const QString &column);
 QString goodsIndexFilter(const QString &text, QVariantMap &params);
 // Day part (yyyy-MM-dd, as text) of a date column.
 QString dayOf(const QString &column);
+// Month part (yyyy-MM, as text) of a date column.
+QString monthOf(const QString &column);
+QString monthOf(const QString &column, bool postgres);
 // The columns that hold a date and time: a file keeps the text "yyyy-MM-dd HH:mm:ss", a server
 // a timestamp(0) (birthday and every column whose name ends in "date").
 bool isDateColumn(const QString &name);

@@ -1,11 +1,14 @@
 #include "MainDM.h"
 
+#include "DBFun.h"
 #include "Dialect.h"
 #include "MyFun.h"
 #include "Schema.h"
 #include "ShopLocation.h"
 #include "Sql.h"
 
+#include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -83,6 +86,24 @@ QString TdmMain::UpgradeOlderShop(const QSqlDatabase &db)
         for (int i = 1; i < 3 && step[i]; ++i)
             if (!q.exec(QString::fromLatin1(step[i])))
                 return q.lastError().databaseText();
+    }
+    // A shop from before the month rows: the table, filled from the lines, in one transaction.
+    if (!q.exec(QStringLiteral("select ym from balm limit 0"))) {
+        const bool postgres = Dialect::isPostgres(db);
+        QStringList make;
+        for (const QString &st : Schema::Statements(QStringLiteral("schema.sql")))
+            if (st.contains(QLatin1String("balm")))
+                make << st;
+        if (postgres)
+            make = Schema::PostgresStatements(make).filter(QStringLiteral("balm"));
+        make.prepend(QStringLiteral("begin"));
+        make << DBFun::MonthSummaryFill(postgres) << QStringLiteral("commit");
+        for (const QString &st : std::as_const(make))
+            if (!q.exec(st)) {
+                const QString why = q.lastError().databaseText();
+                q.exec(QStringLiteral("rollback"));
+                return why;
+            }
     }
     // The receipt printer's drawer log and the scale's label rules.
     return Schema::AddCounterTables(q, Dialect::isPostgres(db));

@@ -147,7 +147,8 @@ static bool createOnPostgres(const ShopLocation &loc, QString *why)
 
 bool MadeOnOpening(const QString &table)
 {
-    return table == QLatin1String("scalerule") || table == QLatin1String("drawerlog");
+    // The counter's tables and the month rows (filled from the lines) came after the first shops.
+    return table == QLatin1String("scalerule") || table == QLatin1String("drawerlog") || table == QLatin1String("balm");
 }
 
 QString AddCounterTables(QSqlQuery &q, bool postgres)

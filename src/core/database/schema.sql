@@ -351,6 +351,20 @@ create table bala (
   lssl   real default 0,
   pccode text collate nocase
 );
+-- Each goods' movements per month ("yyyy-MM" of the document date) and document type: the
+-- line count and the sums of quantity, amount and cost of the live documents' lines. Kept in
+-- the transaction of every posting, void, reversal and cost run; reports read whole months
+-- here instead of the lines.
+create table balm (
+  spno   text collate nocase not null,
+  ym     text not null,
+  djtype text collate nocase not null,
+  cnt    integer default 0,
+  sl     real default 0,
+  je     real default 0,
+  cbje   real default 0,
+  primary key (spno, ym, djtype)
+);
 create table kjq (
   pid    integer primary key autoincrement,
   xyear  integer,

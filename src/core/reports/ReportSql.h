@@ -79,6 +79,12 @@ bool rangeValid(const ReportFilter &f);
 // ":sdt" at 00:00:00 of the first day, ":edt" at 23:59:59 of the last.
 QVariantMap rangeParams(const ReportFilter &f);
 
+// The lines of the live documents dated from..to (an invalid `from`: since the first), as rows
+// (spno, djtype, sl, je, cbje) to sum per goods and type: the whole months in the range from the
+// month rows, the days of a month the range cuts from the lines. Its values go into `params`
+// under names that start with `tag`.
+QString movements(const QDate &from, const QDate &to, QVariantMap &params, const QString &tag);
+
 // Runs the statement and appends its rows; column i of the result is report column i.
 void fill(Report &r, const QString &sql, const QVariantMap &params);
 

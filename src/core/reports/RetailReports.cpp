@@ -176,20 +176,20 @@ Report GoodsSummary(const ReportFilter &f)
                          money(QStringLiteral("je"), QStringLiteral("金额")), RS::hidden(QStringLiteral("typeno"))});
     if (!RS::rangeValid(f))
         return r;
-    QVariantMap p = retailParams(f);
+    QVariantMap p{{QStringLiteral(":djtype"), DocTypes::Retail}};
+    const QString lines = RS::movements(f.sdt, f.edt, p, QStringLiteral("r"));
     QString goods;
     RS::categoryCondition(goods, p, f.typeno);
     RS::condition(goods, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
-    // Lines are summed per goods first (documents drive the join), then named.
-    RS::fill(
-        r,
-        QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, t.typename, s.sl, s.je, g.typeno from"
-                       " (select d.spno as spno, sum(d.sl) as sl, sum(d.je) as je from djm m join djd d on m.pid=d.pid"
-                       " where m.djdate between :sdt and :edt and m.djtype=:djtype group by d.spno) s"
-                       " join goods g on g.spno=s.spno left join goodstype t on g.typeno=t.typeno where 1=1%1"
-                       " order by g.typeno, g.spno")
-            .arg(goods),
-        p);
+    // Summed per goods first (whole months from the month rows), then named.
+    RS::fill(r,
+             QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, t.typename, s.sl, s.je, g.typeno from"
+                            " (select l.spno as spno, sum(l.sl) as sl, sum(l.je) as je from (%2) l"
+                            " where l.djtype=:djtype group by l.spno) s"
+                            " join goods g on g.spno=s.spno left join goodstype t on g.typeno=t.typeno where 1=1%1"
+                            " order by g.typeno, g.spno")
+                 .arg(goods, lines),
+             p);
     return r;
 }
 

@@ -148,17 +148,16 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
                             {DocTypes::Stocktake, Pdsl, Pdje, false}, {DocTypes::Sale, Xssl, Xsje, true},
                             {DocTypes::SaleOther, Fxsl, Fxje, true},  {DocTypes::Retail, Lssl, Lsje, true}};
     for (int run = 0; run < 2; ++run) {
-        QVariantMap p{{QStringLiteral(":sdt"), MyFun::DayStartText(f.sdt)}};
-        QString when = QStringLiteral("m.djdate<:sdt");
-        if (run == 1) {
-            when = QStringLiteral("m.djdate>=:sdt and m.djdate<=:edt");
-            p.insert(QStringLiteral(":edt"), MyFun::DayEndText(f.edt));
-        }
-        const QString sql =
-            QStringLiteral("select d.spno, m.djtype, sum(d.sl), sum(d.cbje), sum(d.je)"
-                           " from djm m cross join djd d on d.pid=m.pid left join goods g on d.spno=g.spno"
-                           " where %1%2 group by d.spno, m.djtype order by d.spno, m.djtype")
-                .arg(when, goodsFilter(f, p));
+        QVariantMap p;
+        const QString lines = run == 0 ? RS::movements(QDate(), f.sdt.addDays(-1), p, QStringLiteral("o"))
+                                       : RS::movements(f.sdt, f.edt, p, QStringLiteral("r"));
+        // The goods are joined only to filter by them.
+        const QString filter = goodsFilter(f, p);
+        const QString sql = QStringLiteral("select s.spno, s.djtype, sum(s.sl), sum(s.cbje), sum(s.je) from (%1) s%2"
+                                           " where 1=1%3 group by s.spno, s.djtype order by s.spno, s.djtype")
+                                .arg(lines,
+                                     filter.isEmpty() ? QString() : QStringLiteral(" left join goods g on s.spno=g.spno"),
+                                     filter);
         QSqlQuery q = OpenList(sql, p);
         while (q.next()) {
             const QString type = q.value(1).toString();
@@ -224,13 +223,13 @@ Report GrossMargin(const ReportFilter &f)
                          RS::noSum(money(QStringLiteral("mlv"), QStringLiteral("毛利率(%)")))});
     if (!RS::rangeValid(f))
         return r;
-    QVariantMap p = RS::rangeParams(f);
-    QString sql =
-        QStringLiteral("select s.spno, g.spname, g.spmodal, g.spdw, s.sl, s.cbje, s.xsje from"
-                       " (select d.spno as spno, coalesce(sum(d.sl),0) as sl, coalesce(sum(d.je),0) as xsje,"
-                       " coalesce(sum(d.cbje),0) as cbje from djm m cross join djd d on m.pid=d.pid"
-                       " where m.djdate between :sdt and :edt and m.djtype in (:t1, :t2, :t3) group by d.spno) s"
-                       " join goods g on g.spno=s.spno where 1=1");
+    QVariantMap p;
+    const QString lines = RS::movements(f.sdt, f.edt, p, QStringLiteral("r"));
+    QString sql = QStringLiteral("select s.spno, g.spname, g.spmodal, g.spdw, s.sl, s.cbje, s.xsje from"
+                                 " (select l.spno as spno, coalesce(sum(l.sl),0) as sl, coalesce(sum(l.je),0) as xsje,"
+                                 " coalesce(sum(l.cbje),0) as cbje from (%1) l where l.djtype in (:t1, :t2, :t3)"
+                                 " group by l.spno) s join goods g on g.spno=s.spno where 1=1")
+                      .arg(lines);
     p.insert(QStringLiteral(":t1"), DocTypes::Sale);
     p.insert(QStringLiteral(":t2"), DocTypes::SaleOther);
     p.insert(QStringLiteral(":t3"), DocTypes::Retail);

@@ -36,8 +36,8 @@ StockSums stockSums()
 void RecountBala()
 {
     DBFun::RequireTransaction(QStringLiteral("RecountBala"));
-    // One pass over the document lines: the sum per goods and stock column. Documents drive
-    // the join, so the lines are read in the order they were written.
+    // From the month rows, which hold the lines' sums per goods and type: the sum per goods
+    // and stock column.
     QStringList zero, sums, set;
     QVariantMap types;
     for (const DocTypes::StockColumn &c : DocTypes::StockColumns()) {
@@ -45,12 +45,12 @@ void RecountBala()
         types.insert(type, c.djtype);
         zero << QStringLiteral("%1=0").arg(c.column);
         sums
-            << QStringLiteral(" sum(case when m.djtype=%1 then coalesce(d.sl,0) else 0 end) as %2").arg(type, c.column);
+            << QStringLiteral(" sum(case when djtype=%1 then sl else 0 end) as %2").arg(type, c.column);
         set << QStringLiteral("%1=s.%1").arg(c.column);
     }
     SqlQuery::run(QStringLiteral("update bala set ") + zero.join(QStringLiteral(", ")));
-    SqlQuery::run(QStringLiteral("with s as (select d.spno as spno,%1 from djm m cross join djd d on m.pid=d.pid"
-                                 " group by d.spno) update bala set %2 from s where bala.spno=s.spno")
+    SqlQuery::run(QStringLiteral("with s as (select spno,%1 from balm group by spno)"
+                                 " update bala set %2 from s where bala.spno=s.spno")
                       .arg(sums.join(QLatin1Char(',')), set.join(QStringLiteral(", "))),
                   types);
 }
@@ -74,6 +74,9 @@ int ReorganiseStock()
     Dialect::scratchTable(
         QStringLiteral("rs_fix"),
         QStringLiteral("spno text collate nocase primary key, %1").arg(real.join(QStringLiteral(", "))));
+    Dialect::scratchTable(QStringLiteral("rs_month"),
+                          QStringLiteral("spno text collate nocase, ym text, djtype text collate nocase,"
+                                         " cnt integer, sl real, je real, cbje real"));
     {
         ReadSnapshot read;
         const QString sums = QStringLiteral("select d.spno as spno,%1 from djm m cross join djd d on m.pid=d.pid"
@@ -90,6 +93,13 @@ int ReorganiseStock()
                 .arg(columns, QStringList(lacks)
                                   .replaceInStrings(QStringLiteral("coalesce(s."), QStringLiteral("coalesce(null+b."))
                                   .join(QStringLiteral(", "))));
+        // The month rows as the lines make them, less the rows as they stood (zero rows dropped).
+        SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
+                                     " select spno, ym, djtype, sum(cnt), sum(sl), sum(je), sum(cbje) from ("
+                                     "%1 union all select spno, ym, djtype, -cnt, -sl, -je, -cbje from balm) x"
+                                     " group by spno, ym, djtype having sum(cnt)<>0 or abs(sum(sl))>1e-9"
+                                     " or abs(sum(je))>1e-9 or abs(sum(cbje))>1e-9")
+                          .arg(DBFun::MonthSums(QStringLiteral("1=1"), QString(), Dialect::isPostgres())));
         read.commit();
     }
     Transaction t;
@@ -100,6 +110,12 @@ int ReorganiseStock()
                           .arg(columns, blank.join(QStringLiteral(", "))));
     SqlQuery::run(QStringLiteral("update bala set %1 from rs_fix r where bala.spno=r.spno and (%2)")
                       .arg(fix.join(QStringLiteral(", ")), differs.join(QStringLiteral(" or "))));
+    // The month rows: what each lacks, found in the snapshot, added the same way.
+    SqlQuery::run(QStringLiteral("insert into balm(spno, ym, djtype, cnt, sl, je, cbje)"
+                                 " select spno, ym, djtype, cnt, sl, je, cbje from rs_month r where true"
+                                 " on conflict (spno, ym, djtype) do update set cnt=balm.cnt+excluded.cnt,"
+                                 " sl=balm.sl+excluded.sl, je=balm.je+excluded.je, cbje=balm.cbje+excluded.cbje"));
+    SqlQuery::run(QStringLiteral("delete from balm where cnt=0"));
     // Receipts stored before purchase lines carried their unit cost get it now, so that
     // first-in-first-out costing prices their layers at what was paid.
     SqlQuery::run(QStringLiteral("update djd set inprice=price where inprice is null"

@@ -2,7 +2,7 @@
 // Costing and stock rebuilding.
 
 namespace CbFun {
-// Sets the six document columns of every bala row from the live documents (djm/djd).
+// Sets the six document columns of every bala row from the live documents' month rows (balm).
 // Opening quantities and amounts stay. Runs inside the caller's transaction (raises when
 // none is open).
 void RecountBala();

@@ -523,6 +523,8 @@ CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostP
             if (costInputs(month, lastPid) != inputs)
                 continue; // a document of the month or before changed: computed again
             WriteComputedCosts(method);
+            // The month's line costs changed: its month rows follow in the same transaction.
+            DBFun::RebuildMonthSummary(sdt, edt);
             SqlQuery::run(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag)"
                                          " values(:y, :m, :s, :e, :f)"),
                           {{QStringLiteral(":y"), sdt.year()},
