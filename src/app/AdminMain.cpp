@@ -15,6 +15,7 @@
 #include "AdminImport.h"
 #include "BackupData.h"
 #include "CbFun.h"
+#include "CheckResult.h"
 #include "Checkout.h"
 #include "CostCalc.h"
 #include "MainDM.h"
@@ -246,6 +247,10 @@ static int exportReport(const QStringList &args)
     f.edt = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
     if (!f.sdt.isValid() || !f.edt.isValid()) {
         err() << "日期格式应为 yyyy-MM-dd（--from 与 --to）\n";
+        return 2;
+    }
+    if (const CheckResult order = CheckDateRange(f.sdt, f.edt); !order.ok()) {
+        err() << order.message << "（--from " << from << " --to " << to << "）\n";
         return 2;
     }
     if (format != QLatin1String("xlsx") && format != QLatin1String("csv")) {

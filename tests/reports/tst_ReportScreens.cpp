@@ -107,9 +107,10 @@ void TestReportScreens::stockMovementPage()
     QVERIFY2(WriteGridToXlsx(w.grid(), dir.filePath("kc.xlsx"), &why), qPrintable(why));
     QVERIFY(QFileInfo(dir.filePath("kc.xlsx")).size() > 0);
 
-    query(w, D6, D5); // reversed: empty, no box
-    QCOMPARE(w.rows().rows(), 0);
-    QVERIFY(msgs.shown.isEmpty());
+    // A reversed range is refused, and the rows of the last query stay.
+    query(w, D6, D5);
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("开始日期不能大于终止日期")});
+    QCOMPARE(w.rows().rows(), 3);
 }
 
 void TestReportScreens::goodsSummaryByCategory()

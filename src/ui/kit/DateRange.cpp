@@ -1,5 +1,6 @@
 #include "DateRange.h"
 
+#include "CheckedRun.h"
 #include "MyFun.h"
 
 #include <QDateEdit>
@@ -73,4 +74,14 @@ QString DateRange::startText() const
 QString DateRange::endText() const
 {
     return MyFun::DayEndText(endDate());
+}
+
+bool DateRange::checkOrder()
+{
+    const CheckResult r = CheckDateRange(startDate(), endDate());
+    if (r.ok())
+        return true;
+    ShowRefusal(window(), r);
+    m_start->setFocus();
+    return false;
 }

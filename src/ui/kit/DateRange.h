@@ -31,6 +31,10 @@ public:
     QString startText() const; // "yyyy-MM-dd 00:00:00"
     QString endText() const;   // "yyyy-MM-dd 23:59:59"
 
+    // False, with "开始日期不能大于终止日期" shown and the start box focused, when the range
+    // starts after it ends; a query asks this before it runs.
+    bool checkOrder();
+
 signals:
     void changed();
 

@@ -215,6 +215,8 @@ ReportFilter TfrmReportBase::filter() const
 
 void TfrmReportBase::btnQueryClick()
 {
+    if (m_range && !m_range->checkOrder())
+        return;
     CoreCall(this, [this] {
         const Report r = runQuery(filter());
         ShowReportRows(&m_rows, r);
