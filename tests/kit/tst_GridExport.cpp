@@ -136,7 +136,11 @@ void TestGridExport::fileName_data()
     QTest::newRow("upper case") << "/tmp/list.XLSX"
                                 << "/tmp/list.XLSX";
     QTest::newRow("old extension") << "/tmp/list.xls"
-                                   << "/tmp/list.xls.xlsx";
+                                   << "/tmp/list.xls";
+    QTest::newRow("old extension, upper case") << "/tmp/KC2.XLS"
+                                               << "/tmp/KC2.XLS";
+    QTest::newRow("xls inside the name") << "/tmp/kc.xls.bak"
+                                         << "/tmp/kc.xls.bak.xlsx";
 }
 
 void TestGridExport::fileName()
@@ -202,7 +206,7 @@ void TestGridExport::unwritableFileGivesMessage()
     ExportGridToExcel(m_grid);
     QCOMPARE(msgs.shown.size(), 1);
     QCOMPARE(msgs.shown.last().caption, QString("错误"));
-    QVERIFY2(msgs.lastText().startsWith("导出失败(无法写入文件"), qPrintable(msgs.lastText()));
+    QCOMPARE(msgs.lastText(), QString("导出失败(文件夹 %1 不存在)").arg(QDir::toNativeSeparators(db.dir() + "/no/such/folder")));
 }
 
 void TestGridExport::proposedName_data()

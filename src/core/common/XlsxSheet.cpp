@@ -3,6 +3,8 @@
 #include "DisplayFormat.h"
 #include "MyFun.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <xlsxwriter.h>
 
@@ -71,6 +73,11 @@ bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *err
             *error = why;
         return false;
     };
+    // The writer finds a missing folder only when it closes the book, and then prints its own
+    // English line; the folder is looked at first.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("文件夹 %1 不存在").arg(QDir::toNativeSeparators(folder)));
     Sheet book(fileName);
     if (!book.ok())
         return fail(QStringLiteral("无法创建文件 %1").arg(fileName));
