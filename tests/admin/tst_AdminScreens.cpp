@@ -198,6 +198,30 @@ void TestAdminScreens::rightsScreen()
     QCOMPARE(TestDb::value("select count(*) from rolelist where operno='003'").toInt(), r.list->count());
     QCOMPARE(TestDb::value("select count(*) from rolelist2 where operno='003'").toInt(), 12);
     QCOMPARE(TestDb::value("select count(*) from rolelist where operno='002'").toInt(), 1);
+
+    // Ticks changed and not saved are asked about before another operator shows: No drops
+    // them, Yes stores them for the operator they were made for; unchanged ticks ask nothing.
+    msgs.clear();
+    r.cboName->setCurrentIndex(0);
+    QVERIFY(msgs.shown.isEmpty());
+    r.list->item(1)->setCheckState(Qt::Checked);
+    msgs.answers = {false};
+    r.cboName->setCurrentIndex(1);
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("数据已修改，是否保存？")});
+    QCOMPARE(r.cboName->currentIndex(), 1);
+    QCOMPARE(TestDb::value("select count(*) from rolelist where operno='002'").toInt(), 1);
+    r.cboName->setCurrentIndex(0);
+    QCOMPARE(r.list->item(1)->checkState(), Qt::Unchecked);
+    r.list->item(1)->setCheckState(Qt::Checked);
+    msgs.answers = {true};
+    r.cboName->setCurrentIndex(1);
+    QCOMPARE(TestDb::value("select count(*) from rolelist where operno='002'").toInt(), 2);
+    // Closing the page asks the same.
+    r.list->item(0)->setCheckState(Qt::Unchecked);
+    msgs.clear();
+    msgs.answers = {false};
+    QVERIFY(r.CanClosePage());
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("数据已修改，是否保存？")});
 }
 
 void TestAdminScreens::backupAndRestore()
