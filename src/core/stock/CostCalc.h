@@ -44,8 +44,10 @@ struct CostRunResult {
 // transaction: on any failure nothing is changed and nothing recorded.
 CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
 
-// The question the screen asks before a run: "要计算" + first day + "至" + last day + "的成本吗？"
-QString CostQuestion(const CostPeriod &p);
+// The question the screen asks before a run: "要计算" + first day + "至" + last day + "的成本吗？";
+// for a month that has not ended by `today`, it says first that sales and receipts still to
+// come in the month will not be costed.
+QString CostQuestion(const CostPeriod &p, const QDate &today = QDate::currentDate());
 
 // The recorded months for the cost screen: xyear, xmonth, sdate, edate (the days), cbflag, in
 // the order they were calculated.
