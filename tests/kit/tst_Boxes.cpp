@@ -226,6 +226,12 @@ void TestBoxes::busyProgress()
             busy.setValue(40);
             return bar.value() == 40;
         }));
+        // Work that tells its total with each step (the cost run, 库存成本分析): after a long
+        // step, the step shows at once.
+        QTest::qWait(150);
+        busy.setMaximum(100);
+        busy.setValue(60);
+        QCOMPARE(bar.value(), 60);
     }
     QVERIFY(!QApplication::overrideCursor());
 }
