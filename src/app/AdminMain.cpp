@@ -210,6 +210,8 @@ static bool writeReport(const Report &r, const QString &format, const QString &p
         const ReportColumn &rc = r.columns.at(cols[k]);
         if (rc.footer == ReportColumn::Sum)
             return r.sum(rc.field);
+        if (rc.footer == ReportColumn::Count)
+            return double(r.rows.size());
         return rc.footer == ReportColumn::Text ? QVariant(rc.footerText) : QVariant();
     };
     data.footerFormat = [&](int k) { return r.columns.at(cols[k]).format; };

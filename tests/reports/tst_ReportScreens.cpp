@@ -141,6 +141,9 @@ void TestReportScreens::documentBrowserDetails()
     TfrmDjLsQry w;
     query(w);
     QCOMPARE(w.rows().rows(), 2);
+    // The footer counts the documents.
+    QCOMPARE(w.grid()->footerText(w.grid()->columnOf("djdate")), QStringLiteral("单据数："));
+    QCOMPARE(w.grid()->footerText(w.grid()->columnOf("djno")), QStringLiteral("2"));
     QCOMPARE(w.linesGrid()->table()->rows(), 2); // the first sale's lines
     QCOMPARE(w.paymentsGrid()->footerValue(w.paymentsGrid()->columnOf("skje")).toDouble(), 29.0);
     w.grid()->setCurrentRow(1);

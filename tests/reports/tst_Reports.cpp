@@ -223,6 +223,7 @@ void TestReports::retailDocumentsAndPayments()
                 hjje += l.je;
         }
     Report docs = RetailReports::Documents(range());
+    QCOMPARE(docs.footer(docs.indexOf("djno")), QString::number(docs.rows.size())); // the number of documents
     QCOMPARE(column(docs, "djno"), nos);
     QCOMPARE(docs.sum("hjje"), hjje);
     QCOMPARE(docs.footer(docs.indexOf("hjje")), QString::number(hjje, 'f', 2));

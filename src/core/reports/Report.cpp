@@ -55,6 +55,8 @@ QString Report::footer(int col) const
         return c.footerText;
     if (c.footer == ReportColumn::Sum)
         return DisplayFormat::Number(sum(c.field), c.format);
+    if (c.footer == ReportColumn::Count)
+        return QString::number(rows.size());
     return QString();
 }
 

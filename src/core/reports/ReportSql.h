@@ -47,10 +47,20 @@ inline ReportColumn noSum(ReportColumn c)
     c.footer = ReportColumn::NoFooter;
     return c;
 }
-inline ReportColumn totalText(ReportColumn c)
+inline ReportColumn footerText(ReportColumn c, const QString &text)
 {
     c.footer = ReportColumn::Text;
-    c.footerText = QStringLiteral("合计：");
+    c.footerText = text;
+    return c;
+}
+inline ReportColumn totalText(ReportColumn c)
+{
+    return footerText(c, QStringLiteral("合计："));
+}
+// The footer counts the rows (the documents of a document list).
+inline ReportColumn count(ReportColumn c)
+{
+    c.footer = ReportColumn::Count;
     return c;
 }
 inline ReportColumn band(ReportColumn c, const QString &title)

@@ -31,8 +31,9 @@ QVariantMap retailParams(const ReportFilter &f)
 Report Documents(const ReportFilter &f)
 {
     Report r = RS::make(QStringLiteral("DjLsQry"), QStringLiteral("零售单据列表"),
-                        {col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
-                         col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120),
+                        {RS::footerText(col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
+                                        QStringLiteral("单据数：")),
+                         RS::count(col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120)),
                          money(QStringLiteral("hjje"), QStringLiteral("合计金额")),
                          money(QStringLiteral("skje"), QStringLiteral("实收金额")),
                          money(QStringLiteral("zlje"), QStringLiteral("找零")),

@@ -34,6 +34,8 @@ void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns)
         GridColumn g(c.field, c.title, c.width, c.format);
         if (c.footer == ReportColumn::Sum)
             g.sumFooter();
+        else if (c.footer == ReportColumn::Count)
+            g.countFooter();
         else if (c.footer == ReportColumn::Text)
             g.textFooter(c.footerText);
         if (!c.band.isEmpty())
