@@ -253,13 +253,31 @@ void TestAdminScreens::backupAndRestore()
         QCOMPARE(b.pbBackup->value(), 100);
         QVERIFY(seen.contains(100));
     }
-    // The chosen folder is offered the next time.
+    // The chosen folder is offered the next time; so is one typed in, once a backup went there.
     QCOMPARE(TfrmBackup().edtDir->text(), out.path() + "/");
+    QTemporaryDir typed;
+    {
+        TfrmBackup b;
+        b.edtDir->setText(typed.path());
+        b.btnYes->click();
+        QVERIFY2(msgs.lastText().startsWith(QStringLiteral("备份成功")), qPrintable(msgs.lastText()));
+    }
+    QCOMPARE(TfrmBackup().edtDir->text(), typed.path() + "/");
+    QString openedIn;
+    {
+        TfrmRestore r;
+        r.chooseFile = [&](const QString &folder) {
+            openedIn = folder;
+            return QString();
+        };
+        r.btnYes->click();
+    }
+    QCOMPARE(openedIn, typed.path() + "/"); // the restore dialog opens where backups go
 
     TestDb::exec("delete from goods");
     {
         TfrmRestore r;
-        r.chooseFile = [] { return QString(); };
+        r.chooseFile = [](const QString &) { return QString(); };
         r.btnYes->click(); // cancelled: nothing asked
         QVERIFY(!msgs.lastText().contains(QStringLiteral("恢复")));
 
@@ -268,14 +286,14 @@ void TestAdminScreens::backupAndRestore()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not an archive");
         f.close();
-        r.chooseFile = [&] { return text; };
+        r.chooseFile = [&](const QString &) { return text; };
         msgs.answers = {true};
         r.btnYes->click();
         QVERIFY2(msgs.lastText().startsWith(QStringLiteral("恢复失败(")), qPrintable(msgs.lastText()));
         QCOMPARE(msgs.shown.last().caption, QStringLiteral("错误"));
         QVERIFY(db.dm().isConnected());
 
-        r.chooseFile = [&] { return archive; };
+        r.chooseFile = [&](const QString &) { return archive; };
         msgs.answers = {false};
         r.btnYes->click();
         QCOMPARE(msgs.shown.last().text,
