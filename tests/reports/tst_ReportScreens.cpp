@@ -21,6 +21,7 @@
 #include <QChart>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
+#include <QValueAxis>
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -67,7 +68,43 @@ private slots:
     void goodsSummaryByCategory();
     void documentBrowserDetails();
     void stockQueryAndMargin();
+    void roundChartScale_data();
+    void roundChartScale();
 };
+
+void TestReportScreens::roundChartScale_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::newRow("sales of a year") << 0.0 << 114580.0 << 0.0 << 120000.0 << 20000.0;
+    QTest::newRow("crossing zero") << -496.0 << 371.0 << -600.0 << 400.0 << 200.0;
+    QTest::newRow("all below zero") << -38.0 << 0.0 << -40.0 << 0.0 << 10.0;
+    QTest::newRow("one value") << 0.0 << 0.0 << 0.0 << 1.0 << 0.2;
+    QTest::newRow("on a step already") << 0.0 << 100.0 << 0.0 << 100.0 << 20.0;
+}
+
+// Chart axes tick on round steps, end on a tick and hold 0 when the values cross it.
+void TestReportScreens::roundChartScale()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    const AxisScale s = RoundScale(lo, hi);
+    QCOMPARE(s.step, step);
+    QCOMPARE(s.min, min);
+    QCOMPARE(s.max, max);
+    QValueAxis axis;
+    SetRoundScale(&axis, lo, hi);
+    QCOMPARE(axis.tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(axis.tickAnchor(), 0.0);
+    QCOMPARE(axis.tickInterval(), step);
+    QCOMPARE(axis.min(), min);
+}
 
 void TestReportScreens::registeredUnderTheNavigationNames()
 {
