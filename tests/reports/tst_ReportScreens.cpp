@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -143,6 +144,17 @@ void TestReportScreens::stockMovementPage()
     QString why;
     QVERIFY2(WriteGridToXlsx(w.grid(), dir.filePath("kc.xlsx"), &why), qPrintable(why));
     QVERIFY(QFileInfo(dir.filePath("kc.xlsx")).size() > 0);
+
+    // No month calculated: the months from the first document's are named over the list; once
+    // January is calculated, a range in it says nothing.
+    QVERIFY(!w.costNotice()->isHidden());
+    QCOMPARE(w.costNotice()->text(), QStringLiteral("2026-01 起的月份尚未计算成本"));
+    TestDb::exec("insert into kjq(xyear, xmonth, sdate, edate, cbflag)"
+                 " values(2026, 1, '2026-01-01 00:00:00', '2026-01-31 23:59:59', '已计算')");
+    query(w);
+    QVERIFY(w.costNotice()->isHidden());
+    query(w, D5, QDate(2026, 2, 3));
+    QCOMPARE(w.costNotice()->text(), QStringLiteral("2026-02 起的月份尚未计算成本"));
 
     // A reversed range is refused, and the rows of the last query stay.
     query(w, D6, D5);

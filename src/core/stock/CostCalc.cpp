@@ -403,6 +403,14 @@ CostPeriod NextCostPeriod(const QDate &today)
     return {sdt, sdt.addMonths(1).addDays(-1)};
 }
 
+QString UncostedNotice(const QDate &edt, const QDate &today)
+{
+    const CostPeriod next = NextCostPeriod(today);
+    if (!edt.isValid() || next.sdt > edt)
+        return QString();
+    return next.sdt.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(" 起的月份尚未计算成本");
+}
+
 QString CostMethodName()
 {
     const QString t = DBFun::GetParam(QStringLiteral("CBTYPE"));

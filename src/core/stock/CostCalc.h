@@ -31,6 +31,10 @@ void CalcCostBatch(const QDate &sdt, const QDate &edt, const CostProgress &progr
 // document (today's month when there is none).
 CostPeriod NextCostPeriod(const QDate &today = QDate::currentDate());
 
+// For a report up to `edt` that reads costs: "2026-11 起的月份尚未计算成本" when a month up to
+// `edt` has not been calculated yet (its costs read as 0); empty otherwise.
+QString UncostedNotice(const QDate &edt, const QDate &today = QDate::currentDate());
+
 // The method in force, as the cost screen names it: "加权平均法", "先进先出法", "按批次计价";
 // empty when CBTYPE is missing or unknown (nothing is then computed).
 QString CostMethodName();
