@@ -39,7 +39,7 @@ inline ReportColumn qty(const QString &field, const QString &title, int width = 
 inline ReportColumn money(const QString &field, const QString &title, int width = 90)
 {
     ReportColumn c = qty(field, title, width);
-    c.format = QStringLiteral("0.00");
+    c.format = QStringLiteral("#,##0.00"); // 111,572,298.03
     return c;
 }
 inline ReportColumn noSum(ReportColumn c)
