@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -69,9 +70,38 @@ private slots:
     void goodsSummaryByCategory();
     void documentBrowserDetails();
     void stockQueryAndMargin();
+    void documentDetailsFitTheirColumns();
     void roundChartScale_data();
     void roundChartScale();
 };
+
+// At 1400×900 the page is about 1180 wide: both detail lists of 零售单据查询 show every column
+// whole, each as wide as its title and its widest value.
+void TestReportScreens::documentDetailsFitTheirColumns()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TestDb::exec("update djd set price1=12345.67, price=12345.67, je=98765.43 where pid=2");
+    TestDb::exec("update djsk set skcode='WX12345678' where pid=2");
+    TfrmDjLsQry w;
+    w.resize(1180, 780);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    query(w);
+    for (DataGrid *g : {w.linesGrid(), w.paymentsGrid()}) {
+        QVERIFY(g->table()->rows() > 0);
+        const QFontMetrics header(g->horizontalHeader()->font());
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString title = g->column(c).title;
+            QVERIFY2(g->columnViewportPosition(c) + g->columnWidth(c) <= g->viewport()->width(), qPrintable(title));
+            QVERIFY2(g->columnWidth(c) >= header.horizontalAdvance(title) + 8, qPrintable(title));
+            for (int r = 0; r < g->table()->rows(); ++r)
+                QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(g->cellText(r, c)) + 4,
+                         qPrintable(title + ": " + g->cellText(r, c)));
+        }
+    }
+}
 
 void TestReportScreens::roundChartScale_data()
 {
