@@ -26,6 +26,7 @@ private slots:
     void cleanup() { SetSaveNameAsker({}); }
     void writesTitlesRowsAndFooter();
     void bandTitlesAboveTheirColumns();
+    void datesAreDatesCodesAreText();
     void fileName_data();
     void fileName();
     void exportAsksAndReports();
@@ -123,6 +124,34 @@ void TestGridExport::bandTitlesAboveTheirColumns()
     QVERIFY(sheet.contains("<mergeCell ref=\"B1:C1\"/>"));
     QVERIFY(sheet.contains("<mergeCell ref=\"A1:A2\"/>"));
     QVERIFY(numberCell(sheet, "B3", "2.5")); // rows start under both title rows
+}
+
+// A spreadsheet sorts and filters dates as dates; codes keep their leading zeros as text.
+void TestGridExport::datesAreDatesCodesAreText()
+{
+    RecordTable t;
+    t.setFields({{"djdate", FieldType::Text}, {"spno", FieldType::Text}});
+    for (const auto &[when, code] : {std::pair{"2026-01-05 15:59:16", "000123"}, std::pair{"2026-01-06", "0042"}}) {
+        const int i = t.appendRow();
+        t.setValue(i, 0, QString::fromLatin1(when));
+        t.setValue(i, 1, QString::fromLatin1(code));
+    }
+    DataGrid g;
+    g.setColumns({GridColumn("djdate", "单据时间"), GridColumn("spno", "商品编码")});
+    g.setTable(&t);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dates.xlsx");
+    QVERIFY(WriteGridToXlsx(&g, path));
+    const QString sheet = zipPart(path, "xl/worksheets/sheet1.xml");
+    QVERIFY2(QRegularExpression(QStringLiteral("<c r=\"A2\" s=\"\\d+\"><v>46027\\.666")).match(sheet).hasMatch(),
+             qPrintable(sheet));
+    QVERIFY(QRegularExpression(QStringLiteral("<c r=\"A3\" s=\"\\d+\"><v>46028</v>")).match(sheet).hasMatch());
+    const QString styles = zipPart(path, "xl/styles.xml");
+    QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd hh:mm:ss\""));
+    QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd\""));
+    const QString strings = zipPart(path, "xl/sharedStrings.xml");
+    QVERIFY(strings.contains("000123") && strings.contains("0042"));
+    QVERIFY(!strings.contains("2026-01-05"));
 }
 
 void TestGridExport::fileName_data()
