@@ -172,7 +172,7 @@ void TestAdminCli::failures_data()
         << QStringLiteral("开始日期不能大于终止日期");
     QTest::newRow("export into a missing folder")
         << QStringList{"export", "kcqry", "--from", "2026-01-01", "--to", "2026-01-31", "--out", "/nonexistent/kc.xlsx",
-                       "--db", "@DB"}
+                       "--db",   "@DB"}
         << QStringLiteral("文件夹 /nonexistent 不存在");
 }
 

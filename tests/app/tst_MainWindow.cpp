@@ -14,11 +14,11 @@
 #include "Sql.h"
 #include "TestDb.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
-#include <QApplication>
 #include <QToolButton>
 
 namespace {

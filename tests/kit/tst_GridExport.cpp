@@ -235,7 +235,8 @@ void TestGridExport::unwritableFileGivesMessage()
     ExportGridToExcel(m_grid);
     QCOMPARE(msgs.shown.size(), 1);
     QCOMPARE(msgs.shown.last().caption, QString("错误"));
-    QCOMPARE(msgs.lastText(), QString("导出失败(文件夹 %1 不存在)").arg(QDir::toNativeSeparators(db.dir() + "/no/such/folder")));
+    QCOMPARE(msgs.lastText(),
+             QString("导出失败(文件夹 %1 不存在)").arg(QDir::toNativeSeparators(db.dir() + "/no/such/folder")));
 }
 
 void TestGridExport::proposedName_data()

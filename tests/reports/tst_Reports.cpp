@@ -362,8 +362,7 @@ void TestReports::csvText()
     const int qcje = money.indexOf("qcje");
     QCOMPARE(money.columns.at(qcje).format, QStringLiteral("#,##0.00"));
     Report big;
-    big.columns = {{"spno", "商品编码", 100, "", false, ReportColumn::NoFooter, "", "", true},
-                   money.columns.at(qcje)};
+    big.columns = {{"spno", "商品编码", 100, "", false, ReportColumn::NoFooter, "", "", true}, money.columns.at(qcje)};
     big.columns[1].band.clear();
     big.rows = {{"000123", 111572298.03}, {"6901234567892", 1000.0}};
     QCOMPARE(big.text(0, 1), QStringLiteral("111,572,298.03"));

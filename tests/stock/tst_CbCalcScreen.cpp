@@ -31,10 +31,11 @@ void TestCbCalcScreen::monthCalculatedIsCurrent()
     AddOpening("A", 10, 50);
     for (int m = 1; m <= 24; ++m) {
         const QDate s(2012 + (m - 1) / 12, (m - 1) % 12 + 1, 1);
-        TestDb::exec(QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(%1, %2, '%3', '%4', '已计算')")
-                         .arg(s.year())
-                         .arg(s.month())
-                         .arg(s.toString("yyyy-MM-dd 00:00:00"), s.addMonths(1).addDays(-1).toString("yyyy-MM-dd 23:59:59")));
+        TestDb::exec(
+            QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(%1, %2, '%3', '%4', '已计算')")
+                .arg(s.year())
+                .arg(s.month())
+                .arg(s.toString("yyyy-MM-dd 00:00:00"), s.addMonths(1).addDays(-1).toString("yyyy-MM-dd 23:59:59")));
     }
     TfrmCbCalc w;
     w.show();

@@ -74,8 +74,7 @@ bool dateCell(const QString &text, lxw_datetime *out, bool *withTime)
     if (!day.isValid())
         return false;
     *withTime = m.hasCaptured(4);
-    *out = {day.year(), day.month(), day.day(), m.captured(4).toInt(), m.captured(5).toInt(),
-            m.captured(6).toDouble()};
+    *out = {day.year(), day.month(), day.day(), m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toDouble()};
     return true;
 }
 

@@ -30,17 +30,16 @@ QVariantMap retailParams(const ReportFilter &f)
 
 Report Documents(const ReportFilter &f)
 {
-    Report r = RS::make(QStringLiteral("DjLsQry"), QStringLiteral("零售单据列表"),
-                        {RS::footerText(col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
-                                        QStringLiteral("单据数：")),
-                         RS::count(col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120)),
-                         money(QStringLiteral("hjje"), QStringLiteral("合计金额")),
-                         money(QStringLiteral("skje"), QStringLiteral("实收金额")),
-                         money(QStringLiteral("zlje"), QStringLiteral("找零")),
-                         col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
-                         col(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100),
-                         RS::noSum(qty(QStringLiteral("score"), QStringLiteral("本单积分"))),
-                         RS::hidden(QStringLiteral("pid"), true)});
+    Report r = RS::make(
+        QStringLiteral("DjLsQry"), QStringLiteral("零售单据列表"),
+        {RS::footerText(col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140), QStringLiteral("单据数：")),
+         RS::count(col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120)),
+         money(QStringLiteral("hjje"), QStringLiteral("合计金额")),
+         money(QStringLiteral("skje"), QStringLiteral("实收金额")),
+         money(QStringLiteral("zlje"), QStringLiteral("找零")),
+         col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
+         col(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100),
+         RS::noSum(qty(QStringLiteral("score"), QStringLiteral("本单积分"))), RS::hidden(QStringLiteral("pid"), true)});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);

@@ -451,9 +451,10 @@ CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostP
 QString CostQuestion(const CostPeriod &p, const QDate &today)
 {
     const QString fmt = QStringLiteral("yyyy-MM-dd");
-    const QString notEnded = p.edt >= today ? QStringLiteral("%1 尚未结束，之后的单据不会计入本月成本。")
-                                                   .arg(p.sdt.toString(QStringLiteral("yyyy-MM")))
-                                             : QString();
+    const QString notEnded =
+        p.edt >= today
+            ? QStringLiteral("%1 尚未结束，之后的单据不会计入本月成本。").arg(p.sdt.toString(QStringLiteral("yyyy-MM")))
+            : QString();
     return notEnded + QStringLiteral("要计算") + p.sdt.toString(fmt) + QStringLiteral("至") + p.edt.toString(fmt) +
            QStringLiteral("的成本吗？");
 }

@@ -41,8 +41,8 @@ private:
     bool saveRights(const QString &code);
     bool mayLeave(const QString &code); // the shown operator's unsaved ticks asked about
 
-    RecordEdit m_edit;  // the ticks as loaded, to tell a change
-    int m_shown = -1;   // the operator whose ticks show
+    RecordEdit m_edit; // the ticks as loaded, to tell a change
+    int m_shown = -1;  // the operator whose ticks show
 
     QList<RoleRights::MenuItem> FMenuRows;
     QList<RoleRights::FuncItem> FFuncRows;

@@ -7,12 +7,12 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QHBoxLayout>
-#include <QLabel>
 
 DateBox::DateBox(QWidget *parent) : QDateEdit(parent)
 {
@@ -21,7 +21,8 @@ DateBox::DateBox(QWidget *parent) : QDateEdit(parent)
 
 QDate DateBox::parse(const QString &text)
 {
-    static const QRegularExpression dashed(QStringLiteral("^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?\\s*$"));
+    static const QRegularExpression dashed(
+        QStringLiteral("^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?\\s*$"));
     static const QRegularExpression packed(QStringLiteral("^\\s*(\\d{4})(\\d{2})(\\d{2})\\s*$"));
     QRegularExpressionMatch m = dashed.match(text);
     if (!m.hasMatch())

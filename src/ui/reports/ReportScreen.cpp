@@ -1,8 +1,8 @@
 #include "ReportScreen.h"
 
 #include "CoreCall.h"
-#include "DataGrid.h"
 #include "CostCalc.h"
+#include "DataGrid.h"
 #include "DateRange.h"
 #include "GridPrinter.h"
 #include "KeyPreview.h"

@@ -23,7 +23,6 @@ class QPushButton;
 class TfrmReportBase : public TfrmInBase {
     Q_OBJECT
 public:
-
     DataGrid *grid() const { return m_grid; }
     GridPrinter *printer() const { return m_prt; }
     RecordTable &rows() { return m_rows; }
