@@ -18,6 +18,7 @@
 #include "AdminImport.h"
 #include "BackupData.h"
 #include "CbFun.h"
+#include "CheckResult.h"
 #include "Checkout.h"
 #include "CostCalc.h"
 #include "MainDM.h"
@@ -219,6 +220,8 @@ static bool writeReport(const Report &r, const QString &format, const QString &p
         const ReportColumn &rc = r.columns.at(cols[k]);
         if (rc.footer == ReportColumn::Sum)
             return r.sum(rc.field);
+        if (rc.footer == ReportColumn::Count)
+            return double(r.rows.size());
         return rc.footer == ReportColumn::Text ? QVariant(rc.footerText) : QVariant();
     };
     data.footerFormat = [&](int k) { return r.columns.at(cols[k]).format; };
@@ -256,6 +259,10 @@ static int exportReport(const QStringList &args)
     f.edt = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
     if (!f.sdt.isValid() || !f.edt.isValid()) {
         err() << "日期格式应为 yyyy-MM-dd（--from 与 --to）\n";
+        return 2;
+    }
+    if (const CheckResult order = CheckDateRange(f.sdt, f.edt); !order.ok()) {
+        err() << order.message << "（--from " << from << " --to " << to << "）\n";
         return 2;
     }
     if (format != QLatin1String("xlsx") && format != QLatin1String("csv")) {

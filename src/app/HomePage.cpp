@@ -61,6 +61,7 @@ THomePage::THomePage(QWidget *parent) : QWidget(parent), m_picture(new Picture(t
         b->setStyleSheet(QStringLiteral(
             "QToolButton { color: #1d3557; font-weight: bold; border: 1px solid transparent; border-radius: 8px; }"
             "QToolButton:hover { background: rgba(255,255,255,200); border-color: #8fb8e8; }"
+            "QToolButton:focus { background: rgba(255,243,196,220); border: 2px solid #ffb000; }"
             "QToolButton:disabled { color: #9aa5b1; }"));
         connect(b, &QToolButton::clicked, this, [this, i] { emit shortcutClicked(i); });
         grid->addWidget(b, i / 3, i % 3, Qt::AlignCenter);

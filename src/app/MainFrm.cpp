@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -146,6 +147,20 @@ QWidget *TfrmMain::buildLeftPanel()
     connect(restore, &QToolButton::clicked, this, &TfrmMain::RestoreNavPanel);
     connect(m_nav, &TNavBar::groupExpanded, this, &TfrmMain::CollapseOtherGroups);
     connect(m_nav, &TNavBar::itemClicked, this, &TfrmMain::NavItemClick);
+    // F10 reaches the navigation bar from anywhere in the window (opening a folded panel);
+    // Esc there goes back to the page.
+    auto *toNav = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    toNav->setObjectName(QStringLiteral("keyNav"));
+    connect(toNav, &QShortcut::activated, this, [this] {
+        if (m_navCollapsed)
+            RestoreNavPanel();
+        m_nav->focusBar();
+    });
+    connect(m_nav, &TNavBar::leaveRequested, this, [this] {
+        if (QWidget *page = m_pager ? m_pager->currentWidget() : nullptr)
+            page->setFocus(Qt::ShortcutFocusReason);
+    });
+    collapse->setToolTip(QStringLiteral("收起导航栏（F10 到导航栏）"));
     return m_leftHost;
 }
 

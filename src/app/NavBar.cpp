@@ -1,5 +1,6 @@
 #include "NavBar.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,7 +24,11 @@ TNavBar::TNavBar(QWidget *parent) : QScrollArea(parent), m_inner(new QWidget), m
         "  stop:0 #64a6ec, stop:1 #3a7cc8); }"
         "QWidget[navBody=\"true\"] { background: white; border: 1px solid #b8cde6; border-top: none; }"
         "QToolButton[navItem=\"true\"] { border: none; padding: 3px 6px; color: #1d3557; text-align: left; }"
-        "QToolButton[navItem=\"true\"]:hover { background: #fff3c4; color: #b04a00; border-radius: 3px; }"));
+        "QToolButton[navItem=\"true\"]:hover { background: #fff3c4; color: #b04a00; border-radius: 3px; }"
+        // The button the keys reached.
+        "QToolButton[navGroup=\"true\"]:focus { border: 2px solid #ffb000; }"
+        "QToolButton[navItem=\"true\"]:focus { background: #fff3c4; color: #b04a00; border: 1px dotted #b04a00;"
+        "  border-radius: 3px; }"));
 }
 
 void TNavBar::clear()
@@ -51,7 +56,8 @@ int TNavBar::addGroup(const QString &caption, const QIcon &icon)
     g.header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     g.header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     g.header->setCheckable(true);
-    g.header->setFocusPolicy(Qt::NoFocus);
+    g.header->setFocusPolicy(Qt::ClickFocus); // reached by keys through focusBar(), not by Tab
+    g.header->installEventFilter(this);
     g.header->setCursor(Qt::PointingHandCursor);
     g.body = new QWidget(g.box);
     g.body->setProperty("navBody", true);
@@ -86,7 +92,8 @@ int TNavBar::addItem(int group, const QString &caption, const QIcon &icon)
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::ClickFocus);
+    b->installEventFilter(this);
     g.bodyLayout->addWidget(b);
     ++g.items;
     connect(b, &QToolButton::clicked, this, [this, position] { emit itemClicked(position); });
@@ -134,4 +141,88 @@ QToolButton *TNavBar::groupButton(int group) const
 QToolButton *TNavBar::itemButton(int position) const
 {
     return m_items.value(position);
+}
+
+QList<QToolButton *> TNavBar::reachable() const
+{
+    QList<QToolButton *> list;
+    int position = 0;
+    for (const Group &g : m_groups) {
+        const bool shown = !g.box->isHidden();
+        if (shown)
+            list << g.header;
+        for (int i = 0; i < g.items; ++i, ++position)
+            if (shown && g.header->isChecked() && m_items[position]->isEnabled() && !m_items[position]->isHidden())
+                list << m_items[position];
+    }
+    return list;
+}
+
+void TNavBar::keyFocus(QToolButton *b)
+{
+    if (!b)
+        return;
+    b->setFocus(Qt::ShortcutFocusReason);
+    ensureWidgetVisible(b);
+}
+
+void TNavBar::focusBar()
+{
+    int position = 0;
+    for (const Group &g : std::as_const(m_groups)) {
+        if (!g.box->isHidden() && g.header->isChecked() && g.items > 0) {
+            keyFocus(m_items[position]);
+            return;
+        }
+        position += g.items;
+    }
+    keyFocus(reachable().value(0));
+}
+
+bool TNavBar::eventFilter(QObject *watched, QEvent *e)
+{
+    auto *b = qobject_cast<QToolButton *>(watched);
+    if (!b || e->type() != QEvent::KeyPress)
+        return QScrollArea::eventFilter(watched, e);
+    const auto *k = static_cast<QKeyEvent *>(e);
+    const QList<QToolButton *> list = reachable();
+    const int at = int(list.indexOf(b));
+    switch (k->key()) {
+    case Qt::Key_Down:
+        keyFocus(list.value(qMin(at + 1, int(list.size()) - 1)));
+        return true;
+    case Qt::Key_Up:
+        keyFocus(list.value(qMax(at - 1, 0)));
+        return true;
+    case Qt::Key_Home:
+        keyFocus(list.value(0));
+        return true;
+    case Qt::Key_End:
+        keyFocus(list.value(int(list.size()) - 1));
+        return true;
+    case Qt::Key_Left:
+        for (int i = at; i >= 0; --i)
+            if (list[i]->property("navGroup").toBool()) {
+                keyFocus(list[i]);
+                break;
+            }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        b->click();
+        // An opened group: on to its first entry.
+        if (b->property("navGroup").toBool() && b->isChecked()) {
+            const QList<QToolButton *> now = reachable();
+            const int i = int(now.indexOf(b));
+            if (i + 1 < now.size() && now[i + 1]->property("navItem").toBool())
+                keyFocus(now[i + 1]);
+        }
+        return true;
+    case Qt::Key_Escape:
+        emit leaveRequested();
+        return true;
+    default:
+        return QScrollArea::eventFilter(watched, e);
+    }
 }

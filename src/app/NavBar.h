@@ -1,6 +1,10 @@
 #pragma once
 // Explorer-style navigation bar: groups with a caption and an icon that expand and collapse,
 // each holding entries with icons. Entries are numbered by their position over the whole bar.
+// From the keyboard: focusBar() (the main window's key) puts the focus in the bar, Up and Down
+// move through the group captions and the entries of open groups, Enter or Space opens a
+// group or an entry, Left goes back to an entry's group caption, Esc leaves the bar; the
+// focused button is marked.
 
 #include <QIcon>
 #include <QList>
@@ -31,11 +35,21 @@ public:
     QToolButton *groupButton(int group) const;
     QToolButton *itemButton(int position) const;
 
+    // Focuses the first entry of the open group, else the first group caption.
+    void focusBar();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 signals:
     void groupExpanded(int group); // the user opened a group
     void itemClicked(int position);
+    void leaveRequested(); // Esc in the bar
 
 private:
+    QList<QToolButton *> reachable() const; // captions and the entries of open groups, in order
+    void keyFocus(QToolButton *b);
+
     struct Group {
         QWidget *box;
         QToolButton *header;

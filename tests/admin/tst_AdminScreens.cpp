@@ -198,6 +198,30 @@ void TestAdminScreens::rightsScreen()
     QCOMPARE(TestDb::value("select count(*) from rolelist where operno='003'").toInt(), r.list->count());
     QCOMPARE(TestDb::value("select count(*) from rolelist2 where operno='003'").toInt(), 13);
     QCOMPARE(TestDb::value("select count(*) from rolelist where operno='002'").toInt(), 1);
+
+    // Ticks changed and not saved are asked about before another operator shows: No drops
+    // them, Yes stores them for the operator they were made for; unchanged ticks ask nothing.
+    msgs.clear();
+    r.cboName->setCurrentIndex(0);
+    QVERIFY(msgs.shown.isEmpty());
+    r.list->item(1)->setCheckState(Qt::Checked);
+    msgs.answers = {false};
+    r.cboName->setCurrentIndex(1);
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("数据已修改，是否保存？")});
+    QCOMPARE(r.cboName->currentIndex(), 1);
+    QCOMPARE(TestDb::value("select count(*) from rolelist where operno='002'").toInt(), 1);
+    r.cboName->setCurrentIndex(0);
+    QCOMPARE(r.list->item(1)->checkState(), Qt::Unchecked);
+    r.list->item(1)->setCheckState(Qt::Checked);
+    msgs.answers = {true};
+    r.cboName->setCurrentIndex(1);
+    QCOMPARE(TestDb::value("select count(*) from rolelist where operno='002'").toInt(), 2);
+    // Closing the page asks the same.
+    r.list->item(0)->setCheckState(Qt::Unchecked);
+    msgs.clear();
+    msgs.answers = {false};
+    QVERIFY(r.CanClosePage());
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("数据已修改，是否保存？")});
 }
 
 void TestAdminScreens::backupAndRestore()
@@ -229,13 +253,31 @@ void TestAdminScreens::backupAndRestore()
         QCOMPARE(b.pbBackup->value(), 100);
         QVERIFY(seen.contains(100));
     }
-    // The chosen folder is offered the next time.
+    // The chosen folder is offered the next time; so is one typed in, once a backup went there.
     QCOMPARE(TfrmBackup().edtDir->text(), out.path() + "/");
+    QTemporaryDir typed;
+    {
+        TfrmBackup b;
+        b.edtDir->setText(typed.path());
+        b.btnYes->click();
+        QVERIFY2(msgs.lastText().startsWith(QStringLiteral("备份成功")), qPrintable(msgs.lastText()));
+    }
+    QCOMPARE(TfrmBackup().edtDir->text(), typed.path() + "/");
+    QString openedIn;
+    {
+        TfrmRestore r;
+        r.chooseFile = [&](const QString &folder) {
+            openedIn = folder;
+            return QString();
+        };
+        r.btnYes->click();
+    }
+    QCOMPARE(openedIn, typed.path() + "/"); // the restore dialog opens where backups go
 
     TestDb::exec("delete from goods");
     {
         TfrmRestore r;
-        r.chooseFile = [] { return QString(); };
+        r.chooseFile = [](const QString &) { return QString(); };
         r.btnYes->click(); // cancelled: nothing asked
         QVERIFY(!msgs.lastText().contains(QStringLiteral("恢复")));
 
@@ -244,14 +286,14 @@ void TestAdminScreens::backupAndRestore()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not an archive");
         f.close();
-        r.chooseFile = [&] { return text; };
+        r.chooseFile = [&](const QString &) { return text; };
         msgs.answers = {true};
         r.btnYes->click();
         QVERIFY2(msgs.lastText().startsWith(QStringLiteral("恢复失败(")), qPrintable(msgs.lastText()));
         QCOMPARE(msgs.shown.last().caption, QStringLiteral("错误"));
         QVERIFY(db.dm().isConnected());
 
-        r.chooseFile = [&] { return archive; };
+        r.chooseFile = [&](const QString &) { return archive; };
         msgs.answers = {false};
         r.btnYes->click();
         QCOMPARE(msgs.shown.last().text,

@@ -173,6 +173,13 @@ void TestAdminCli::failures_data()
         << QStringList{"restore", "@DB", "/nonexistent.bak"} << QStringLiteral("文件不存在");
     QTest::newRow("folder cannot be made")
         << QStringList{"init-db", "/proc/none/tesjxc.db"} << QStringLiteral("创建数据库失败(");
+    QTest::newRow("export, range reversed")
+        << QStringList{"export", "kcsumcb", "--from", "2026-02-01", "--to", "2026-01-31", "--db", "@DB"}
+        << QStringLiteral("开始日期不能大于终止日期");
+    QTest::newRow("export into a missing folder")
+        << QStringList{"export", "kcqry", "--from", "2026-01-01", "--to", "2026-01-31", "--out", "/nonexistent/kc.xlsx",
+                       "--db",   "@DB"}
+        << QStringLiteral("文件夹 /nonexistent 不存在");
 }
 
 void TestAdminCli::failures()
@@ -202,6 +209,7 @@ void TestAdminCli::failures()
     const Run r = run(args);
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(!r.err.contains("[ERROR]"), qPrintable(r.err)); // nothing raw from the libraries
     if (file) {
         QFile f(db.dbPath());
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -14,6 +14,7 @@
 #include "Sql.h"
 #include "TestDb.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
@@ -129,6 +130,7 @@ private slots:
     void reorganisationRebuildsBalances();
     void navigationPanelCollapsesAndRestores();
     void theTillFoldsThePanelWhileOpen();
+    void navigationByKeys();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -394,6 +396,38 @@ void TestMainWindow::reorganisationRebuildsBalances()
     QCOMPARE(msgs.lastText(), QStringLiteral("整理失败(bala locked)"));
     QCOMPARE(msgs.shown.last().caption, QStringLiteral("错误"));
     QCOMPARE(TestDb::rows(stock), off);
+}
+
+// F10 reaches the navigation bar (unfolding it), arrows move within it, Enter opens a group
+// or an entry, Esc goes back to the page.
+void TestMainWindow::navigationByKeys()
+{
+    TfrmMain w;
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.CollapseNavPanel();
+    auto focused = [] { return qobject_cast<QToolButton *>(QApplication::focusWidget()); };
+    QTest::keyClick(&w, Qt::Key_F10);
+    QVERIFY(!w.isNavPanelCollapsed());
+    QVERIFY(focused() && focused()->property("navItem").toBool()); // an entry of the open group
+    QTest::keyClick(focused(), Qt::Key_Home);
+    QCOMPARE(focused(), w.nav()->groupButton(0));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QVERIFY(w.nav()->isExpanded(0));
+    QCOMPARE(focused(), w.nav()->itemButton(0)); // on to the group's first entry
+    QTest::keyClick(focused(), Qt::Key_Down);
+    QCOMPARE(focused(), w.nav()->itemButton(1));
+    QTest::keyClick(focused(), Qt::Key_Up);
+    QCOMPARE(focused(), w.nav()->itemButton(0));
+    QTest::keyClick(focused(), Qt::Key_Left);
+    QCOMPARE(focused(), w.nav()->groupButton(0));
+    QTest::keyClick(focused(), Qt::Key_Down);
+    const QString entry = w.nav()->itemButton(0)->text();
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QVERIFY2(pageCaptions(w).contains(entry), qPrintable(pageCaptions(w).join(',')));
+    QTest::keyClick(w.nav()->itemButton(0), Qt::Key_Escape);
+    QVERIFY(!w.nav()->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestMainWindow::navigationPanelCollapsesAndRestores()

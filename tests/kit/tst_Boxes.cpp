@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -17,6 +19,8 @@ class TestBoxes : public QObject {
 private slots:
     void pickerAsksClearsAndCannotBeTyped();
     void dateRangeDayStartAndEnd();
+    void dateBoxTyping_data();
+    void dateBoxTyping();
     void numberTyping_data();
     void numberTyping();
     void numberValues();
@@ -69,6 +73,59 @@ void TestBoxes::dateRangeDayStartAndEnd()
     QCOMPARE(r.endDate(), QDate::currentDate());
     r.setToday();
     QCOMPARE(r.startDate(), QDate::currentDate());
+}
+
+// Digits typed into a date box go to the part the clerk reached, by mouse or by keys, and a
+// whole date typed or pasted over the selected text is taken.
+void TestBoxes::dateBoxTyping_data()
+{
+    QTest::addColumn<int>("clickAt"); // the part clicked: 0 year, 1 month, 2 day; -1 select all
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("year clicked") << 0 << "2024" << false << QDate(2024, 3, 15);
+    QTest::newRow("month clicked") << 1 << "07" << false << QDate(2026, 7, 15);
+    QTest::newRow("day clicked, one digit") << 2 << "9" << false << QDate(2026, 3, 9);
+    QTest::newRow("whole date typed") << -1 << "2026-01-01" << false << QDate(2026, 1, 1);
+    QTest::newRow("whole date without dashes") << -1 << "20250102" << false << QDate(2025, 1, 2);
+    QTest::newRow("whole date pasted") << -1 << "2025-12-31" << true << QDate(2025, 12, 31);
+    QTest::newRow("pasted with slashes") << -1 << "2025/2/3" << true << QDate(2025, 2, 3);
+    QTest::newRow("pasted nonsense") << -1 << "abc" << true << QDate(2026, 3, 15);
+}
+
+void TestBoxes::dateBoxTyping()
+{
+    QFETCH(int, clickAt);
+    QFETCH(QString, typed);
+    QFETCH(bool, paste);
+    QFETCH(QDate, date);
+    DateRange r;
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    QDateEdit *e = r.startEdit();
+    e->setDate(QDate(2026, 3, 15));
+    auto *line = e->findChild<QLineEdit *>();
+    QVERIFY(line);
+    if (clickAt < 0) {
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(line->selectedText(), QString("2026-03-15"));
+    } else {
+        // A point inside the part: the first x whose cursor falls in its middle.
+        const int inside[] = {2, 6, 9};
+        int x = 0;
+        while (x < line->width() && line->cursorPositionAt(QPoint(x, line->height() / 2)) < inside[clickAt])
+            ++x;
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+    }
+    if (paste) {
+        QApplication::clipboard()->setText(typed);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(e, typed);
+    }
+    QTest::keyClick(e, Qt::Key_Tab);
+    QCOMPARE(r.startDate(), date);
 }
 
 void TestBoxes::numberTyping_data()
@@ -169,6 +226,12 @@ void TestBoxes::busyProgress()
             busy.setValue(40);
             return bar.value() == 40;
         }));
+        // Work that tells its total with each step (the cost run, 库存成本分析): after a long
+        // step, the step shows at once.
+        QTest::qWait(150);
+        busy.setMaximum(100);
+        busy.setValue(60);
+        QCOMPARE(bar.value(), 60);
     }
     QVERIFY(!QApplication::overrideCursor());
 }

@@ -14,6 +14,7 @@ private slots:
     void storedSettingsDecideVisibility();
     void tickingAppliesAtOnceAndIsStored();
     void escCloses();
+    void twoLevelTitlesNamedWhole();
     void listMenu();
 };
 
@@ -72,6 +73,24 @@ void TestColumnSetup::tickingAppliesAtOnceAndIsStored()
     LoadColumnSettings("LsspSum", &reopened);
     QVERIFY(!reopened.isColumnVisible(0));
     QVERIFY(reopened.isColumnVisible(2));
+}
+
+void TestColumnSetup::twoLevelTitlesNamedWhole()
+{
+    TestDb db;
+    DataGrid g;
+    g.setColumns({GridColumn("spno", "商品编码"), GridColumn("qcsl", "数量").inBand("期初"),
+                  GridColumn("qcje", "成本金额").inBand("期初"), GridColumn("rksl", "数量").inBand("入库")});
+    TfrmSetup dlg;
+    dlg.setSection("KcSumCb");
+    dlg.setGrid(&g);
+    dlg.show();
+    QListWidget *list = dlg.findChild<QListWidget *>("list");
+    QVERIFY(list);
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    QCOMPARE(texts, QStringList({"商品编码", "期初-数量", "期初-成本金额", "入库-数量"}));
 }
 
 void TestColumnSetup::escCloses()

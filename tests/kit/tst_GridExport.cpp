@@ -26,6 +26,7 @@ private slots:
     void cleanup() { SetSaveNameAsker({}); }
     void writesTitlesRowsAndFooter();
     void bandTitlesAboveTheirColumns();
+    void datesAreDatesCodesAreText();
     void fileName_data();
     void fileName();
     void exportAsksAndReports();
@@ -125,6 +126,34 @@ void TestGridExport::bandTitlesAboveTheirColumns()
     QVERIFY(numberCell(sheet, "B3", "2.5")); // rows start under both title rows
 }
 
+// A spreadsheet sorts and filters dates as dates; codes keep their leading zeros as text.
+void TestGridExport::datesAreDatesCodesAreText()
+{
+    RecordTable t;
+    t.setFields({{"djdate", FieldType::Text}, {"spno", FieldType::Text}});
+    for (const auto &[when, code] : {std::pair{"2026-01-05 15:59:16", "000123"}, std::pair{"2026-01-06", "0042"}}) {
+        const int i = t.appendRow();
+        t.setValue(i, 0, QString::fromLatin1(when));
+        t.setValue(i, 1, QString::fromLatin1(code));
+    }
+    DataGrid g;
+    g.setColumns({GridColumn("djdate", "单据时间"), GridColumn("spno", "商品编码")});
+    g.setTable(&t);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dates.xlsx");
+    QVERIFY(WriteGridToXlsx(&g, path));
+    const QString sheet = zipPart(path, "xl/worksheets/sheet1.xml");
+    QVERIFY2(QRegularExpression(QStringLiteral("<c r=\"A2\" s=\"\\d+\"><v>46027\\.666")).match(sheet).hasMatch(),
+             qPrintable(sheet));
+    QVERIFY(QRegularExpression(QStringLiteral("<c r=\"A3\" s=\"\\d+\"><v>46028</v>")).match(sheet).hasMatch());
+    const QString styles = zipPart(path, "xl/styles.xml");
+    QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd hh:mm:ss\""));
+    QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd\""));
+    const QString strings = zipPart(path, "xl/sharedStrings.xml");
+    QVERIFY(strings.contains("000123") && strings.contains("0042"));
+    QVERIFY(!strings.contains("2026-01-05"));
+}
+
 void TestGridExport::fileName_data()
 {
     QTest::addColumn<QString>("chosen");
@@ -136,7 +165,11 @@ void TestGridExport::fileName_data()
     QTest::newRow("upper case") << "/tmp/list.XLSX"
                                 << "/tmp/list.XLSX";
     QTest::newRow("old extension") << "/tmp/list.xls"
-                                   << "/tmp/list.xls.xlsx";
+                                   << "/tmp/list.xls";
+    QTest::newRow("old extension, upper case") << "/tmp/KC2.XLS"
+                                               << "/tmp/KC2.XLS";
+    QTest::newRow("xls inside the name") << "/tmp/kc.xls.bak"
+                                         << "/tmp/kc.xls.bak.xlsx";
 }
 
 void TestGridExport::fileName()
@@ -202,7 +235,8 @@ void TestGridExport::unwritableFileGivesMessage()
     ExportGridToExcel(m_grid);
     QCOMPARE(msgs.shown.size(), 1);
     QCOMPARE(msgs.shown.last().caption, QString("错误"));
-    QVERIFY2(msgs.lastText().startsWith("导出失败(无法写入文件"), qPrintable(msgs.lastText()));
+    QCOMPARE(msgs.lastText(),
+             QString("导出失败(文件夹 %1 不存在)").arg(QDir::toNativeSeparators(db.dir() + "/no/such/folder")));
 }
 
 void TestGridExport::proposedName_data()

@@ -21,9 +21,12 @@
 #include <QChart>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
+#include <QValueAxis>
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,7 +70,72 @@ private slots:
     void goodsSummaryByCategory();
     void documentBrowserDetails();
     void stockQueryAndMargin();
+    void documentDetailsFitTheirColumns();
+    void roundChartScale_data();
+    void roundChartScale();
 };
+
+// At 1400×900 the page is about 1180 wide: both detail lists of 零售单据查询 show every column
+// whole, each as wide as its title and its widest value.
+void TestReportScreens::documentDetailsFitTheirColumns()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TestDb::exec("update djd set price1=12345.67, price=12345.67, je=98765.43 where pid=2");
+    TestDb::exec("update djsk set skcode='WX12345678' where pid=2");
+    TfrmDjLsQry w;
+    w.resize(1180, 780);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    query(w);
+    for (DataGrid *g : {w.linesGrid(), w.paymentsGrid()}) {
+        QVERIFY(g->table()->rows() > 0);
+        const QFontMetrics header(g->horizontalHeader()->font());
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString title = g->column(c).title;
+            QVERIFY2(g->columnViewportPosition(c) + g->columnWidth(c) <= g->viewport()->width(), qPrintable(title));
+            QVERIFY2(g->columnWidth(c) >= header.horizontalAdvance(title) + 8, qPrintable(title));
+            for (int r = 0; r < g->table()->rows(); ++r)
+                QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(g->cellText(r, c)) + 4,
+                         qPrintable(title + ": " + g->cellText(r, c)));
+        }
+    }
+}
+
+void TestReportScreens::roundChartScale_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::newRow("sales of a year") << 0.0 << 114580.0 << 0.0 << 120000.0 << 20000.0;
+    QTest::newRow("crossing zero") << -496.0 << 371.0 << -600.0 << 400.0 << 200.0;
+    QTest::newRow("all below zero") << -38.0 << 0.0 << -40.0 << 0.0 << 10.0;
+    QTest::newRow("one value") << 0.0 << 0.0 << 0.0 << 1.0 << 0.2;
+    QTest::newRow("on a step already") << 0.0 << 100.0 << 0.0 << 100.0 << 20.0;
+}
+
+// Chart axes tick on round steps, end on a tick and hold 0 when the values cross it.
+void TestReportScreens::roundChartScale()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    const AxisScale s = RoundScale(lo, hi);
+    QCOMPARE(s.step, step);
+    QCOMPARE(s.min, min);
+    QCOMPARE(s.max, max);
+    QValueAxis axis;
+    SetRoundScale(&axis, lo, hi);
+    QCOMPARE(axis.tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(axis.tickAnchor(), 0.0);
+    QCOMPARE(axis.tickInterval(), step);
+    QCOMPARE(axis.min(), min);
+}
 
 void TestReportScreens::registeredUnderTheNavigationNames()
 {
@@ -107,9 +175,21 @@ void TestReportScreens::stockMovementPage()
     QVERIFY2(WriteGridToXlsx(w.grid(), dir.filePath("kc.xlsx"), &why), qPrintable(why));
     QVERIFY(QFileInfo(dir.filePath("kc.xlsx")).size() > 0);
 
-    query(w, D6, D5); // reversed: empty, no box
-    QCOMPARE(w.rows().rows(), 0);
-    QVERIFY(msgs.shown.isEmpty());
+    // No month calculated: the months from the first document's are named over the list; once
+    // January is calculated, a range in it says nothing.
+    QVERIFY(!w.costNotice()->isHidden());
+    QCOMPARE(w.costNotice()->text(), QStringLiteral("2026-01 起的月份尚未计算成本"));
+    TestDb::exec("insert into kjq(xyear, xmonth, sdate, edate, cbflag)"
+                 " values(2026, 1, '2026-01-01 00:00:00', '2026-01-31 23:59:59', '已计算')");
+    query(w);
+    QVERIFY(w.costNotice()->isHidden());
+    query(w, D5, QDate(2026, 2, 3));
+    QCOMPARE(w.costNotice()->text(), QStringLiteral("2026-02 起的月份尚未计算成本"));
+
+    // A reversed range is refused, and the rows of the last query stay.
+    query(w, D6, D5);
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("开始日期不能大于终止日期")});
+    QCOMPARE(w.rows().rows(), 3);
 }
 
 void TestReportScreens::goodsSummaryByCategory()
@@ -140,6 +220,9 @@ void TestReportScreens::documentBrowserDetails()
     TfrmDjLsQry w;
     query(w);
     QCOMPARE(w.rows().rows(), 2);
+    // The footer counts the documents.
+    QCOMPARE(w.grid()->footerText(w.grid()->columnOf("djdate")), QStringLiteral("单据数："));
+    QCOMPARE(w.grid()->footerText(w.grid()->columnOf("djno")), QStringLiteral("2"));
     QCOMPARE(w.linesGrid()->table()->rows(), 2); // the first sale's lines
     QCOMPARE(w.paymentsGrid()->footerValue(w.paymentsGrid()->columnOf("skje")).toDouble(), 29.0);
     w.grid()->setCurrentRow(1);

@@ -223,6 +223,7 @@ void TestReports::retailDocumentsAndPayments()
                 hjje += l.je;
         }
     Report docs = RetailReports::Documents(range());
+    QCOMPARE(docs.footer(docs.indexOf("djno")), QString::number(docs.rows.size())); // the number of documents
     QCOMPARE(column(docs, "djno"), nos);
     QCOMPARE(docs.sum("hjje"), hjje);
     QCOMPARE(docs.footer(docs.indexOf("hjje")), QString::number(hjje, 'f', 2));
@@ -350,6 +351,25 @@ void TestReports::csvText()
     const QString csv = QString::fromUtf8(ReportText::Csv(r).mid(3));
     QCOMPARE(csv, QStringLiteral("名称,期初-数量,期初-金额\r\n\"x,\"\"y\"\"\",1.5,2.00\r\nz,,3.46\r\n,1.5,5.46\r\n"));
     QCOMPARE(ReportText::DateLine(D5, D6), QStringLiteral("日期：2026-01-05 至 2026-01-06"));
+
+    // Amounts read with thousands separators in the list and its footer; in the csv they stay
+    // plain numbers, and codes of digits stay text with their leading zeros.
+    Report money = StockReports::StockMovement([] {
+        ReportFilter f;
+        f.columnsOnly = true;
+        return f;
+    }());
+    const int qcje = money.indexOf("qcje");
+    QCOMPARE(money.columns.at(qcje).format, QStringLiteral("#,##0.00"));
+    Report big;
+    big.columns = {{"spno", "商品编码", 100, "", false, ReportColumn::NoFooter, "", "", true}, money.columns.at(qcje)};
+    big.columns[1].band.clear();
+    big.rows = {{"000123", 111572298.03}, {"6901234567892", 1000.0}};
+    QCOMPARE(big.text(0, 1), QStringLiteral("111,572,298.03"));
+    QCOMPARE(big.footer(1), QStringLiteral("111,573,298.03"));
+    QCOMPARE(QString::fromUtf8(ReportText::Csv(big).mid(3)),
+             QStringLiteral("商品编码,成本金额\r\n\"=\"\"000123\"\"\",111572298.03\r\n"
+                            "\"=\"\"6901234567892\"\"\",1000.00\r\n,111573298.03\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestReports)

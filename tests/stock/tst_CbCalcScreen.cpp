@@ -18,7 +18,36 @@ class TestCbCalcScreen : public QObject {
 private slots:
     void calculateFailAndDelete();
     void methodNamed();
+    void monthCalculatedIsCurrent();
 };
+
+// After many months the list scrolls: the month just calculated is the current row, in view.
+void TestCbCalcScreen::monthCalculatedIsCurrent()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    msgs.defaultAnswer = true;
+    TestDb::addGoods("A");
+    AddOpening("A", 10, 50);
+    for (int m = 1; m <= 24; ++m) {
+        const QDate s(2012 + (m - 1) / 12, (m - 1) % 12 + 1, 1);
+        TestDb::exec(
+            QStringLiteral("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(%1, %2, '%3', '%4', '已计算')")
+                .arg(s.year())
+                .arg(s.month())
+                .arg(s.toString("yyyy-MM-dd 00:00:00"), s.addMonths(1).addDays(-1).toString("yyyy-MM-dd 23:59:59")));
+    }
+    TfrmCbCalc w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QPushButton *>("btnCalc")->click();
+    QCOMPARE(msgs.lastText(), QStringLiteral("成本计算成功！"));
+    QCOMPARE(w.grid()->table()->rows(), 25);
+    QCOMPARE(w.grid()->currentRow(), 24);
+    QCOMPARE(w.grid()->cellText(24, 2), QStringLiteral("2014-01-01"));
+    const QRect at = w.grid()->visualRect(w.grid()->model()->index(24, 0));
+    QVERIFY(w.grid()->viewport()->rect().contains(at));
+}
 
 void TestCbCalcScreen::calculateFailAndDelete()
 {

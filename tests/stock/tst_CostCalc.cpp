@@ -331,6 +331,12 @@ void TestCostCalc::nextPeriod()
     QCOMPARE(p.sdt, QDate(2014, 4, 1));
     QCOMPARE(p.edt, QDate(2014, 4, 30));
     QCOMPARE(CostQuestion(p), QStringLiteral("要计算2014-04-01至2014-04-30的成本吗？"));
+    // A month not ended yet (its last day included) is named first.
+    for (const QDate &today : {QDate(2014, 4, 30), QDate(2014, 4, 2)})
+        QCOMPARE(
+            CostQuestion(p, today),
+            QStringLiteral("2014-04 尚未结束，之后的单据不会计入本月成本。要计算2014-04-01至2014-04-30的成本吗？"));
+    QCOMPARE(CostQuestion(p, QDate(2014, 5, 1)), QStringLiteral("要计算2014-04-01至2014-04-30的成本吗？"));
     TestDb::exec("insert into kjq(xyear, xmonth, sdate, edate, cbflag) values(2014, 12, '2014-12-01 00:00:00',"
                  " '2014-12-31 23:59:59', '已计算')");
     p = NextCostPeriod();

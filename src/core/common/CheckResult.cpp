@@ -1,5 +1,7 @@
 #include "CheckResult.h"
 
+#include <QDate>
+
 QString CheckResult::caption() const
 {
     switch (kind) {
@@ -56,6 +58,13 @@ CheckResult RunAsking(const std::function<CheckResult(const Answers &)> &op,
         }
         yes << r.question;
     }
+}
+
+CheckResult CheckDateRange(const QDate &start, const QDate &end)
+{
+    if (start.isValid() && end.isValid() && start > end)
+        return CheckResult::Refuse(QStringLiteral("开始日期不能大于终止日期"), MsgKind::Refuse, QStringLiteral("sdt"));
+    return CheckResult::Done();
 }
 
 QString CodeNameText(const QString &code, const QString &name)

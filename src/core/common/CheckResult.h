@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+class QDate;
+
 // How a message is shown: "提示" with the information icon, "提示" with the error icon,
 // "错误" with the error icon, or "询问" with Yes/No.
 enum class MsgKind { Info, Refuse, Error, Ask, Plain }; // Plain: information with an empty title
@@ -64,6 +66,10 @@ using Prompt = std::function<bool(const CheckResult &)>;
 // Cancelled and nothing done.
 CheckResult RunAsking(const std::function<CheckResult(const Answers &)> &op,
                       const std::function<bool(const CheckResult &)> &ask);
+
+// Refuses a date range that starts after it ends ("开始日期不能大于终止日期"): such a range
+// would list nothing and total zero, which reads as an empty shop.
+CheckResult CheckDateRange(const QDate &start, const QDate &end);
 
 // "[code]name", the display of a category, brand or type in a field or tree node.
 QString CodeNameText(const QString &code, const QString &name);

@@ -3,7 +3,11 @@
 #include "DisplayFormat.h"
 #include "MyFun.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <xlsxwriter.h>
 
 namespace {
@@ -57,6 +61,23 @@ private:
     QHash<QString, lxw_format *> m_formats;
 };
 
+// A text shown as a day ("2026-01-05") or a moment ("2026-01-05 15:59:16"): the spreadsheet
+// gets a real date in the same shape, so it sorts and filters as one.
+bool dateCell(const QString &text, lxw_datetime *out, bool *withTime)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!day.isValid())
+        return false;
+    *withTime = m.hasCaptured(4);
+    *out = {day.year(), day.month(), day.day(), m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toDouble()};
+    return true;
+}
+
 void writeText(lxw_worksheet *ws, int row, int col, const QString &text, lxw_format *f)
 {
     if (!text.isEmpty())
@@ -71,11 +92,18 @@ bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *err
             *error = why;
         return false;
     };
+    // The writer finds a missing folder only when it closes the book, and then prints its own
+    // English line; the folder is looked at first.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("文件夹 %1 不存在").arg(QDir::toNativeSeparators(folder)));
     Sheet book(fileName);
     if (!book.ok())
         return fail(QStringLiteral("无法创建文件 %1").arg(fileName));
     lxw_worksheet *ws = book.addSheet();
     lxw_format *bold = book.format(QString(), true);
+    lxw_format *dayOnly = book.format(QStringLiteral("yyyy-mm-dd"), false);
+    lxw_format *dateTime = book.format(QStringLiteral("yyyy-mm-dd hh:mm:ss"), false);
 
     QList<int> cols;
     bool bands = false;
@@ -122,7 +150,14 @@ bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *err
                     worksheet_write_number(ws, lxw_row_t(sheetRow), lxw_col_t(k),
                                            sheetNumber(v.toDouble(), column(c).format), cellFormats[k]);
             } else {
-                writeText(ws, sheetRow, k, v.toString(), nullptr);
+                const QString text = v.toString();
+                lxw_datetime when;
+                bool withTime = false;
+                if (dateCell(text, &when, &withTime))
+                    worksheet_write_datetime(ws, lxw_row_t(sheetRow), lxw_col_t(k), &when,
+                                             withTime ? dateTime : dayOnly);
+                else
+                    writeText(ws, sheetRow, k, text, nullptr);
             }
         }
     }

@@ -2,7 +2,8 @@
 // The .xlsx writer behind every spreadsheet export: titles in one or two levels (a band title
 // merged over its columns), the rows and a bold footer row. It knows no widgets, so the
 // command-line program writes reports with it too. Numbers stay numbers with the column's
-// decimals; other cells are written as shown.
+// decimals; days and moments shown "yyyy-MM-dd[ HH:mm:ss]" become dates in that shape; other
+// cells (codes and barcodes among them) are written as text, as shown.
 
 #include <QList>
 #include <QString>

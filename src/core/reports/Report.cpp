@@ -3,6 +3,7 @@
 #include "DisplayFormat.h"
 #include "MyFun.h"
 
+#include <QRegularExpression>
 #include <functional>
 
 int Report::indexOf(const QString &field) const
@@ -55,6 +56,8 @@ QString Report::footer(int col) const
         return c.footerText;
     if (c.footer == ReportColumn::Sum)
         return DisplayFormat::Number(sum(c.field), c.format);
+    if (c.footer == ReportColumn::Count)
+        return QString::number(rows.size());
     return QString();
 }
 
@@ -99,10 +102,24 @@ QByteArray Csv(const Report &r)
         const ReportColumn &col = r.columns.at(c);
         return col.band.isEmpty() ? col.title : col.band + QLatin1Char('-') + col.title;
     });
+    // Numbers without thousands separators, so that a spreadsheet reads them as numbers; codes
+    // made of digits as text formulas, so that it keeps their leading zeros and every digit of
+    // a barcode.
+    auto plain = [&](int c) { return QString(r.columns.at(c).format).remove(QLatin1Char(',')); };
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     for (int row = 0; row < r.rows.size(); ++row)
-        out += line([&](int c) { return r.text(row, c); });
+        out += line([&](int c) {
+            const ReportColumn &col = r.columns.at(c);
+            if (col.numeric)
+                return DisplayFormat::Cell(r.rows.at(row).value(c), true, plain(c));
+            const QString text = r.text(row, c);
+            return digits.match(text).hasMatch() ? QStringLiteral("=\"") + text + QLatin1Char('"') : text;
+        });
     if (r.hasFooter())
-        out += line([&](int c) { return r.footer(c); });
+        out += line([&](int c) {
+            const ReportColumn &col = r.columns.at(c);
+            return col.footer == ReportColumn::Sum ? DisplayFormat::Number(r.sum(col.field), plain(c)) : r.footer(c);
+        });
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 

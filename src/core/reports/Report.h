@@ -10,7 +10,7 @@
 #include <QVariant>
 
 struct ReportColumn {
-    enum Footer { NoFooter, Sum, Text };
+    enum Footer { NoFooter, Sum, Count, Text }; // Count: the number of rows
     QString field;
     QString title;
     int width = 100;

@@ -39,7 +39,7 @@ inline ReportColumn qty(const QString &field, const QString &title, int width = 
 inline ReportColumn money(const QString &field, const QString &title, int width = 90)
 {
     ReportColumn c = qty(field, title, width);
-    c.format = QStringLiteral("0.00");
+    c.format = QStringLiteral("#,##0.00"); // 111,572,298.03
     return c;
 }
 inline ReportColumn noSum(ReportColumn c)
@@ -47,10 +47,20 @@ inline ReportColumn noSum(ReportColumn c)
     c.footer = ReportColumn::NoFooter;
     return c;
 }
-inline ReportColumn totalText(ReportColumn c)
+inline ReportColumn footerText(ReportColumn c, const QString &text)
 {
     c.footer = ReportColumn::Text;
-    c.footerText = QStringLiteral("合计：");
+    c.footerText = text;
+    return c;
+}
+inline ReportColumn totalText(ReportColumn c)
+{
+    return footerText(c, QStringLiteral("合计："));
+}
+// The footer counts the rows (the documents of a document list).
+inline ReportColumn count(ReportColumn c)
+{
+    c.footer = ReportColumn::Count;
     return c;
 }
 inline ReportColumn band(ReportColumn c, const QString &title)

@@ -30,16 +30,16 @@ QVariantMap retailParams(const ReportFilter &f)
 
 Report Documents(const ReportFilter &f)
 {
-    Report r = RS::make(QStringLiteral("DjLsQry"), QStringLiteral("零售单据列表"),
-                        {col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140),
-                         col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120),
-                         money(QStringLiteral("hjje"), QStringLiteral("合计金额")),
-                         money(QStringLiteral("skje"), QStringLiteral("实收金额")),
-                         money(QStringLiteral("zlje"), QStringLiteral("找零")),
-                         col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
-                         col(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100),
-                         RS::noSum(qty(QStringLiteral("score"), QStringLiteral("本单积分"))),
-                         RS::hidden(QStringLiteral("pid"), true)});
+    Report r = RS::make(
+        QStringLiteral("DjLsQry"), QStringLiteral("零售单据列表"),
+        {RS::footerText(col(QStringLiteral("djdate"), QStringLiteral("单据时间"), 140), QStringLiteral("单据数：")),
+         RS::count(col(QStringLiteral("djno"), QStringLiteral("单据编号"), 120)),
+         money(QStringLiteral("hjje"), QStringLiteral("合计金额")),
+         money(QStringLiteral("skje"), QStringLiteral("实收金额")),
+         money(QStringLiteral("zlje"), QStringLiteral("找零")),
+         col(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80),
+         col(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100),
+         RS::noSum(qty(QStringLiteral("score"), QStringLiteral("本单积分"))), RS::hidden(QStringLiteral("pid"), true)});
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
@@ -56,16 +56,18 @@ Report Documents(const ReportFilter &f)
 Report DocumentLines(qint64 pid)
 {
     Report r = RS::make(QStringLiteral("DjLsQry"), QStringLiteral("明细数据"),
-                        {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 110),
-                         col(QStringLiteral("spname"), QStringLiteral("商品名称"), 150),
-                         col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 100),
-                         RS::totalText(col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70)),
-                         qty(QStringLiteral("sl"), QStringLiteral("数量")),
-                         RS::noSum(money(QStringLiteral("price1"), QStringLiteral("原价"))),
-                         RS::noSum(money(QStringLiteral("zkd"), QStringLiteral("折扣"))),
-                         RS::noSum(money(QStringLiteral("price"), QStringLiteral("单价"))),
-                         money(QStringLiteral("je"), QStringLiteral("金额")),
-                         col(QStringLiteral("opertype"), QStringLiteral("类型"), 60)});
+                        // Beside the payments on one page: narrow widths that numbers widen as
+                        // their values need.
+                        {col(QStringLiteral("spno"), QStringLiteral("商品编码"), 100),
+                         col(QStringLiteral("spname"), QStringLiteral("商品名称"), 130),
+                         col(QStringLiteral("spmodal"), QStringLiteral("商品型号"), 80),
+                         RS::totalText(col(QStringLiteral("spdw"), QStringLiteral("商品单位"), 64)),
+                         qty(QStringLiteral("sl"), QStringLiteral("数量"), 60),
+                         RS::noSum(money(QStringLiteral("price1"), QStringLiteral("原价"), 70)),
+                         RS::noSum(money(QStringLiteral("zkd"), QStringLiteral("折扣"), 50)),
+                         RS::noSum(money(QStringLiteral("price"), QStringLiteral("单价"), 70)),
+                         money(QStringLiteral("je"), QStringLiteral("金额"), 80),
+                         col(QStringLiteral("opertype"), QStringLiteral("类型"), 50)});
     if (pid <= 0)
         return r;
     RS::fill(
@@ -79,9 +81,9 @@ Report DocumentLines(qint64 pid)
 Report DocumentPayments(qint64 pid)
 {
     Report r = RS::make(QStringLiteral("DjLsQry"), QStringLiteral("收款数据"),
-                        {RS::totalText(col(QStringLiteral("skname"), QStringLiteral("收款方式"), 100)),
-                         money(QStringLiteral("skje"), QStringLiteral("收款金额")),
-                         col(QStringLiteral("skcode"), QStringLiteral("辅助代码"), 120)});
+                        {RS::totalText(col(QStringLiteral("skname"), QStringLiteral("收款方式"), 72)),
+                         money(QStringLiteral("skje"), QStringLiteral("收款金额"), 72),
+                         col(QStringLiteral("skcode"), QStringLiteral("辅助代码"), 96)});
     if (pid <= 0)
         return r;
     RS::fill(r, QStringLiteral("select skname, skje, skcode from djsk where pid=:pid order by xh"),

@@ -424,6 +424,14 @@ CostPeriod NextCostPeriod(const QDate &today)
     return {sdt, sdt.addMonths(1).addDays(-1)};
 }
 
+QString UncostedNotice(const QDate &edt, const QDate &today)
+{
+    const CostPeriod next = NextCostPeriod(today);
+    if (!edt.isValid() || next.sdt > edt)
+        return QString();
+    return next.sdt.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(" 起的月份尚未计算成本");
+}
+
 QString CostMethodName()
 {
     const QString t = DBFun::GetParam(QStringLiteral("CBTYPE"));
@@ -541,10 +549,14 @@ CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostP
     }
 }
 
-QString CostQuestion(const CostPeriod &p)
+QString CostQuestion(const CostPeriod &p, const QDate &today)
 {
     const QString fmt = QStringLiteral("yyyy-MM-dd");
-    return QStringLiteral("要计算") + p.sdt.toString(fmt) + QStringLiteral("至") + p.edt.toString(fmt) +
+    const QString notEnded =
+        p.edt >= today
+            ? QStringLiteral("%1 尚未结束，之后的单据不会计入本月成本。").arg(p.sdt.toString(QStringLiteral("yyyy-MM")))
+            : QString();
+    return notEnded + QStringLiteral("要计算") + p.sdt.toString(fmt) + QStringLiteral("至") + p.edt.toString(fmt) +
            QStringLiteral("的成本吗？");
 }
 

@@ -40,6 +40,10 @@ void WriteComputedCosts(const QString &method);
 // document (today's month when there is none).
 CostPeriod NextCostPeriod(const QDate &today = QDate::currentDate());
 
+// For a report up to `edt` that reads costs: "2026-11 起的月份尚未计算成本" when a month up to
+// `edt` has not been calculated yet (its costs read as 0); empty otherwise.
+QString UncostedNotice(const QDate &edt, const QDate &today = QDate::currentDate());
+
 // The method in force, as the cost screen names it: "加权平均法", "先进先出法", "按批次计价";
 // empty when CBTYPE is missing or unknown (nothing is then computed).
 QString CostMethodName();
@@ -58,8 +62,10 @@ struct CostRunResult {
 // recorded.
 CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostProgress &progress = {});
 
-// The question the screen asks before a run: "要计算" + first day + "至" + last day + "的成本吗？"
-QString CostQuestion(const CostPeriod &p);
+// The question the screen asks before a run: "要计算" + first day + "至" + last day + "的成本吗？";
+// for a month that has not ended by `today`, it says first that sales and receipts still to
+// come in the month will not be costed.
+QString CostQuestion(const CostPeriod &p, const QDate &today = QDate::currentDate());
 
 // The recorded months for the cost screen: xyear, xmonth, sdate, edate (the days), cbflag, in
 // the order they were calculated.

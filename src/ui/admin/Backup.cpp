@@ -90,14 +90,21 @@ void TfrmBackup::FormShow()
     CoreCall(this, [&] { edtDir->setText(BackupData::Folder()); });
 }
 
-void TfrmBackup::edtDirEditButtons0Click()
+// A folder as the box shows it and as it is remembered: native separators, one at the end.
+static QString folderText(const QString &chosen)
 {
-    QString dir = chooseFolder(edtDir->text());
-    if (dir.isEmpty())
-        return;
-    dir = QDir::toNativeSeparators(dir);
+    QString dir = QDir::toNativeSeparators(chosen.trimmed());
     if (!dir.endsWith(QDir::separator()))
         dir += QDir::separator();
+    return dir;
+}
+
+void TfrmBackup::edtDirEditButtons0Click()
+{
+    const QString chosen = chooseFolder(edtDir->text());
+    if (chosen.isEmpty())
+        return;
+    const QString dir = folderText(chosen);
     edtDir->setText(dir);
     edtDir->end(false);
     CoreCall(this, [&] { BackupData::RememberFolder(dir); });
@@ -120,5 +127,8 @@ void TfrmBackup::btnYesClick()
         return;
     }
     pbBackup->setValue(100);
+    // A folder typed into the box is remembered like one chosen with "...", once a backup
+    // has gone there.
+    CoreCall(this, [&] { BackupData::RememberFolder(folderText(edtDir->text())); });
     Msg::Info(QStringLiteral("备份成功，文件名为：\n") + QDir::toNativeSeparators(archive), this);
 }

@@ -52,11 +52,8 @@ TfrmRestore::TfrmRestore(QWidget *parent) : TfrmModalBase(parent)
     v->addWidget(box);
     v->addLayout(buttons);
 
-    chooseFile = [this] {
-        // Backups are looked for where they are made.
-        QString start;
-        CoreCall(this, [&] { start = BackupData::Folder(); });
-        return QFileDialog::getOpenFileName(this, QStringLiteral("数据恢复"), start,
+    chooseFile = [this](const QString &folder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("数据恢复"), folder,
                                             QStringLiteral("backup files(*.bak)"));
     };
     connect(btnYes, &QPushButton::clicked, this, &TfrmRestore::btnYesClick);
@@ -66,7 +63,10 @@ TfrmRestore::TfrmRestore(QWidget *parent) : TfrmModalBase(parent)
 
 void TfrmRestore::btnYesClick()
 {
-    const QString file = chooseFile();
+    // Backups are looked for where they are made.
+    QString folder;
+    CoreCall(this, [&] { folder = BackupData::Folder(); });
+    const QString file = chooseFile(folder);
     if (file.isEmpty())
         return;
     CheckResult r;

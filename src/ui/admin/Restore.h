@@ -16,7 +16,7 @@ public:
     void btnYesClick();
 
     // The open-file dialog (tests stand in for it); empty when cancelled.
-    std::function<QString()> chooseFile;
+    std::function<QString(const QString &folder)> chooseFile; // opened in the backup folder
 
     QProgressBar *pbRestore;
     QPushButton *btnYes, *btnCancel;

@@ -1,5 +1,6 @@
 #include "RoleList.h"
 
+#include "CheckedRun.h"
 #include "CoreCall.h"
 #include "Messages.h"
 #include "ScreenRegistry.h"
@@ -148,8 +149,34 @@ void TfrmRoleList::showRights()
     setTicks(list2, held);
 }
 
+QVariantList TfrmRoleList::ticks() const
+{
+    QVariantList v;
+    for (const QListWidget *l : {list, list2})
+        for (int i = 0; i < l->count(); ++i)
+            v << (l->item(i)->checkState() == Qt::Checked);
+    return v;
+}
+
+bool TfrmRoleList::mayLeave(const QString &code)
+{
+    return m_edit.MayClose(
+        ticks(), ScreenPrompt(this), [&] { return saveRights(code); }, [] {});
+}
+
+bool TfrmRoleList::CanClosePage()
+{
+    return m_shown < 0 || mayLeave(cboName->itemData(m_shown).toString());
+}
+
 void TfrmRoleList::cboNameChange()
 {
+    if (m_shown >= 0 && m_shown != cboName->currentIndex() && !mayLeave(cboName->itemData(m_shown).toString())) {
+        // Not saved (a failure was shown): the operator stays.
+        const QSignalBlocker quiet(cboName);
+        cboName->setCurrentIndex(m_shown);
+        return;
+    }
     for (auto &m : FMenuRows)
         m.held = false;
     for (auto &f : FFuncRows)
@@ -159,6 +186,10 @@ void TfrmRoleList::cboNameChange()
         CoreCall(this, [&] { RoleRights::LoadRights(code, FMenuRows, FFuncRows); });
     }
     showRights();
+    m_shown = cboName->currentIndex();
+    m_edit.Cancel();
+    if (m_shown >= 0)
+        m_edit.Edit(ticks());
 }
 
 void TfrmRoleList::tickAll(bool on)
@@ -182,16 +213,20 @@ void TfrmRoleList::btnSaveClick()
 {
     if (cboName->currentIndex() < 0)
         return;
+    const bool saved = saveRights(chosenCode());
+    cboNameChange();
+    if (saved)
+        Msg::Info(QStringLiteral("权限保存成功"), this);
+}
+
+bool TfrmRoleList::saveRights(const QString &code)
+{
     QList<RoleRights::MenuItem> menus = FMenuRows;
     for (int i = 0; i < menus.size(); ++i)
         menus[i].held = list->item(i)->checkState() == Qt::Checked;
     QList<RoleRights::FuncItem> funcs = FFuncRows;
     for (int i = 0; i < funcs.size(); ++i)
         funcs[i].held = list2->item(i)->checkState() == Qt::Checked;
-    const QString code = chosenCode();
-    const bool saved = CoreCall(
+    return CoreCall(
         this, [&] { RoleRights::SaveRights(code, menus, funcs); }, QStringLiteral("保存失败"));
-    cboNameChange();
-    if (saved)
-        Msg::Info(QStringLiteral("权限保存成功"), this);
 }

@@ -33,6 +33,10 @@ BusyProgress::~BusyProgress()
 
 void BusyProgress::setMaximum(int maximum)
 {
+    // Work that names its total with every step: an unchanged total neither repaints nor
+    // holds back the step that follows.
+    if ((m_dialog ? m_dialog->maximum() : m_bar->maximum()) == maximum)
+        return;
     if (m_dialog)
         m_dialog->setMaximum(maximum);
     else

@@ -1,14 +1,109 @@
 #include "DateRange.h"
 
+#include "CheckedRun.h"
 #include "MyFun.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+
+DateBox::DateBox(QWidget *parent) : QDateEdit(parent)
+{
+    lineEdit()->installEventFilter(this);
+}
+
+QDate DateBox::parse(const QString &text)
+{
+    static const QRegularExpression dashed(
+        QStringLiteral("^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?\\s*$"));
+    static const QRegularExpression packed(QStringLiteral("^\\s*(\\d{4})(\\d{2})(\\d{2})\\s*$"));
+    QRegularExpressionMatch m = dashed.match(text);
+    if (!m.hasMatch())
+        m = packed.match(text);
+    if (!m.hasMatch())
+        return QDate();
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+// The part of the display format under the cursor; the format's parts are as wide as the text
+// they show ("yyyy-MM-dd").
+void DateBox::selectPartAtCursor()
+{
+    const QString fmt = displayFormat();
+    int pos = lineEdit()->cursorPosition();
+    if (pos >= fmt.size() || (pos > 0 && !QString(QStringLiteral("yMd")).contains(fmt.at(pos))))
+        --pos; // just after a part: that part
+    if (pos < 0 || pos >= fmt.size())
+        return;
+    switch (fmt.at(pos).unicode()) {
+    case 'y':
+        setSelectedSection(YearSection);
+        break;
+    case 'M':
+        setSelectedSection(MonthSection);
+        break;
+    case 'd':
+        setSelectedSection(DaySection);
+        break;
+    default:
+        break;
+    }
+}
+
+bool DateBox::eventFilter(QObject *watched, QEvent *e)
+{
+    // A click in the text: the text box places the cursor, then the part there is selected
+    // (not after a drag that chose some text).
+    if (watched == lineEdit() && e->type() == QEvent::MouseButtonRelease && !m_releasing &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        m_releasing = true;
+        QCoreApplication::sendEvent(lineEdit(), e);
+        m_releasing = false;
+        if (!lineEdit()->hasSelectedText())
+            selectPartAtCursor();
+        m_advanced = false;
+        return true;
+    }
+    return QDateEdit::eventFilter(watched, e);
+}
+
+void DateBox::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Paste)) {
+        const QDate d = parse(QGuiApplication::clipboard()->text());
+        if (d.isValid())
+            setDate(d);
+        e->accept();
+        return;
+    }
+    const QString typed = e->text();
+    const QString chosen = lineEdit()->selectedText();
+    // Digits over more than one part: a whole date typed from its year.
+    const bool digit = typed.size() == 1 && typed.at(0).isDigit();
+    if (digit && chosen.size() > 2 && chosen.contains(QRegularExpression(QStringLiteral("\\D"))))
+        setSelectedSection(YearSection);
+    // A separator typed after a part that filled and moved on already: the box is where the
+    // clerk meant it to be.
+    if (m_advanced && typed.size() == 1 && QStringLiteral("-/.").contains(typed)) {
+        m_advanced = false;
+        e->accept();
+        return;
+    }
+    const Section before = currentSection();
+    QDateEdit::keyPressEvent(e);
+    m_advanced = digit && currentSection() != before;
+}
 
 static QDateEdit *dateBox(const QString &name, QWidget *parent)
 {
-    auto *e = new QDateEdit(parent);
+    auto *e = new DateBox(parent);
     e->setObjectName(name);
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     e->setCalendarPopup(true);
@@ -73,4 +168,14 @@ QString DateRange::startText() const
 QString DateRange::endText() const
 {
     return MyFun::DayEndText(endDate());
+}
+
+bool DateRange::checkOrder()
+{
+    const CheckResult r = CheckDateRange(startDate(), endDate());
+    if (r.ok())
+        return true;
+    ShowRefusal(window(), r);
+    m_start->setFocus();
+    return false;
 }

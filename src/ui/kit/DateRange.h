@@ -7,10 +7,33 @@
 //   q.bind(":sdt", range->startText()).bind(":edt", range->endText());
 
 #include <QDate>
+#include <QDateEdit>
 #include <QWidget>
 
-class QDateEdit;
 class QLabel;
+
+// A date box that takes typing where the clerk put it: a click selects the part under the
+// mouse (year, month or day), so digits typed replace that part; digits typed over the whole
+// text start again at the year ("2026-01-01" or "20260101"); a pasted date ("2026-01-01",
+// "2026/1/1", "20260101") is taken whole.
+class DateBox : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DateBox(QWidget *parent = nullptr);
+
+    // The date in a text as clerks write it; invalid when it holds none.
+    static QDate parse(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void selectPartAtCursor();
+
+    bool m_releasing = false; // the text box is handling a mouse release we passed on
+    bool m_advanced = false;  // the last digit filled its part and moved on to the next
+};
 
 class DateRange : public QWidget {
     Q_OBJECT
@@ -30,6 +53,10 @@ public:
     QDate endDate() const;
     QString startText() const; // "yyyy-MM-dd 00:00:00"
     QString endText() const;   // "yyyy-MM-dd 23:59:59"
+
+    // False, with "开始日期不能大于终止日期" shown and the start box focused, when the range
+    // starts after it ends; a query asks this before it runs.
+    bool checkOrder();
 
 signals:
     void changed();

@@ -82,7 +82,9 @@ bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *err
 
 QString XlsxFileName(const QString &chosen)
 {
-    if (chosen.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+    // A name ending ".xls" is the clerk's choice too: the workbook is written under it as it is.
+    if (chosen.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ||
+        chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         return chosen;
     return chosen + QStringLiteral(".xlsx");
 }

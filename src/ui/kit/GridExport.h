@@ -16,7 +16,7 @@ class QWidget;
 // Writes the file; on failure returns false and the reason in the program's words.
 bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error = nullptr);
 
-// The chosen name with ".xlsx" added when it does not already end so.
+// The chosen name with ".xlsx" added when it ends neither ".xlsx" nor ".xls".
 QString XlsxFileName(const QString &chosen);
 
 // The file name proposed for a list: its title and the day, "进货汇总_20261213.xlsx" (characters

@@ -77,7 +77,11 @@ void TfrmSetup::showEvent(QShowEvent *event)
     m_list->clear();
     if (m_grid) {
         for (int c = 0; c < m_grid->columnCount(); ++c) {
-            auto *item = new QListWidgetItem(m_grid->column(c).title, m_list);
+            // Under a two-level title the lower one alone repeats ("数量" under 期初, 入库, ...):
+            // "期初-数量", as the exported titles read.
+            const GridColumn &gc = m_grid->column(c);
+            const QString text = gc.band.isEmpty() ? gc.title : gc.band + QLatin1Char('-') + gc.title;
+            auto *item = new QListWidgetItem(text, m_list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             const bool shown = ReadIniInt(m_section, columnKey(c), 1) == 1;
             item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);

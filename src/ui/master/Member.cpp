@@ -6,8 +6,8 @@
 #include "CheckedRun.h"
 #include "DataGrid.h"
 #include "DateRange.h"
-#include "KeyPreview.h"
 #include "ImportDlg.h"
+#include "KeyPreview.h"
 #include "MasterScreen.h"
 #include "MemberAdj.h"
 #include "MemberData.h"
@@ -217,6 +217,8 @@ void TfrmMember::openDetails(bool filtered)
         qryDetail->close();
         return;
     }
+    if (filtered && !dateDetail->checkOrder())
+        return;
     CoreCall(this, [&] {
         QSqlQuery q = filtered ? MemberData::Consumption(code, dateDetail->startDate(), dateDetail->endDate())
                                : MemberData::Consumption(code);
@@ -231,6 +233,8 @@ void TfrmMember::openAdjustments(bool filtered)
         qryAdjust->close();
         return;
     }
+    if (filtered && !dateAdjust->checkOrder())
+        return;
     CoreCall(this, [&] {
         QSqlQuery q = filtered ? MemberData::Adjustments(code, dateAdjust->startDate(), dateAdjust->endDate())
                                : MemberData::Adjustments(code);

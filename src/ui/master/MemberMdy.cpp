@@ -1,5 +1,6 @@
 #include "MemberMdy.h"
 #include "CoreCall.h"
+#include "DateRange.h"
 
 #include "MasterScreen.h"
 #include "MyFun.h"
@@ -43,7 +44,7 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget *parent) : TfrmRowDialog(parent)
     edtAddr = text("edtAddr");
     edtEmail = text("edtEmail");
     edtSfz = text("edtSfz");
-    edtBirthday = new QDateEdit(this);
+    edtBirthday = new DateBox(this);
     edtBirthday->setObjectName(QStringLiteral("edtBirthday"));
     edtBirthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtBirthday->setMinimumDate(kNoDate);

@@ -82,6 +82,8 @@ TfrmCgSpSum::TfrmCgSpSum(QWidget *parent) : TfrmInBase(parent)
 
 void TfrmCgSpSum::btnQueryClick()
 {
+    if (!m_range->checkOrder())
+        return;
     CoreCall(this, [&] {
         QSqlQuery q = PurchaseSummary::SummarySql(m_range->startDate(), m_range->endDate(), m_edtSeller->code()).open();
         m_query.load(q);

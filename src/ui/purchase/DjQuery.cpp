@@ -167,6 +167,8 @@ bool TfrmDjQuery::voidedChosen() const
 
 void TfrmDjQuery::btnQueryClick()
 {
+    if (!m_range->checkOrder())
+        return;
     DocQuery::Filter f;
     f.djtype = m_djtype;
     f.sdt = m_range->startDate();

@@ -20,6 +20,7 @@ TfrmKcSumCb::TfrmKcSumCb(QWidget *parent)
     : TfrmReportBase(parent, QStringLiteral("库存成本分析"), columns(), QStringLiteral("商品列表"))
 {
     addRange(true);
+    watchCosts();
     addPicker(Category, QStringLiteral("类别"));
     addPicker(Brand, QStringLiteral("品牌"));
     finishFilters();

@@ -16,6 +16,34 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
+
+AxisScale RoundScale(double lo, double hi)
+{
+    if (lo > hi)
+        std::swap(lo, hi);
+    if (hi - lo < 1e-9) { // one value (or none): a step around it
+        lo = qMin(lo, 0.0);
+        hi = qMax(hi, lo + 1);
+    }
+    // About five steps, rounded to 1, 2 or 5 times a power of ten.
+    const double raw = (hi - lo) / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double ratio = raw / power;
+    const double step = power * (ratio < 1.5 ? 1 : ratio < 3 ? 2 : ratio < 7 ? 5 : 10);
+    return {std::floor(lo / step + 1e-9) * step, std::ceil(hi / step - 1e-9) * step, step};
+}
+
+void SetRoundScale(QValueAxis *axis, double lo, double hi)
+{
+    const AxisScale s = RoundScale(lo, hi);
+    axis->setRange(s.min, s.max);
+    // Ticks counted from 0, so 0 is one of them when the range holds it.
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(s.step);
+    axis->setLabelFormat(s.step < 1 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
+}
 
 MarginChart::MarginChart(QWidget *parent) : QWidget(parent)
 {
@@ -73,8 +101,7 @@ void MarginChart::setData(const QList<StockReports::DayMargin> &days, const QLis
     if (!days.isEmpty())
         xAxis->setRange(QDateTime(days.first().day, QTime(0, 0)), QDateTime(days.last().day, QTime(23, 59)));
     auto *yAxis = new QValueAxis;
-    yAxis->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
-    yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    SetRoundScale(yAxis, lo, hi);
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
     for (auto *s : {sales, profit}) {
@@ -102,7 +129,12 @@ void MarginChart::setData(const QList<StockReports::DayMargin> &days, const QLis
     bars->addAxis(cat, Qt::AlignLeft);
     series->attachAxis(cat);
     auto *val = new QValueAxis;
-    val->setLabelFormat(QStringLiteral("%.0f"));
+    double barLo = 0, barHi = 0;
+    for (const auto &g : top) {
+        barLo = qMin(barLo, g.profit);
+        barHi = qMax(barHi, g.profit);
+    }
+    SetRoundScale(val, barLo, barHi);
     bars->addAxis(val, Qt::AlignBottom);
     series->attachAxis(val);
     bars->legend()->hide();

@@ -10,6 +10,15 @@
 class QChart;
 class QChartView;
 class QPrinter;
+class QValueAxis;
+
+// A value axis an owner reads at a glance: ticks on round steps (1, 2 or 5 times a power of
+// ten), the ends on a tick, and 0 a tick whenever the values cross it.
+struct AxisScale {
+    double min = 0, max = 1, step = 1;
+};
+AxisScale RoundScale(double lo, double hi);
+void SetRoundScale(QValueAxis *axis, double lo, double hi);
 
 class MarginChart : public QWidget {
     Q_OBJECT

@@ -17,6 +17,7 @@ TfrmMarginReport::TfrmMarginReport(QWidget *parent, const QString &title, const 
     : TfrmReportBase(parent, title, columnsOf(query), listTitle), m_query(query), m_retailGoods(retailGoods)
 {
     addRange(true);
+    watchCosts();
     addPicker(Category, QStringLiteral("类别"));
     addPicker(Brand, QStringLiteral("品牌"));
     finishFilters();

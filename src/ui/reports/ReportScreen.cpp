@@ -1,6 +1,7 @@
 #include "ReportScreen.h"
 
 #include "CoreCall.h"
+#include "CostCalc.h"
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "GridPrinter.h"
@@ -34,6 +35,8 @@ void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns)
         GridColumn g(c.field, c.title, c.width, c.format);
         if (c.footer == ReportColumn::Sum)
             g.sumFooter();
+        else if (c.footer == ReportColumn::Count)
+            g.countFooter();
         else if (c.footer == ReportColumn::Text)
             g.textFooter(c.footerText);
         if (!c.band.isEmpty())
@@ -66,7 +69,13 @@ TfrmReportBase::TfrmReportBase(QWidget *parent, const QString &caption, const Re
     m_grid->setSortable(true);
     InstallListMenu(m_grid, columns.section);
     LoadColumnSettings(columns.section, m_grid);
-    (new QVBoxLayout(m_result))->addWidget(m_grid);
+    m_costNotice = new QLabel(m_result);
+    m_costNotice->setObjectName(QStringLiteral("lblCostNotice"));
+    m_costNotice->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    m_costNotice->hide();
+    auto *resultLayout = new QVBoxLayout(m_result);
+    resultLayout->addWidget(m_costNotice);
+    resultLayout->addWidget(m_grid);
     root->addWidget(m_result, 1);
 
     m_prt = new GridPrinter(m_grid, this);
@@ -215,9 +224,15 @@ ReportFilter TfrmReportBase::filter() const
 
 void TfrmReportBase::btnQueryClick()
 {
+    if (m_range && !m_range->checkOrder())
+        return;
     CoreCall(this, [this] {
-        const Report r = runQuery(filter());
+        const ReportFilter f = filter();
+        const Report r = runQuery(f);
         ShowReportRows(&m_rows, r);
+        const QString notice = m_watchCosts ? CbFun::UncostedNotice(f.edt) : QString();
+        m_costNotice->setText(notice);
+        m_costNotice->setVisible(!notice.isEmpty());
         afterQuery();
     });
 }

@@ -16,18 +16,20 @@ class PickerEdit;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 class TfrmReportBase : public TfrmInBase {
     Q_OBJECT
 public:
-
     DataGrid *grid() const { return m_grid; }
     GridPrinter *printer() const { return m_prt; }
     RecordTable &rows() { return m_rows; }
     const Report &report() const { return m_report; }
     DateRange *range() const { return m_range; }
+    // "2026-11 起的月份尚未计算成本" over the list of a report that reads costs; hidden otherwise.
+    QLabel *costNotice() const { return m_costNotice; }
 
     void btnQueryClick(); // 查询
     void btnPrintClick(); // 打印: the date line, then the preview
@@ -56,6 +58,8 @@ protected:
     virtual Report runQuery(const ReportFilter &f) = 0;
     // After the rows are shown.
     virtual void afterQuery() {}
+    // The report reads costs: months not yet calculated in its range are named over the list.
+    void watchCosts() { m_watchCosts = true; }
 
 private:
     void addField(const QString &label, QWidget *w);
@@ -68,6 +72,8 @@ private:
     PickerEdit *m_type = nullptr, *m_brand = nullptr, *m_goods = nullptr, *m_member = nullptr;
     QLineEdit *m_djno = nullptr, *m_oper = nullptr;
     QComboBox *m_payMethod = nullptr;
+    QLabel *m_costNotice;
+    bool m_watchCosts = false;
     Report m_report;
     RecordTable m_rows;
     DataGrid *m_grid;

@@ -57,6 +57,8 @@ TfrmThDj::TfrmThDj(QWidget *parent)
 
 void TfrmThDj::Query()
 {
+    if (!range->checkOrder())
+        return;
     CoreCall(this, [&] { loadHeads(RetailLists::PastSales(range->startDate(), range->endDate())); });
 }
 

@@ -100,6 +100,13 @@ void TfrmCbCalc::btnCalcClick()
     refresh();
     if (!ran)
         return;
+    // The month just calculated is the current row, scrolled into view.
+    for (int row = m_kjq.rows() - 1; r.ok && row >= 0; --row)
+        if (m_kjq.value(row, QStringLiteral("xyear")).toInt() == p->sdt.year() &&
+            m_kjq.value(row, QStringLiteral("xmonth")).toInt() == p->sdt.month()) {
+            m_grid->setCurrentRow(row);
+            break;
+        }
     if (r.ok)
         Msg::Info(QStringLiteral("成本计算成功！"), this);
     else
