@@ -96,7 +96,8 @@ int ReorganiseStock()
         // The month rows as the lines make them, less the rows as they stood (zero rows dropped).
         SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
                                      " select spno, ym, djtype, sum(cnt), sum(sl), sum(je), sum(cbje) from ("
-                                     "%1 union all select spno, ym, djtype, -cnt, -sl, -je, -cbje from balm) x"
+                                     "select spno, ym, djtype, -cnt as cnt, -sl as sl, -je as je, -cbje as cbje"
+                                     " from balm union all %1) x"
                                      " group by spno, ym, djtype having sum(cnt)<>0 or abs(sum(sl))>1e-9"
                                      " or abs(sum(je))>1e-9 or abs(sum(cbje))>1e-9")
                           .arg(DBFun::MonthSums(QStringLiteral("1=1"), QString(), Dialect::isPostgres())));
