@@ -69,7 +69,7 @@ int Import(const QStringList &args)
 {
     ImportOptions o;
     QHash<QString, QString> v;
-    if (args.size() < 3 || !ImportSpec::ParseKind(args.at(0), &o.kind) ||
+    if (args.size() < 3 || !ImportColumns::ParseKind(args.at(0), &o.kind) ||
         !options(args, 3, v, {QStringLiteral("--key"), QStringLiteral("--problems")},
                  {QStringLiteral("--dry-run"), QStringLiteral("--create-missing")}))
         return usage();
@@ -108,7 +108,7 @@ int Template(const QStringList &args)
 {
     ImportKind kind;
     QHash<QString, QString> v;
-    if (args.size() < 2 || !ImportSpec::ParseKind(args.at(0), &kind) ||
+    if (args.size() < 2 || !ImportColumns::ParseKind(args.at(0), &kind) ||
         !options(args, 2, v, {QStringLiteral("--db")}, {}))
         return usage();
     TdmMain dm(v.value(QStringLiteral("--db")));

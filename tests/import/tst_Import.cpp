@@ -321,24 +321,24 @@ private slots:
     void templateMappingAndProblemFile()
     {
         for (ImportKind k : {ImportKind::Goods, ImportKind::Members, ImportKind::Vendors, ImportKind::Opening}) {
-            const QString file = path(ImportSpec::KindWord(k) + QStringLiteral(".xlsx"));
+            const QString file = path(ImportColumns::KindWord(k) + QStringLiteral(".xlsx"));
             QString why;
             QVERIFY2(Import::WriteTemplate(k, file, &why), qPrintable(why));
             const ImportResult t = Import::ReadTitles(file, k);
             QVERIFY2(t.ok, qPrintable(t.error));
             QList<int> all;
-            for (int i = 0; i < ImportSpec::Fields(k).size(); ++i)
+            for (int i = 0; i < ImportColumns::Fields(k).size(); ++i)
                 all << i;
             QCOMPARE(t.mapping, all);
             // The example row passes the checks (the goods' category is the first one).
             const ImportResult dry = run(file, k, true);
             QVERIFY2(dry.ok || k == ImportKind::Opening, qPrintable(dry.error));
         }
-        QCOMPARE(ImportSpec::FieldOfTitle(ImportKind::Goods, QStringLiteral("自定义价")), -1);
-        ImportSpec::RememberMapping(ImportKind::Goods, {QStringLiteral("自定义价"), QStringLiteral("商品条码")},
+        QCOMPARE(ImportColumns::FieldOfTitle(ImportKind::Goods, QStringLiteral("自定义价")), -1);
+        ImportColumns::RememberMapping(ImportKind::Goods, {QStringLiteral("自定义价"), QStringLiteral("商品条码")},
                                     {10, -1});
         QCOMPARE(
-            ImportSpec::SuggestMapping(ImportKind::Goods, {QStringLiteral(" 自定义价 "), QStringLiteral("商品条码"),
+            ImportColumns::SuggestMapping(ImportKind::Goods, {QStringLiteral(" 自定义价 "), QStringLiteral("商品条码"),
                                                            QStringLiteral("商品编码(必填)")}),
             QList<int>({10, -1, 0}));
 

@@ -79,7 +79,7 @@ QList<QPair<QString, QString>> listsOf(ImportKind kind)
 
 bool WriteTemplate(ImportKind kind, const QString &xlsx, QString *why)
 {
-    const auto &fields = ImportSpec::Fields(kind);
+    const auto &fields = ImportColumns::Fields(kind);
     const auto lists = listsOf(kind);
     // The example names the first category, brand or type that exists.
     QHash<QString, QString> firstOf;
@@ -108,7 +108,7 @@ bool WriteTemplate(ImportKind kind, const QString &xlsx, QString *why)
     format_set_font_color(required, LXW_COLOR_BLUE);
     lxw_format *textCell = workbook_add_format(book.wb);
     format_set_num_format(textCell, "@");
-    lxw_worksheet *ws = workbook_add_worksheet(book.wb, ImportSpec::KindName(kind).toUtf8().constData());
+    lxw_worksheet *ws = workbook_add_worksheet(book.wb, ImportColumns::KindName(kind).toUtf8().constData());
     for (int c = 0; c < fields.size(); ++c) {
         const ImportField &f = fields.at(c);
         const bool isText = f.type == ImportField::Text || f.type == ImportField::Lookup;
@@ -171,7 +171,7 @@ bool ExportGoods(const QString &xlsx, QString *why, int *rows)
     static const char *const sources[] = {"spno",    "spname",   "spmodal",   "spdw",    "hlpcode",
                                           "barcode", "typename", "brandname", "inprice", "xsprice",
                                           "lsprice", "vipprice", "score",     "mm"};
-    const auto &fields = ImportSpec::Fields(ImportKind::Goods);
+    const auto &fields = ImportColumns::Fields(ImportKind::Goods);
     QList<QVariantList> values;
     try {
         SqlQuery q(GoodsData::SelectSql() + QStringLiteral(" order by g.spno"));

@@ -61,7 +61,7 @@ ImportResult ImportJob::run(bool titlesOnly)
             m_r.error = m_r.titles.isEmpty() && m_row == 0
                             ? QStringLiteral("工作表是空的，没有可导入的行")
                             : QStringLiteral("找不到标题行：第一行应是列标题，如“%1”（可先生成模板）")
-                                  .arg(ImportSpec::Fields(m_o.kind).first().title);
+                                  .arg(ImportColumns::Fields(m_o.kind).first().title);
             return m_r;
         }
         // A title cell merged over several columns leaves the others without titles.
@@ -128,7 +128,7 @@ bool ImportJob::findTitles(int rowNumber, const QList<SheetCell> &cells)
     QStringList titles;
     for (const SheetCell &c : cells)
         titles << c.text.trimmed();
-    const QList<int> m = m_o.mapping.isEmpty() ? ImportSpec::SuggestMapping(m_o.kind, titles) : m_o.mapping;
+    const QList<int> m = m_o.mapping.isEmpty() ? ImportColumns::SuggestMapping(m_o.kind, titles) : m_o.mapping;
     int named = 0;
     for (int f : m)
         named += f >= 0 ? 1 : 0;
@@ -136,7 +136,7 @@ bool ImportJob::findTitles(int rowNumber, const QList<SheetCell> &cells)
         m_r.titleRow = rowNumber;
         m_r.titles = titles;
         m_r.mapping = m;
-        const auto &fields = ImportSpec::Fields(m_o.kind);
+        const auto &fields = ImportColumns::Fields(m_o.kind);
         m_columnOfField = QList<int>(fields.size(), -1);
         for (int c = 0; c < m.size() && c < titles.size(); ++c)
             if (m.at(c) >= 0 && m.at(c) < fields.size() && m_columnOfField[m.at(c)] < 0)
@@ -151,7 +151,7 @@ bool ImportJob::findTitles(int rowNumber, const QList<SheetCell> &cells)
 void ImportJob::prepare()
 {
     // The key column must be there; the others may be left out (an update of prices only).
-    const auto &fs = ImportSpec::Fields(m_o.kind);
+    const auto &fs = ImportColumns::Fields(m_o.kind);
     const bool byBarcode = m_o.key == ImportKey::Barcode && field("barcode") >= 0;
     const int key = byBarcode ? field("barcode") : 0;
     if (m_o.kind == ImportKind::Opening && m_columnOfField[0] < 0 && m_columnOfField[field("barcode")] < 0) {
@@ -198,7 +198,7 @@ void ImportJob::dataRow()
 
 int ImportJob::field(const char *name) const
 {
-    const auto &fs = ImportSpec::Fields(m_o.kind);
+    const auto &fs = ImportColumns::Fields(m_o.kind);
     for (int i = 0; i < fs.size(); ++i)
         if (fs.at(i).name == QLatin1String(name))
             return i;
@@ -221,7 +221,7 @@ QString ImportJob::columnTitle(int field) const
     const int c = field >= 0 && field < m_columnOfField.size() ? m_columnOfField.at(field) : -1;
     if (c >= 0 && c < m_r.titles.size() && !m_r.titles.at(c).isEmpty())
         return m_r.titles.at(c);
-    return field >= 0 ? ImportSpec::Fields(m_o.kind).at(field).title : QString();
+    return field >= 0 ? ImportColumns::Fields(m_o.kind).at(field).title : QString();
 }
 
 void ImportJob::problem(int field, const QString &reason, bool warning)
@@ -241,7 +241,7 @@ bool ImportJob::text(int f, QString *out)
     const SheetCell *c = cell(f);
     if (!c || c->isEmpty())
         return true;
-    const ImportField &def = ImportSpec::Fields(m_o.kind).at(f);
+    const ImportField &def = ImportColumns::Fields(m_o.kind).at(f);
     static const QRegularExpression scientific(QStringLiteral("^[0-9](\\.[0-9]+)?[eE]\\+[0-9]+$"));
     if (def.code && ((c->kind == SheetCell::Number && std::fabs(c->number) >= 1e15) ||
                      (c->kind == SheetCell::Text && scientific.match(c->text.trimmed()).hasMatch()))) {
@@ -265,7 +265,7 @@ bool ImportJob::number(int f, double *out, bool *given)
     const SheetCell *c = cell(f);
     if (!c || c->isEmpty())
         return true;
-    const ImportField &def = ImportSpec::Fields(m_o.kind).at(f);
+    const ImportField &def = ImportColumns::Fields(m_o.kind).at(f);
     double v = c->number;
     if (c->kind != SheetCell::Number) {
         QString t = c->text.trimmed();

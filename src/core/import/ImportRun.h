@@ -12,7 +12,7 @@
 //   o.dryRun = false; ImportResult done = Import::Run(path, o);           // stored
 //   done.summary();                                    // "新增 3 条，更新 1 条，跳过 2 条"
 
-#include "ImportSpec.h"
+#include "ImportColumns.h"
 
 #include <QList>
 #include <QString>
@@ -31,7 +31,7 @@ struct ImportOptions {
     ImportKey key = ImportKey::Code;
     bool createMissing = false; // unknown categories, brands and member types are made
     bool dryRun = true;
-    // The file's column → field (index into ImportSpec::Fields) or -1; empty: by the titles.
+    // The file's column → field (index into ImportColumns::Fields) or -1; empty: by the titles.
     QList<int> mapping;
     int total = 0; // rows expected (a dry run's count), for the progress
     // Called every few hundred rows while importing; false cancels (nothing stored).

@@ -56,7 +56,7 @@ TfrmImport::TfrmImport(QWidget *parent, ImportKind kind, const QString &path)
     : TfrmModalBase(parent), m_kind(kind), m_path(path)
 {
     setObjectName(QStringLiteral("frmImport"));
-    setWindowTitle(QStringLiteral("批量导入%1").arg(ImportSpec::KindName(kind)));
+    setWindowTitle(QStringLiteral("批量导入%1").arg(ImportColumns::KindName(kind)));
 
     auto *file = new QLabel(QStringLiteral("文件：%1").arg(QFileInfo(path).absoluteFilePath()), this);
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -92,7 +92,7 @@ TfrmImport::TfrmImport(QWidget *parent, ImportKind kind, const QString &path)
     tblMap->setFixedWidth(340);
     tblMap->setMinimumHeight(400);
     QStringList fieldTitles;
-    for (const ImportField &f : ImportSpec::Fields(kind))
+    for (const ImportField &f : ImportColumns::Fields(kind))
         fieldTitles << f.title;
     tblPreview = table(this, "tblPreview", fieldTitles);
     tblProblems = table(this, "tblProblems",
@@ -145,7 +145,7 @@ TfrmImport::TfrmImport(QWidget *parent, ImportKind kind, const QString &path)
 
 void TfrmImport::fillMapping()
 {
-    const auto &fields = ImportSpec::Fields(m_kind);
+    const auto &fields = ImportColumns::Fields(m_kind);
     tblMap->setRowCount(int(m_titles.titles.size()));
     for (int c = 0; c < m_titles.titles.size(); ++c) {
         const QString title = m_titles.titles.at(c);
@@ -207,7 +207,7 @@ void TfrmImport::showResult(const ImportResult &r)
 void TfrmImport::btnDryClick()
 {
     const ImportOptions o = options(true);
-    ImportSpec::RememberMapping(m_kind, m_titles.titles, o.mapping);
+    ImportColumns::RememberMapping(m_kind, m_titles.titles, o.mapping);
     std::optional<ImportResult> r = CoreValue<ImportResult>(this, [&] {
         WaitCursor wait;
         return Import::Run(m_path, o);
@@ -233,7 +233,7 @@ void TfrmImport::btnDryClick()
 void TfrmImport::btnImportClick()
 {
     ImportOptions o = options(false);
-    QProgressDialog progress(QStringLiteral("正在导入%1…").arg(ImportSpec::KindName(m_kind)), QStringLiteral("取消"), 0,
+    QProgressDialog progress(QStringLiteral("正在导入%1…").arg(ImportColumns::KindName(m_kind)), QStringLiteral("取消"), 0,
                              qMax(1, m_dryRows), this);
     progress.setObjectName(QStringLiteral("dlgProgress"));
     progress.setWindowTitle(QStringLiteral("批量导入"));
@@ -279,7 +279,7 @@ void AddImportButtons(QWidget *screen, QHBoxLayout *bar, ImportKind kind, std::f
     QPushButton *imp = ToolButton(QStringLiteral("批量导入"), "btnImportFile", screen, bar);
     QObject::connect(tpl, &QPushButton::clicked, screen, [screen, kind] {
         const QString proposed =
-            MyFun::ProgramDir() + QLatin1Char('/') + ImportSpec::KindName(kind) + QStringLiteral("导入模板.xlsx");
+            MyFun::ProgramDir() + QLatin1Char('/') + ImportColumns::KindName(kind) + QStringLiteral("导入模板.xlsx");
         const QString chosen = ChooseXlsxSaveName(screen, proposed);
         if (chosen.isEmpty())
             return;

@@ -1,10 +1,10 @@
-#include "ImportSpec.h"
+#include "ImportColumns.h"
 
 #include "IniFile.h"
 
 #include <QRegularExpression>
 
-namespace ImportSpec {
+namespace ImportColumns {
 
 namespace {
 
@@ -185,4 +185,4 @@ void RememberMapping(ImportKind kind, const QStringList &titles, const QList<int
     }
 }
 
-} // namespace ImportSpec
+} // namespace ImportColumns

@@ -26,7 +26,7 @@ struct ImportField {
     QString example;       // the template's example row
 };
 
-namespace ImportSpec {
+namespace ImportColumns {
 
 const QList<ImportField> &Fields(ImportKind kind);
 // "商品", "会员", "厂商", "期初库存"
@@ -45,4 +45,4 @@ QList<int> SuggestMapping(ImportKind kind, const QStringList &titles);
 // Remembers the user's choice for these titles (an ignored column is remembered too).
 void RememberMapping(ImportKind kind, const QStringList &titles, const QList<int> &mapping);
 
-} // namespace ImportSpec
+} // namespace ImportColumns
