@@ -260,10 +260,8 @@ void RetailSale::RepriceLines()
 void RetailSale::ResetLinePrices()
 {
     for (SaleLine &l : m_lines) {
-        if (l.opertype == LineType::Gift)
-            continue;
-        if (l.label)
-            continue; // the label's amount, whoever the member
+        if (l.opertype == LineType::Gift || l.label)
+            continue; // given away, or the scale label's amount: whoever the member
         const GoodsInfo g = readGoods(l.spno);
         l.price1 = g.lsprice;
         l.zkd = 1;
