@@ -55,6 +55,35 @@ void RecountBala()
                   types);
 }
 
+// The short write of the reorganisation: the stock rows and the month rows get what the snapshot
+// found they lack (rs_fix, rs_month); the number of stock rows added.
+static int writeReorganisation(const QString &columns, const QStringList &blank, const QStringList &fix,
+                               const QStringList &differs)
+{
+    Transaction t;
+    // Every goods used on a live document gets a stock row.
+    const int added =
+        SqlQuery::run(QStringLiteral("insert into bala(spno, qcsl, qcje, %1) select r.spno, 0, 0, %2 from rs_fix r"
+                                     " where not exists (select 1 from bala b where b.spno=r.spno)")
+                          .arg(columns, blank.join(QStringLiteral(", "))));
+    SqlQuery::run(QStringLiteral("update bala set %1 from rs_fix r where bala.spno=r.spno and (%2)")
+                      .arg(fix.join(QStringLiteral(", ")), differs.join(QStringLiteral(" or "))));
+    // The month rows: what each lacks, found in the snapshot, added the same way.
+    SqlQuery::run(QStringLiteral("insert into balm(spno, ym, djtype, cnt, sl, je, cbje)"
+                                 " select spno, ym, djtype, cnt, sl, je, cbje from rs_month r where true"
+                                 " on conflict (spno, ym, djtype) do update set cnt=balm.cnt+excluded.cnt,"
+                                 " sl=balm.sl+excluded.sl, je=balm.je+excluded.je, cbje=balm.cbje+excluded.cbje"));
+    SqlQuery::run(QStringLiteral("delete from balm where cnt=0 and exists (select 1 from rs_month r"
+                                 " where r.spno=balm.spno and r.ym=balm.ym and r.djtype=balm.djtype)"));
+    // Receipts stored before purchase lines carried their unit cost get it now, so that
+    // first-in-first-out costing prices their layers at what was paid.
+    SqlQuery::run(QStringLiteral("update djd set inprice=price where inprice is null"
+                                 " and pid in (select m.pid from djm m where m.djtype=:t)"),
+                  {{QStringLiteral(":t"), DocTypes::Purchase}});
+    t.commit();
+    return added;
+}
+
 int ReorganiseStock()
 {
     // What each stock row lacks is found in a snapshot without the write lock (tills go on
@@ -103,27 +132,16 @@ int ReorganiseStock()
                           .arg(DBFun::MonthSums(QStringLiteral("1=1"), QString(), Dialect::isPostgres())));
         read.commit();
     }
-    Transaction t;
-    // Every goods used on a live document gets a stock row.
-    const int added =
-        SqlQuery::run(QStringLiteral("insert into bala(spno, qcsl, qcje, %1) select r.spno, 0, 0, %2 from rs_fix r"
-                                     " where not exists (select 1 from bala b where b.spno=r.spno)")
-                          .arg(columns, blank.join(QStringLiteral(", "))));
-    SqlQuery::run(QStringLiteral("update bala set %1 from rs_fix r where bala.spno=r.spno and (%2)")
-                      .arg(fix.join(QStringLiteral(", ")), differs.join(QStringLiteral(" or "))));
-    // The month rows: what each lacks, found in the snapshot, added the same way.
-    SqlQuery::run(QStringLiteral("insert into balm(spno, ym, djtype, cnt, sl, je, cbje)"
-                                 " select spno, ym, djtype, cnt, sl, je, cbje from rs_month r where true"
-                                 " on conflict (spno, ym, djtype) do update set cnt=balm.cnt+excluded.cnt,"
-                                 " sl=balm.sl+excluded.sl, je=balm.je+excluded.je, cbje=balm.cbje+excluded.cbje"));
-    SqlQuery::run(QStringLiteral("delete from balm where cnt=0"));
-    // Receipts stored before purchase lines carried their unit cost get it now, so that
-    // first-in-first-out costing prices their layers at what was paid.
-    SqlQuery::run(QStringLiteral("update djd set inprice=price where inprice is null"
-                                 " and pid in (select m.pid from djm m where m.djtype=:t)"),
-                  {{QStringLiteral(":t"), DocTypes::Purchase}});
-    t.commit();
-    return added;
+    // The write takes stock rows in its own order while tills take theirs: a server may end one of
+    // them as a deadlock. Nothing of it stays then, so the same additions are tried again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return writeReorganisation(columns, blank, fix, differs);
+        } catch (const DbError &e) {
+            if (attempt >= Dialect::saveAttempts() || !Dialect::mayRetry(e.code()))
+                throw;
+        }
+    }
 }
 
 } // namespace CbFun
