@@ -9,7 +9,7 @@
 namespace DBFun {
 
 static const char *kDjmColumns =
-    "pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje, skje, zlje, membercode, score, saleid";
+    "pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje, skje, zlje, membercode, score, saleid, tempno";
 static const char *kDjdColumns = "pid, xh, spno, sl, price, je, cbje, price1, zkd, opertype, inprice, outsl, pccode";
 
 void RequireTransaction(const QString &operation)

@@ -1,0 +1,220 @@
+#include "TillLink.h"
+
+#include "Deadline.h"
+#include "Dialect.h"
+#include "MainDM.h"
+#include "RetailSale.h"
+#include "Sql.h"
+#include "TillCache.h"
+
+namespace TillLink {
+
+namespace {
+
+bool s_enabled = false;
+bool s_offline = false;
+QString s_tillId;
+
+// A refresh moves whole tables at times: it may take longer than one statement of a sale.
+constexpr int kRefreshLimitMs = 15000;
+
+bool serverAway(const QString &connection, const QString &code)
+{
+    if (code == QLatin1String("deadline"))
+        return true;
+    const QSqlDatabase d = QSqlDatabase::database(connection, false);
+    return !d.isValid() || !d.isOpen() || Dialect::connectionLost(d);
+}
+
+
+} // namespace
+
+QString cacheConnection()
+{
+    return QStringLiteral("till-cache");
+}
+
+QString Start(const QString &tillId, bool serverUp)
+{
+    Stop();
+    const QString why = TillCache::Open(tillId, cacheConnection());
+    if (!why.isEmpty())
+        return why;
+    s_enabled = true;
+    s_tillId = tillId;
+    if (serverUp) {
+        try {
+            TillCache::PrepareServer(TdmMain::connectionName);
+            Deadline::ScopedLimit longer(kRefreshLimitMs);
+            TillCache::Refresh(TdmMain::connectionName, cacheConnection());
+        } catch (const DbError &) {
+            // Sold from the copy as it is; the background refresh tries again.
+        }
+    }
+    SetOffline(!serverUp);
+    return QString();
+}
+
+void Stop()
+{
+    if (s_offline)
+        TdmMain::setCurrent(TdmMain::connectionName);
+    s_enabled = false;
+    s_offline = false;
+    if (QSqlDatabase::contains(cacheConnection())) {
+        SqlQuery::ForgetPrepared(cacheConnection());
+        {
+            QSqlDatabase d = QSqlDatabase::database(cacheConnection(), false);
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(cacheConnection());
+    }
+}
+
+bool enabled()
+{
+    return s_enabled;
+}
+
+QString tillId()
+{
+    return s_tillId;
+}
+
+bool offline()
+{
+    return s_enabled && s_offline;
+}
+
+bool SetOffline(bool off)
+{
+    if (!s_enabled)
+        return false;
+    if (off) {
+        s_offline = true;
+        TdmMain::setCurrent(cacheConnection());
+        return true;
+    }
+    const QSqlDatabase d = QSqlDatabase::database(TdmMain::connectionName, false);
+    if (!d.isValid() || !d.isOpen() || Dialect::connectionLost(d)) {
+        if (!TdmMain::instance() || !TdmMain::instance()->ConnectDatabase())
+            return false;
+    }
+    s_offline = false;
+    TdmMain::setCurrent(TdmMain::connectionName);
+    return true;
+}
+
+bool ServerAway(const QString &errorCode)
+{
+    return serverAway(TdmMain::connectionName, errorCode);
+}
+
+int Waiting()
+{
+    if (!s_enabled)
+        return 0;
+    TdmMain::UseConnection own(cacheConnection());
+    return TillCache::Waiting();
+}
+
+int Refused()
+{
+    if (!s_enabled)
+        return 0;
+    TdmMain::UseConnection own(cacheConnection());
+    return TillCache::Refused();
+}
+
+QDateTime CopyTime()
+{
+    return s_enabled ? TillCache::RefreshedAt(cacheConnection()) : QDateTime();
+}
+
+QString QueuedText()
+{
+    return QStringLiteral("服务器连接中断，单据已暂存本机(%1 单待上传)").arg(Waiting());
+}
+
+namespace {
+
+// The sale `pid` leaves the till's file with its outbox row (the server has it, or it is dropped).
+void removeLocal(qint64 seq, qint64 pid)
+{
+    Transaction t;
+    const QVariantMap byPid{{QStringLiteral(":pid"), pid}};
+    SqlQuery::run(QStringLiteral("delete from outbox where seq=:seq"), {{QStringLiteral(":seq"), seq}});
+    SqlQuery::run(QStringLiteral("delete from djsk where pid=:pid"), byPid);
+    SqlQuery::run(QStringLiteral("delete from djd where pid=:pid"), byPid);
+    SqlQuery::run(QStringLiteral("delete from djm where pid=:pid"), byPid);
+    t.commit();
+}
+
+void markRefused(qint64 seq, const QString &why)
+{
+    SqlQuery::run(QStringLiteral("update outbox set reason=:why where seq=:seq"),
+                  {{QStringLiteral(":why"), why.isEmpty() ? QStringLiteral("服务器拒绝") : why},
+                   {QStringLiteral(":seq"), seq}});
+}
+
+} // namespace
+
+HandOverResult HandOver(const QString &serverConnection, const QString &cacheConnection,
+                        const std::function<void(const QString &, const QString &)> &handed)
+{
+    HandOverResult result;
+    QList<TillCache::OutboxRow> rows;
+    {
+        TdmMain::UseConnection own(cacheConnection);
+        for (const TillCache::OutboxRow &r : TillCache::Outbox())
+            if (r.reason.isEmpty())
+                rows << r;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TillCache::OutboxRow &row = rows[i];
+        SavedSale out;
+        CheckResult r = CheckResult::Done();
+        try {
+            TdmMain::UseConnection server(serverConnection);
+            r = RetailSale::HandOverSale(cacheConnection, row.pid, row.tempno, out);
+        } catch (const DbError &e) {
+            result.why = e.message();
+            if (serverAway(serverConnection, e.code()) || Dialect::mayRetry(e.code())) {
+                // Tried again at the next hand-over, before any sale behind it.
+                result.serverAway = serverAway(serverConnection, e.code());
+                result.waiting = static_cast<int>(rows.size() - i);
+                return result;
+            }
+            r = CheckResult::Refuse(e.message(), MsgKind::Refuse);
+        }
+        TdmMain::UseConnection own(cacheConnection);
+        if (r.ok()) {
+            removeLocal(row.seq, row.pid);
+            ++result.handed;
+            if (handed)
+                handed(row.saleid, out.djno);
+        } else {
+            markRefused(row.seq, r.message);
+            ++result.refused;
+            result.why = r.message;
+        }
+    }
+    return result;
+}
+
+void Retry(qint64 seq)
+{
+    TdmMain::UseConnection own(cacheConnection());
+    SqlQuery::run(QStringLiteral("update outbox set reason=null where seq=:seq"), {{QStringLiteral(":seq"), seq}});
+}
+
+void Drop(qint64 seq)
+{
+    TdmMain::UseConnection own(cacheConnection());
+    const QVariant pid =
+        SqlQuery::scalar(QStringLiteral("select pid from outbox where seq=:seq"), {{QStringLiteral(":seq"), seq}});
+    if (pid.isValid())
+        removeLocal(seq, pid.toLongLong());
+}
+
+} // namespace TillLink
