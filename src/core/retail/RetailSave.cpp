@@ -212,7 +212,16 @@ RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout
         out.received = stored.toDouble(2);
         out.change = stored.toDouble(3);
         out.points = stored.value(4).isNull() ? std::nullopt : std::optional<qint64>(stored.toInt(4));
-        return isStoredAs(out.pid, checkout) ? Written::Before : Written::Differs;
+        if (!isStoredAs(out.pid, checkout))
+            return Written::Differs;
+        // Handed over after its first save went through with its answer lost: the provisional
+        // number its receipt shows is kept with it all the same.
+        if (!way.tempno.isEmpty()) {
+            SqlQuery::run(QStringLiteral("update djm set tempno=:tempno where pid=:pid and tempno is null"),
+                          {{QStringLiteral(":tempno"), way.tempno}, {QStringLiteral(":pid"), out.pid}});
+            t.commit();
+        }
+        return Written::Before;
     }
     // The shop must still have every goods and the member the sale was rung up with (a sale
     // made from the till's copy may name one deleted on the server meanwhile).
