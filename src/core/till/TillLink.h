@@ -6,6 +6,8 @@
 // The sale's save asks here where it goes. While the till is offline every statement of the
 // till's thread runs on its own file (TdmMain::setCurrent), so the screens read the copy.
 
+#include "Sql.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -33,6 +35,21 @@ bool SetOffline(bool offline);
 // A failed statement meant the server is away (given up by the watchdog, or the connection
 // lost). Statements of the shop's own connection only.
 bool ServerAway(const QString &errorCode);
+
+// Runs `f` (reads, or a change of the sale on the screen); when the server turns out to be away,
+// the till goes offline and `f` runs once more, on the till's own copy.
+template <typename F>
+auto OrOffline(F &&f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const DbError &e) {
+        if (!enabled() || offline() || !ServerAway(e.code()))
+            throw;
+        SetOffline(true);
+    }
+    return f();
+}
 
 // Sales waiting in the outbox (not refused), and the refused ones; of the till's file.
 int Waiting();
