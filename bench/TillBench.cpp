@@ -1,12 +1,15 @@
 #include "TillBench.h"
 
 #include "Checkout.h"
+#include "Deadline.h"
 #include "MainDM.h"
 #include "RetailLists.h"
 #include "RetailSale.h"
 #include "ShopCopy.h"
 #include "ShopLocation.h"
 #include "Sql.h"
+#include "TillCache.h"
+#include "TillLink.h"
 #include "Timer.h"
 
 #include <QCoreApplication>
@@ -16,6 +19,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -243,6 +248,70 @@ double fourTills(const QString &location)
     return saved / (double(t.nsecsElapsed()) / 1e9);
 }
 
+// The till of the server shop with its own file: the first fill of its copy, a 20-line sale
+// kept in its outbox against the file shop's save (`fileSaveMs`, measured in this run), 1,000
+// queued sales handed over against the same sales saved on the server directly, and the
+// refresh after one price change against comparing the copy whole.
+void offlineTill(const QStringList &codes, int reps, double fileSaveMs)
+{
+    QTemporaryDir home;
+    qputenv("JXC_HOME", QFile::encodeName(home.path()));
+    QElapsedTimer t;
+    t.start();
+    const QString why = TillLink::Start(QStringLiteral("B01"), true);
+    if (!why.isEmpty()) {
+        std::printf("  FAILED: till file: %s\n", qPrintable(why));
+        return;
+    }
+    const double fillMs = static_cast<double>(t.elapsed());
+    TillLink::SetOffline(true);
+    double scan = 0, save = 0;
+    timeTill(codes, reps, &scan, &save);
+    PrintResult({QStringLiteral("Offline till: 20-line sale into the outbox vs the file shop's save"), save, fileSaveMs});
+
+    // 1,000 three-line sales: into the outbox, then handed over; the same sales on the server.
+    const int n = 1000;
+    auto sellMany = [&](int from) {
+        RetailSale sale;
+        for (int i = 0; i < n; ++i) {
+            sale.NewDocument(kSession);
+            fillSale(sale, codes, from + i * 3, 3);
+            Checkout c(sale.header().hjje);
+            c.PayCash(c.cashDefault() + 10);
+            if (!sale.SaveDocument(kSession, c).ok())
+                std::printf("  FAILED: retail save\n");
+        }
+    };
+    const int before = TillLink::Waiting();
+    sellMany(0);
+    const int queued = TillLink::Waiting() - before;
+    TillLink::SetOffline(false);
+    TillLink::HandOverResult handed;
+    const double handMs = timeMs([&] { handed = TillLink::HandOver(TdmMain::connectionName, TillLink::cacheConnection()); });
+    const double onlineMs = timeMs([&] { sellMany(7); });
+    if (queued != n || handed.handed != n + before)
+        std::printf("  MISMATCH: %d queued, %d handed\n", queued, handed.handed);
+    PrintResult({QStringLiteral("Offline till: 1,000 queued sales handed over vs the same saved online"), handMs, onlineMs});
+
+    // One price changed on the server: the refresh moves that row alone.
+    TillCache::Refreshed r;
+    Deadline::ScopedLimit longer(60000);
+    TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection());
+    SqlQuery::run(QStringLiteral("update goods set lsprice=lsprice+1 where spno=(select min(spno) from goods)"));
+    const double oneMs = timeMs([&] { r = TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection()); });
+    SqlQuery::run(QStringLiteral("delete from tilllog")); // the log gone: the copy is compared whole
+    {
+        TdmMain::UseConnection cache(TillLink::cacheConnection());
+        SqlQuery::run(QStringLiteral("delete from tillmeta where k='since'"));
+    }
+    TillCache::Refreshed whole;
+    const double wholeMs = timeMs([&] { whole = TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection()); });
+    PrintResult({QStringLiteral("Till copy: refresh after one price change vs comparing it whole"), oneMs, wholeMs});
+    std::printf("  (first fill of the copy %.1f s; %d row(s) written after the change, %d by the whole comparison)\n",
+                fillMs / 1000.0, r.written, whole.written);
+    TillLink::Stop();
+}
+
 } // namespace
 
 void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int reps)
@@ -280,6 +349,14 @@ void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int
     PrintResult({QStringLiteral("Engines: 20-line sale saved (median), PostgreSQL vs SQLite"), save[0], save[1]});
     // Here the figures are sales per second (more is better), not milliseconds.
     PrintResult({QStringLiteral("Engines: four tills at once, sales/s, PostgreSQL vs SQLite"), tills[0], tills[1]});
+
+    dm->setPath(server);
+    if (dm->ConnectDatabase())
+        offlineTill(codes, reps, save[1]);
+    else
+        std::printf("  FAILED: %s\n", qPrintable(dm->connectError()));
+    dm->setPath(sqliteFile);
+    dm->ConnectDatabase();
 
     QSqlDatabase d =
         ShopLocation::Parse(server).addConnection(QStringLiteral("bench-drop"), QStringLiteral("postgres"));

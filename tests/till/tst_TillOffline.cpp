@@ -3,6 +3,10 @@
 // runs `jxc-admin sell-test --till` and `till-sync` as separate processes (as tills are) on a
 // PostgreSQL cluster of its own. Skipped without a test server (JXC_PG_HOST).
 
+#include "MainDM.h"
+#include "Sql.h"
+#include "TillCache.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -164,6 +168,7 @@ private slots:
     void tillsSellThroughServerTrouble();
     void tillStartedWithServerDownSellsFromItsCopy();
     void stalePriceKeptAndRefusedSaleStaysMarked();
+    void refreshMovesOnlyChangedRows();
 
 private:
     // A new shop on `c` with goods G1..Gn and two members who earn points by amount.
@@ -234,10 +239,12 @@ void TestTillOffline::checkServer(Cluster &c, const QString &db, const QList<Pri
                                        " from djm where djtype='203'"))
                  .value(0),
              QStringLiteral("%1|%1|%1").arg(stored.size()));
-    // Every document whole: lines and payments with it, its total the sum of its lines.
+    // Every document whole: lines and payments with it, its total the sum of its lines, what was
+    // received less the change the sum of its payments.
     QCOMPARE(sql(c, db, QStringLiteral("select count(*) from djm m where djtype='203' and (not exists(select 1 from djsk"
                                        " where pid=m.pid) or abs(m.hjje - (select coalesce(sum(je),0) from djd"
-                                       " where pid=m.pid)) > 0.005)"))
+                                       " where pid=m.pid)) > 0.005 or abs(m.skje - m.zlje - (select sum(skje)"
+                                       " from djsk where pid=m.pid)) > 0.005)"))
                  .value(0),
              QStringLiteral("0"));
     // Stock and points equal the documents.
@@ -369,7 +376,7 @@ void TestTillOffline::stalePriceKeptAndRefusedSaleStaysMarked()
     Cluster c;
     QTemporaryDir home;
     const QString db = QStringLiteral("shop");
-    QVERIFY(makeShop(c, db, 2, home.path()));
+    QVERIFY(makeShop(c, db, 4, home.path()));
     const QString loc = c.location(db);
     Admin fill(home.path());
     QCOMPARE(fill.runToEnd({QStringLiteral("sell-test"), loc, QStringLiteral("--count"), QStringLiteral("1"),
@@ -379,22 +386,22 @@ void TestTillOffline::stalePriceKeptAndRefusedSaleStaysMarked()
     sql(c, db, QStringLiteral("update goods set lsprice=50, vipprice=50 where spno='G1'"));
     c.stop();
     Admin offline(home.path());
-    QCOMPARE(offline.runToEnd({QStringLiteral("sell-test"), loc, QStringLiteral("--count"), QStringLiteral("12"),
+    QCOMPARE(offline.runToEnd({QStringLiteral("sell-test"), loc, QStringLiteral("--count"), QStringLiteral("20"),
                                QStringLiteral("--till"), QStringLiteral("T01"), QStringLiteral("--seed"),
                                QStringLiteral("7")}),
              0);
     const QList<Printed> queued = parse(QStringLiteral("T01"), offline.readAllStandardOutput());
-    QCOMPARE(queued.size(), 12);
+    QCOMPARE(queued.size(), 20);
     c.start();
-    // Meanwhile G2 was deleted on the server: the sales that sold it are refused, the rest go.
-    sql(c, db, QStringLiteral("delete from goods where spno='G2'"));
+    // Meanwhile G4 was deleted on the server: the sales that sold it are refused, the rest go.
+    sql(c, db, QStringLiteral("delete from goods where spno='G4'"));
     Admin sync(home.path());
     QCOMPARE(sync.runToEnd({QStringLiteral("till-sync"), loc, QStringLiteral("--till"), QStringLiteral("T01")}), 1);
     const QString out = QString::fromUtf8(sync.readAllStandardOutput());
-    const int refused = static_cast<int>(out.count(QStringLiteral("商品G2已不存在")));
+    const int refused = static_cast<int>(out.count(QStringLiteral("商品G4已不存在")));
     const int handed = static_cast<int>(out.count(QStringLiteral("handed ")));
     QVERIFY2(refused > 0 && handed > 0, qPrintable(out));
-    QCOMPARE(refused + handed, 12);
+    QCOMPARE(refused + handed, 20);
     // The handed sales kept the till's price of G1 (1.00, list price and member price alike).
     QCOMPARE(sql(c, db, QStringLiteral("select count(*) from djd d join djm m on m.pid=d.pid where m.tempno is not null"
                                        " and d.spno='G1' and d.price1 <> 1 and d.price1 <> 0.9"))
@@ -409,6 +416,57 @@ void TestTillOffline::stalePriceKeptAndRefusedSaleStaysMarked()
     QCOMPARE(again.runToEnd({QStringLiteral("till-sync"), loc, QStringLiteral("--till"), QStringLiteral("T01")}), 1);
     QCOMPARE(QString::fromUtf8(again.readAllStandardOutput()).count(QStringLiteral("refused ")), refused);
     QCOMPARE(sql(c, db, QStringLiteral("select count(*) from djm where tempno is not null")).value(0).toInt(), handed);
+}
+
+void TestTillOffline::refreshMovesOnlyChangedRows()
+{
+    Cluster c;
+    QTemporaryDir home;
+    QVERIFY(makeShop(c, QStringLiteral("shop"), 50, home.path()));
+    const QByteArray oldHome = qgetenv("JXC_HOME");
+    qputenv("JXC_HOME", QFile::encodeName(home.path()));
+    const QString srv = QStringLiteral("server"), cache = QStringLiteral("cache");
+    QVERIFY(TdmMain::Open(c.location(QStringLiteral("shop")), srv).isEmpty());
+    QVERIFY(TillCache::Open(QStringLiteral("T05"), cache).isEmpty());
+    QVERIFY(TillCache::PrepareServer(srv).isEmpty());
+    auto goodsInCopy = [&](const QString &where) {
+        TdmMain::UseConnection own(cache);
+        return SqlQuery::scalar(QStringLiteral("select count(*) from goods where ") + where).toInt();
+    };
+
+    const TillCache::Refreshed first = TillCache::Refresh(srv, cache);
+    QVERIFY(first.whole);
+    QCOMPARE(goodsInCopy(QStringLiteral("1=1")), 50);
+    const TillCache::Refreshed level = TillCache::Refresh(srv, cache);
+    QCOMPARE(level.written + level.removed, 0);
+    QVERIFY(!level.whole);
+
+    // A price, a new goods, a deleted one and a member's points; costing rewrites every goods'
+    // cost columns, which a till does not sell with.
+    sql(c, QStringLiteral("shop"),
+        QStringLiteral("update goods set lsprice=99 where spno='G3'; delete from goods where spno='G4';"
+                       " insert into goods(gid, spno, spname, lsprice) values(51, 'G51', '新到商品', 5);"
+                       " update goods set cbsl=5, cbje=10; update member set hjscore=7 where membercode='M1'"));
+    const TillCache::Refreshed r = TillCache::Refresh(srv, cache);
+    QCOMPARE(r.written, 3);
+    QCOMPARE(r.removed, 1);
+    QCOMPARE(goodsInCopy(QStringLiteral("spno='G3' and lsprice=99")), 1);
+    QCOMPARE(goodsInCopy(QStringLiteral("spno in ('G4')")), 0);
+    // The copy's goods search finds the new goods.
+    {
+        TdmMain::UseConnection own(cache);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from goods_fts where goods_fts match '新到商'")).toInt(), 1);
+    }
+    // A table emptied whole on the server (a restore) is compared whole.
+    sql(c, QStringLiteral("shop"), QStringLiteral("truncate table member"));
+    QCOMPARE(TillCache::Refresh(srv, cache).removed, 2);
+
+    for (const QString &name : {srv, cache}) {
+        SqlQuery::ForgetPrepared(name);
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    qputenv("JXC_HOME", oldHome);
 }
 
 QTEST_GUILESS_MAIN(TestTillOffline)

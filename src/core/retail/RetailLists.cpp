@@ -52,6 +52,13 @@ QSqlQuery PastSales(const QDate &from, const QDate &to)
                      {QStringLiteral(":edt"), MyFun::DayEndText(to)}});
 }
 
+QSqlQuery OutboxSales()
+{
+    return OpenList(QStringLiteral("select m.pid, m.djdate, m.djno, m.hjje, m.skje, m.zlje, m.psn_dj, m.membercode,"
+                                   " m.score, m.tempno, coalesce(nullif(o.reason,''),'待上传') as reason, o.seq"
+                                   " from outbox o join djm m on m.pid=o.pid order by o.seq"));
+}
+
 QSqlQuery PastLines(qint64 pid)
 {
     return OpenList(QString::fromLatin1(kLines).arg(QLatin1String("djd")), {{QStringLiteral(":pid"), pid}});

@@ -19,6 +19,9 @@ QSqlQuery PastSales(const QDate &from, const QDate &to);
 // The retail document whose number (or provisional number, of a sale made while the server was
 // away) is `number`, whatever its day; columns as HeldSales.
 QSqlQuery PastSales(const QString &number);
+// The sales in the till's outbox (on the connection in use: the till's file), oldest first:
+// columns as HeldSales, then reason ("待上传" while waiting, else why the server refused it) and seq.
+QSqlQuery OutboxSales();
 // Lines of a stored document; columns as HeldLines.
 QSqlQuery PastLines(qint64 pid);
 

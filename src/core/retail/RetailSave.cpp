@@ -520,6 +520,8 @@ CheckResult RetailSale::HandOverSale(const QString &cacheConnection, qint64 pid,
     const Checkout checkout = Checkout::Stored(sale.m_header.hjje, payments, received, change);
     out = SavedSale();
     out.hjje = sale.m_header.hjje;
+    out.received = received; // what the customer handed over and got back, as the receipt says
+    out.change = change;
     QString error, code;
     const std::optional<Written> written = sale.saveWithRetries(session, checkout, out, way, error, code);
     if (!written) {

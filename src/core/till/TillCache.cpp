@@ -145,16 +145,41 @@ QString keyCondition(const QStringList &keys)
 void apply(const Change &c, Refreshed &r)
 {
     const QString cols = c.columns.join(QStringLiteral(", "));
-    QList<QVariantList> held = readRows(
-        QStringLiteral("select %1 from %2").arg(cols, c.table), {}, static_cast<int>(c.columns.size()));
-    QHash<QString, QVariantList> mine;
-    mine.reserve(held.size());
-    for (QVariantList &row : held)
-        mine.insert(keyOf(row, c.keyAt), std::move(row));
-
     QStringList keys;
     for (int i : c.keyAt)
         keys << c.columns[i];
+    // What the copy holds of the rows concerned: the whole table for a whole comparison, else
+    // only the rows of the changed keys (one goods changed among 100,000 reads one).
+    QHash<QString, QVariantList> mine;
+    if (c.whole) {
+        QList<QVariantList> held = readRows(QStringLiteral("select %1 from %2").arg(cols, c.table), {},
+                                            static_cast<int>(c.columns.size()));
+        mine.reserve(held.size());
+        for (QVariantList &row : held)
+            mine.insert(keyOf(row, c.keyAt), std::move(row));
+    } else {
+        SqlQuery one(QStringLiteral("select %1 from %2 where %3").arg(cols, c.table, keyCondition(keys)));
+        auto take = [&](const QVariantList &keyValues) {
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                one.bind(QLatin1Char(':') + keys[i], keyValues[i]);
+            one.exec();
+            if (!one.next())
+                return;
+            QVariantList row;
+            for (qsizetype i = 0; i < c.columns.size(); ++i)
+                row << one.value(static_cast<int>(i));
+            mine.insert(keyOf(row, c.keyAt), row);
+        };
+        for (const QVariantList &row : c.upserts) {
+            QVariantList k;
+            for (int i : c.keyAt)
+                k << row[i];
+            take(k);
+        }
+        for (const QString &gone : c.removals) // logged tables have one key column
+            take({gone.chopped(1)});
+    }
+
     QStringList marks;
     for (const QString &col : c.columns)
         marks << QLatin1Char(':') + col;

@@ -82,10 +82,14 @@ private:
                 waiting = TillCache::Waiting();
             }
             const bool refreshDue = m_sinceRefresh.elapsed() >= kRefreshMs;
-            // Nothing to hand over and the copy fresh: the server is not asked at all.
-            if (waiting == 0 && !refreshDue && !m_lastDown) {
-                s.serverUp = true;
-            } else if (serverOpen()) {
+            // The server is asked every time (one round trip on this thread's own connection), so
+            // the till goes back online only on a server that answered just now.
+            if (serverOpen()) {
+                {
+                    TdmMain::UseConnection server(kServer);
+                    Deadline::ScopedLimit limit(kStatementMs);
+                    SqlQuery::scalar(QStringLiteral("select 1"));
+                }
                 s.serverUp = true;
                 bool handed = false;
                 if (waiting > 0) {
@@ -105,7 +109,6 @@ private:
             s.serverUp = false;
             s.why = e.message();
         }
-        m_lastDown = !s.serverUp;
         try {
             TdmMain::UseConnection cache(kCache);
             s.waiting = TillCache::Waiting();
@@ -120,7 +123,6 @@ private:
     TillSync *m_owner;
     QTimer *m_timer = nullptr;
     QElapsedTimer m_sinceRefresh;
-    bool m_lastDown = false;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "Check.h"
 #include "CheckedRun.h"
 #include "CoreCall.h"
+#include "Outbox.h"
+#include "TillCache.h"
 #include "TillLink.h"
 #include "TillSync.h"
 #include "CounterDevices.h"
@@ -69,9 +71,13 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
     setObjectName(QStringLiteral("frmDjLs"));
     setWindowTitle(QStringLiteral("前台零售"));
     if (TillSync *sync = TillSync::running())
-        connect(sync, &TillSync::status, this, [this](const TillSync::Status &) {
+        connect(sync, &TillSync::status, this, [this](const TillSync::Status &st) {
             followTill(m_wasOffline);
             m_wasOffline = TillLink::offline();
+            // How many wait; red while the server refuses one (a manager resolves it there).
+            const int n = st.waiting + st.refused;
+            btnOutbox->setText(n > 0 ? QStringLiteral("离线单据(%1)").arg(n) : QStringLiteral("离线单据"));
+            btnOutbox->setStyleSheet(st.refused > 0 ? QStringLiteral("color: red;") : QString());
         });
     m_wasOffline = TillLink::offline();
 
@@ -105,6 +111,17 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
         focusInput();
     });
     tl->addWidget(btnReceiptSet);
+    // A till of a server shop: the sales it kept while the server was away, and any it refused.
+    btnOutbox = new QPushButton(QStringLiteral("离线单据"), titleBand);
+    btnOutbox->setObjectName(QStringLiteral("btnOutbox"));
+    btnOutbox->setFocusPolicy(Qt::NoFocus);
+    btnOutbox->setVisible(TillLink::enabled());
+    connect(btnOutbox, &QPushButton::clicked, this, [this] {
+        TfrmOutbox d(this);
+        d.exec();
+        focusInput();
+    });
+    tl->addWidget(btnOutbox);
     left->addWidget(titleBand);
 
     // Totals band with the goods box.
@@ -395,7 +412,11 @@ void TfrmDjLs::showSale()
     m_showing = false;
 
     const SaleHeader &h = m_sale.header();
-    edtDjNo->setText(h.djno);
+    // Gone offline during the sale: the number it will take is the till's provisional one.
+    QString djno = h.djno;
+    if (TillLink::offline() && !djno.startsWith(TillLink::tillId() + QLatin1Char('-')))
+        CoreCall(this, [&] { djno = TillCache::NextProvisionalNo(TillLink::tillId()); });
+    edtDjNo->setText(djno);
     DBEdit1->setText(MyFun::DateTimeText(h.djdate));
     const SaleMember &m = m_sale.member();
     edtMCode->setText(m.code);

@@ -43,6 +43,7 @@ public:
     QLineEdit *edtMCode = nullptr, *edtMName = nullptr, *edtMType = nullptr, *edtMScore = nullptr;
     ButtonColumn *menu = nullptr;
     QPushButton *btnReceiptSet = nullptr; // 小票设置
+    QPushButton *btnOutbox = nullptr;     // 离线单据 (a till of a server shop)
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
