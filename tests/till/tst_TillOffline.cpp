@@ -162,13 +162,14 @@ class TestTillOffline : public QObject {
 private slots:
     void init()
     {
-        if (qEnvironmentVariableIsEmpty("JXC_PG_HOST"))
+        if (qEnvironmentVariableIsEmpty("JXC_PG_HOST") && qstrcmp(QTest::currentTestFunction(), "fileShopSellsAsBefore") != 0)
             QSKIP("no PostgreSQL server for the tests (JXC_PG_HOST)");
     }
     void tillsSellThroughServerTrouble();
     void tillStartedWithServerDownSellsFromItsCopy();
     void stalePriceKeptAndRefusedSaleStaysMarked();
     void refreshMovesOnlyChangedRows();
+    void fileShopSellsAsBefore();
 
 private:
     // A new shop on `c` with goods G1..Gn and two members who earn points by amount.
@@ -467,6 +468,34 @@ void TestTillOffline::refreshMovesOnlyChangedRows()
         QSqlDatabase::removeDatabase(name);
     }
     qputenv("JXC_HOME", oldHome);
+}
+
+// A shop in a file has no server to be away from: --till changes nothing, no till file is made.
+void TestTillOffline::fileShopSellsAsBefore()
+{
+    QTemporaryDir home;
+    const QString file = home.path() + QStringLiteral("/shop.db");
+    Admin init(home.path());
+    QCOMPARE(init.runToEnd({QStringLiteral("init-db"), file}), 0);
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
+        d.setDatabaseName(file);
+        QVERIFY(d.open());
+        QVERIFY(QSqlQuery(d).exec(QStringLiteral("insert into goods(spno, spname, lsprice) values('G1', '商品1', 2)")));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    Admin sell(home.path());
+    QCOMPARE(sell.runToEnd({QStringLiteral("sell-test"), file, QStringLiteral("--count"), QStringLiteral("3"),
+                            QStringLiteral("--till"), QStringLiteral("T01")}),
+             0);
+    const QStringList lines = QString::fromUtf8(sell.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    for (const QString &l : lines)
+        QVERIFY2(QRegularExpression(QStringLiteral("^saved \\d+ \\d+ -?\\d+\\.\\d\\d$")).match(l).hasMatch(), qPrintable(l));
+    QVERIFY(!QFile::exists(home.path() + QStringLiteral("/till-T01.db")));
+    Admin sync(home.path());
+    QCOMPARE(sync.runToEnd({QStringLiteral("till-sync"), file, QStringLiteral("--till"), QStringLiteral("T01")}), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTillOffline)
