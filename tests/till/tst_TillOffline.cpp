@@ -4,6 +4,8 @@
 // PostgreSQL cluster of its own. Skipped without a test server (JXC_PG_HOST).
 
 #include "MainDM.h"
+#include "RetailSale.h"
+#include "TillLink.h"
 #include "Sql.h"
 #include "TillCache.h"
 
@@ -170,6 +172,7 @@ private slots:
     void stalePriceKeptAndRefusedSaleStaysMarked();
     void refreshMovesOnlyChangedRows();
     void fileShopSellsAsBefore();
+    void saleHeldOfflineIsRecalledOnline();
 
 private:
     // A new shop on `c` with goods G1..Gn and two members who earn points by amount.
@@ -496,6 +499,41 @@ void TestTillOffline::fileShopSellsAsBefore()
     QVERIFY(!QFile::exists(home.path() + QStringLiteral("/till-T01.db")));
     Admin sync(home.path());
     QCOMPARE(sync.runToEnd({QStringLiteral("till-sync"), file, QStringLiteral("--till"), QStringLiteral("T01")}), 2);
+}
+
+// A sale held while the server was away is on the server's held list once it is back.
+void TestTillOffline::saleHeldOfflineIsRecalledOnline()
+{
+    Cluster c;
+    QTemporaryDir home;
+    QVERIFY(makeShop(c, QStringLiteral("shop"), 3, home.path()));
+    const QByteArray oldHome = qgetenv("JXC_HOME");
+    qputenv("JXC_HOME", QFile::encodeName(home.path()));
+    {
+        TdmMain dm(c.location(QStringLiteral("shop")));
+        QVERIFY(dm.ConnectDatabase());
+        QVERIFY(TillLink::Start(QStringLiteral("T08"), true).isEmpty());
+        QVERIFY(TillLink::SetOffline(true));
+        const Session who{QStringLiteral("001"), QStringLiteral("admin")};
+        RetailSale sale;
+        sale.NewDocument(who);
+        sale.AddLine(QStringLiteral("G2"));
+        sale.AddLine(QStringLiteral("G3"));
+        QVERIFY(sale.HoldSale(who).ok());
+        QCOMPARE(sql(c, QStringLiteral("shop"), QStringLiteral("select count(*) from djm3")).value(0), QStringLiteral("0"));
+        QVERIFY(TillLink::SetOffline(false));
+        const QStringList held = sql(c, QStringLiteral("shop"), QStringLiteral("select pid from djm3"));
+        QCOMPARE(held.size(), 1);
+        QVERIFY(sale.RecallSale(held[0].toLongLong()).ok());
+        QCOMPARE(sale.lines().size(), 2);
+        QCOMPARE(sale.lines()[1].spno, QStringLiteral("G3"));
+        {
+            TdmMain::UseConnection cache(TillLink::cacheConnection());
+            QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm3")).toInt(), 0);
+        }
+        TillLink::Stop();
+    }
+    qputenv("JXC_HOME", oldHome);
 }
 
 QTEST_GUILESS_MAIN(TestTillOffline)

@@ -1,5 +1,6 @@
 #include "TillLink.h"
 
+#include "DBFun.h"
 #include "Deadline.h"
 #include "Dialect.h"
 #include "MainDM.h"
@@ -86,6 +87,80 @@ bool offline()
     return s_enabled && s_offline;
 }
 
+namespace {
+
+// Sales held while the server was away go to the server's held list once it is back, so any
+// till can recall them; each by its sale id (held twice after a lost answer stays one).
+void moveHeldSales()
+{
+    struct Held {
+        QVariantList head;
+        QList<QVariantList> lines;
+    };
+    const QString headCols = QStringLiteral("djdate, djtype, psn_dj, hjje, membercode, saleid");
+    const QString lineCols = QStringLiteral("xh, spno, sl, price1, zkd, price, je, opertype");
+    QList<Held> held;
+    QList<qint64> pids;
+    {
+        TdmMain::UseConnection cache(cacheConnection());
+        SqlQuery h(QStringLiteral("select pid, %1 from djm3 order by pid").arg(headCols));
+        for (h.exec(); h.next();) {
+            Held x;
+            for (int i = 1; i <= 6; ++i)
+                x.head << h.value(i);
+            SqlQuery l(QStringLiteral("select %1 from djd3 where pid=:pid order by xh").arg(lineCols));
+            for (l.bind(QStringLiteral(":pid"), h.toInt(0)).exec(); l.next();) {
+                QVariantList line;
+                for (int i = 0; i < 8; ++i)
+                    line << l.value(i);
+                x.lines << line;
+            }
+            held << x;
+            pids << h.toInt(0);
+        }
+    }
+    if (held.isEmpty())
+        return;
+    {
+        Transaction t;
+        for (const Held &x : std::as_const(held)) {
+            const QVariantMap bySaleId{{QStringLiteral(":saleid"), x.head[5]}};
+            SqlQuery::run(QStringLiteral("delete from djd3 where pid in (select pid from djm3 where saleid=:saleid)"),
+                          bySaleId);
+            SqlQuery::run(QStringLiteral("delete from djm3 where saleid=:saleid"), bySaleId);
+            const qint64 pid = DBFun::TakeHeldPid();
+            SqlQuery::run(QStringLiteral("insert into djm3(pid, %1) values(:pid, :a, :b, :c, :d, :e, :f)").arg(headCols),
+                          {{QStringLiteral(":pid"), pid},
+                           {QStringLiteral(":a"), x.head[0]},
+                           {QStringLiteral(":b"), x.head[1]},
+                           {QStringLiteral(":c"), x.head[2]},
+                           {QStringLiteral(":d"), x.head[3]},
+                           {QStringLiteral(":e"), x.head[4]},
+                           {QStringLiteral(":f"), x.head[5]}});
+            SqlQuery line(QStringLiteral("insert into djd3(pid, %1) values(:pid, :a, :b, :c, :d, :e, :f, :g, :h)")
+                              .arg(lineCols));
+            for (const QVariantList &l : x.lines) {
+                line.bind(QStringLiteral(":pid"), pid);
+                int i = 0;
+                for (const char *mark : {":a", ":b", ":c", ":d", ":e", ":f", ":g", ":h"})
+                    line.bind(QLatin1String(mark), l[i++]);
+                line.exec();
+            }
+        }
+        t.commit();
+    }
+    TdmMain::UseConnection cache(cacheConnection());
+    Transaction t;
+    for (qint64 pid : std::as_const(pids)) {
+        const QVariantMap byPid{{QStringLiteral(":pid"), pid}};
+        SqlQuery::run(QStringLiteral("delete from djd3 where pid=:pid"), byPid);
+        SqlQuery::run(QStringLiteral("delete from djm3 where pid=:pid"), byPid);
+    }
+    t.commit();
+}
+
+} // namespace
+
 bool SetOffline(bool off)
 {
     if (!s_enabled)
@@ -100,8 +175,15 @@ bool SetOffline(bool off)
         if (!TdmMain::instance() || !TdmMain::instance()->ConnectDatabase())
             return false;
     }
-    s_offline = false;
     TdmMain::setCurrent(TdmMain::connectionName);
+    try {
+        moveHeldSales();
+    } catch (const DbError &) {
+        // The server went away again: still offline, the held sales stay where they are.
+        TdmMain::setCurrent(cacheConnection());
+        return false;
+    }
+    s_offline = false;
     return true;
 }
 
