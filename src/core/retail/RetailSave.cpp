@@ -223,9 +223,9 @@ RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout
         }
         return Written::Before;
     }
-    // The shop must still have every goods and the member the sale was rung up with (a sale
-    // made from the till's copy may name one deleted on the server meanwhile).
-    if (!way.queue)
+    // A sale made from the till's copy may name a goods or member deleted on the server
+    // meanwhile: the shop must still have every one it was rung up with.
+    if (way.pricedPoints)
         refuseMissing(m_lines, m_header.membercode);
     out.pid = DBFun::TakePid();
 

@@ -18,6 +18,8 @@ QString s_tillId;
 
 // A refresh moves whole tables at times: it may take longer than one statement of a sale.
 constexpr int kRefreshLimitMs = 15000;
+// Sales handed over leave the till's file this many at a time.
+constexpr qsizetype kRemoveBatch = 100;
 
 bool serverAway(const QString &connection, const QString &code)
 {
@@ -220,16 +222,31 @@ QString QueuedText()
 
 namespace {
 
-// The sale `pid` leaves the till's file with its outbox row (the server has it, or it is dropped).
+// Sales leave the till's file with their outbox rows (the server has them, or they are dropped),
+// in one transaction.
+void removeLocal(const QList<TillCache::OutboxRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    Transaction t;
+    SqlQuery box(QStringLiteral("delete from outbox where seq=:seq"));
+    SqlQuery pays(QStringLiteral("delete from djsk where pid=:pid"));
+    SqlQuery lines(QStringLiteral("delete from djd where pid=:pid"));
+    SqlQuery head(QStringLiteral("delete from djm where pid=:pid"));
+    for (const TillCache::OutboxRow &r : rows) {
+        box.bind(QStringLiteral(":seq"), r.seq).exec();
+        for (SqlQuery *q : {&pays, &lines, &head})
+            q->bind(QStringLiteral(":pid"), r.pid).exec();
+    }
+    t.commit();
+}
+
 void removeLocal(qint64 seq, qint64 pid)
 {
-    Transaction t;
-    const QVariantMap byPid{{QStringLiteral(":pid"), pid}};
-    SqlQuery::run(QStringLiteral("delete from outbox where seq=:seq"), {{QStringLiteral(":seq"), seq}});
-    SqlQuery::run(QStringLiteral("delete from djsk where pid=:pid"), byPid);
-    SqlQuery::run(QStringLiteral("delete from djd where pid=:pid"), byPid);
-    SqlQuery::run(QStringLiteral("delete from djm where pid=:pid"), byPid);
-    t.commit();
+    TillCache::OutboxRow r;
+    r.seq = seq;
+    r.pid = pid;
+    removeLocal(QList<TillCache::OutboxRow>{r});
 }
 
 void markRefused(qint64 seq, const QString &why)
@@ -252,6 +269,15 @@ HandOverResult HandOver(const QString &serverConnection, const QString &cacheCon
             if (r.reason.isEmpty())
                 rows << r;
     }
+    // Sales the server has leave the till's file a batch at a time: one sync of the file for many
+    // sales. One the server has that is still in the outbox after a crash is found by its sale
+    // id at the next hand-over and stored nothing twice.
+    QList<TillCache::OutboxRow> done;
+    auto flush = [&] {
+        TdmMain::UseConnection own(cacheConnection);
+        removeLocal(done);
+        done.clear();
+    };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TillCache::OutboxRow &row = rows[i];
         SavedSale out;
@@ -265,22 +291,27 @@ HandOverResult HandOver(const QString &serverConnection, const QString &cacheCon
                 // Tried again at the next hand-over, before any sale behind it.
                 result.serverAway = serverAway(serverConnection, e.code());
                 result.waiting = static_cast<int>(rows.size() - i);
+                flush();
                 return result;
             }
             r = CheckResult::Refuse(e.message(), MsgKind::Refuse);
         }
-        TdmMain::UseConnection own(cacheConnection);
         if (r.ok()) {
-            removeLocal(row.seq, row.pid);
+            done << row;
             ++result.handed;
             if (handed)
                 handed(row.saleid, out.djno);
+            if (done.size() >= kRemoveBatch)
+                flush();
         } else {
+            flush();
+            TdmMain::UseConnection own(cacheConnection);
             markRefused(row.seq, r.message);
             ++result.refused;
             result.why = r.message;
         }
     }
+    flush();
     return result;
 }
 
