@@ -248,6 +248,46 @@ double fourTills(const QString &location)
     return saved / (double(t.nsecsElapsed()) / 1e9);
 }
 
+// The least a durable 20-line sale costs in SQLite: its head, lines, payment and outbox row written
+// by bare statements in one transaction, WAL and synchronous=FULL as the till's file is.
+double sqliteFloor(const QString &path, int reps)
+{
+    std::vector<double> times;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-floor"));
+        d.setDatabaseName(path);
+        d.open();
+        QSqlQuery q(d);
+        for (const char *st : {"pragma journal_mode=wal", "pragma synchronous=full",
+                               "create table m(pid integer primary key, djno text, djdate text, hjje real, saleid text unique)",
+                               "create table d(pid integer, xh integer, spno text, sl real, price real, je real,"
+                               " primary key(pid, xh))",
+                               "create table k(pid integer, xh integer, skno text, skje real, primary key(pid, xh))",
+                               "create table o(seq integer primary key, saleid text unique, pid integer)"})
+            plainExec(q, QString::fromLatin1(st));
+        QSqlQuery m(d), l(d), k(d), o(d);
+        m.prepare(QStringLiteral("insert into m values(?, ?, ?, ?, ?)"));
+        l.prepare(QStringLiteral("insert into d values(?, ?, ?, ?, ?, ?)"));
+        k.prepare(QStringLiteral("insert into k values(?, 1, 'CASH', ?)"));
+        o.prepare(QStringLiteral("insert into o(saleid, pid) values(?, ?)"));
+        for (int r = 1; r <= reps; ++r)
+            times.push_back(timeMs([&] {
+                plainExec(q, QStringLiteral("begin immediate"));
+                const QString id = QStringLiteral("floor-%1").arg(r);
+                m.addBindValue(r), m.addBindValue(QString::number(r)), m.addBindValue(QStringLiteral("2026-12-13")),
+                    m.addBindValue(20.0), m.addBindValue(id), m.exec();
+                for (int x = 1; x <= 20; ++x)
+                    l.addBindValue(r), l.addBindValue(x), l.addBindValue(QStringLiteral("SP%1").arg(x)),
+                        l.addBindValue(1.0), l.addBindValue(1.0), l.addBindValue(1.0), l.exec();
+                k.addBindValue(r), k.addBindValue(20.0), k.exec();
+                o.addBindValue(id), o.addBindValue(r), o.exec();
+                plainExec(q, QStringLiteral("commit"));
+            }));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-floor"));
+    return percentile(times, 0.5);
+}
+
 // The till of the server shop with its own file: the first fill of its copy, a 20-line sale
 // kept in its outbox against the file shop's save (`fileSaveMs`, measured in this run), 1,000
 // queued sales handed over against the same sales saved on the server directly, and the
@@ -268,6 +308,8 @@ void offlineTill(const QStringList &codes, int reps, double fileSaveMs)
     double scan = 0, save = 0;
     timeTill(codes, reps, &scan, &save);
     PrintResult({QStringLiteral("Offline till: 20-line sale into the outbox vs the file shop's save"), save, fileSaveMs});
+    PrintResult({QStringLiteral("Offline till: 20-line sale into the outbox vs SQLite floor"), save,
+                 sqliteFloor(home.path() + QStringLiteral("/floor.db"), reps)});
 
     // 1,000 three-line sales: into the outbox, then handed over; the same sales on the server.
     const int n = 1000;
