@@ -203,6 +203,19 @@ private slots:
         QVERIFY2(r.error.startsWith(QStringLiteral("导入失败(")) && r.error.contains(QStringLiteral("磁盘已满")),
                  qPrintable(r.error));
         QCOMPARE(TestDb::dump(goodsTables), before);
+
+        // Stored many rows to a statement: every row once, each with its own values.
+        TestDb::stopFailing(QStringLiteral("full"));
+        r = run(path("t.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods where spno like 'T%'")).toInt(), 600);
+        QCOMPARE(TestDb::rows(QStringLiteral("select spno, spname, hlpcode, typeno from goods"
+                                             " where spno in ('T0000','T0063','T0064','T0599') order by spno")),
+                 QStringLiteral("T0000:品0:P0:02,T0063:品63:P63:02,T0064:品64:P64:02,T0599:品599:P599:02"));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods where spno like 'T%'"
+                                              " and spname <> '品' || cast(substr(spno, 2) as integer)"))
+                     .toInt(),
+                 0);
     }
 
     // Files refused whole, whatever the rows: in words, nothing stored.

@@ -82,6 +82,7 @@ private:
     QHash<QString, QString> m_codes;    // lower code → code
     QHash<QString, QString> m_barcodes; // lower barcode → goods code
     QHash<QString, QString> m_names;    // lower name → code (members, vendors)
+    QHash<quint64, QString> m_goodsNames; // digest of lower name and model → code (for a warning)
     QSet<QString> m_bala;               // opening stock rows, lower code
     ImportLookup m_type, m_brand;
     std::unique_ptr<GoodsData::GoodsWriter> m_goodsWriter;

@@ -49,11 +49,21 @@ void readCodes(const QString &sql, QHash<QString, QString> &codes, QHash<QString
 
 void ImportJob::prepareGoods()
 {
-    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, &m_barcodes);
-    // Name and model together: the catalogue asks before it stores a second such goods.
-    SqlQuery q(QStringLiteral("select spno, spname, spmodal from goods"));
-    for (q.exec(); q.next();)
-        m_names.insert(nameAndModel(q.toString(1), q.toString(2)), q.toString(0));
+    // One pass over the goods: codes, barcodes, and name and model together (the catalogue asks
+    // before it stores a second goods of the same name and model; here a warning).
+    const qint64 goods = SqlQuery::scalar(QStringLiteral("select count(*) from goods")).toLongLong();
+    m_codes.reserve(goods);
+    m_barcodes.reserve(goods);
+    m_goodsNames.reserve(goods);
+    SqlQuery q(QStringLiteral("select spno, barcode, spname, spmodal from goods"));
+    for (q.exec(); q.next();) {
+        const QString code = q.toString(0);
+        m_codes.insert(lower(code), code);
+        const QString barcode = lower(q.toString(1));
+        if (!barcode.isEmpty() && !m_barcodes.contains(barcode))
+            m_barcodes.insert(barcode, code);
+        m_goodsNames.insert(digest(nameAndModel(q.toString(2), q.toString(3))), code);
+    }
     m_type.kind = ImportLookup::GoodsType;
     loadLookup(m_type);
     m_brand.kind = ImportLookup::Brand;
@@ -147,7 +157,7 @@ void ImportJob::goodsRow()
         return;
     if (row.hlpcode.trimmed().isEmpty())
         row.hlpcode = Pinyin::Initials(row.spname);
-    const QString same = m_names.value(nameAndModel(row.spname, row.spmodal));
+    const QString same = m_goodsNames.value(digest(nameAndModel(row.spname, row.spmodal)));
     if (!same.isEmpty() && lower(same) != lower(row.spno))
         problem(field("spname"), QStringLiteral("相同名称和型号的商品已存在（%1），照样导入").arg(same), true);
 

@@ -244,7 +244,8 @@ bool ImportJob::text(int f, QString *out)
     const ImportField &def = ImportColumns::Fields(m_o.kind).at(f);
     static const QRegularExpression scientific(QStringLiteral("^[0-9](\\.[0-9]+)?[eE]\\+[0-9]+$"));
     if (def.code && ((c->kind == SheetCell::Number && std::fabs(c->number) >= 1e15) ||
-                     (c->kind == SheetCell::Text && scientific.match(c->text.trimmed()).hasMatch()))) {
+                     (c->kind == SheetCell::Text && c->text.contains(u'+') &&
+                      scientific.match(c->text.trimmed()).hasMatch()))) {
         refuse(f, QStringLiteral("以数字保存，已丢失位数（%1）；请把这一列设为文本后重新输入")
                       .arg(c->kind == SheetCell::Number
                                ? QString::number(c->number, 'G', 6).replace(u'+', QStringLiteral("+"))
@@ -356,26 +357,18 @@ bool ImportJob::lookup(int f, ImportLookup &l, QString *code)
         return true;
     // "[01]饮料", as the catalogue's fields show a category.
     if (t.startsWith(u'[') && t.contains(u']')) {
-        const QString c = t.mid(1, t.indexOf(u']') - 1);
-        if (l.byCode.contains(lower(c))) {
-            *code = l.byCode.value(lower(c));
+        if (const auto it = l.byCode.constFind(lower(t.mid(1, t.indexOf(u']') - 1))); it != l.byCode.cend()) {
+            *code = *it;
             return true;
         }
         t = t.mid(t.indexOf(u']') + 1).trimmed();
     }
     const QString k = lower(t);
-    if (l.byName.contains(k)) {
-        *code = l.byName.value(k);
-        return true;
-    }
-    if (l.byCode.contains(k)) {
-        *code = l.byCode.value(k);
-        return true;
-    }
-    if (l.created.contains(k)) {
-        *code = l.created.value(k);
-        return true;
-    }
+    for (const QHash<QString, QString> *h : {&l.byName, &l.byCode, &l.created})
+        if (const auto it = h->constFind(k); it != h->cend()) {
+            *code = *it;
+            return true;
+        }
     if (!m_o.createMissing) {
         refuse(f, QStringLiteral("%1“%2”不存在（可选择新建缺少的%1）").arg(l.what, t));
         return false;

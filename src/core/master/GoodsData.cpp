@@ -35,8 +35,24 @@ void Write(const GoodsRow &r, EditMode mode)
 }
 
 // The goods search index makes every statement that adds goods costly of itself (its
-// savepoint); new goods of a bulk write gather in a temporary table and go in at once.
+// savepoint writes out what the index gathered): new goods of a bulk write gather in a
+// temporary table, this many to a statement (64 × 14 values: within what every engine binds),
+// and go into the goods at once.
 static const char *const bulkTable = "import_goods";
+static constexpr int rowsPerInsert = 64;
+
+// ":spno0", ":spname0", …, ":spno1", … in the order of InsertManySql.
+static const QStringList &manyParams()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (int r = 0; r < rowsPerInsert; ++r)
+            for (const auto &c : columns)
+                n << QStringLiteral(":%1%2").arg(QLatin1String(c.name)).arg(r);
+        return n;
+    }();
+    return names;
+}
 
 GoodsWriter::GoodsWriter(bool bulk) : m_bulk(bulk)
 {
@@ -51,6 +67,7 @@ void GoodsWriter::finish()
 {
     if (!m_bulk)
         return;
+    flush();
     m_insert.reset();
     const QString names = ColumnNames(columns).join(u',');
     SqlQuery::run(
@@ -59,12 +76,41 @@ void GoodsWriter::finish()
     m_bulk = false;
 }
 
+void GoodsWriter::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    std::unique_ptr<SqlQuery> rest;
+    SqlQuery *q = nullptr;
+    if (m_pending.size() == rowsPerInsert) {
+        if (!m_insert)
+            m_insert = std::make_unique<SqlQuery>(InsertManySql(bulkTable, ColumnNames(columns), rowsPerInsert));
+        q = m_insert.get();
+    } else {
+        rest = std::make_unique<SqlQuery>(InsertManySql(bulkTable, ColumnNames(columns), int(m_pending.size())));
+        q = rest.get();
+    }
+    const QStringList &params = manyParams();
+    int at = 0;
+    for (const GoodsRow &r : std::as_const(m_pending))
+        for (const auto &c : columns)
+            q->bind(params.at(at++), ColumnValue(r, c));
+    m_pending.clear();
+    q->exec();
+}
+
 void GoodsWriter::write(const GoodsRow &r, EditMode mode)
 {
-    std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insert : m_update;
+    if (m_bulk && mode == EditMode::Add) {
+        m_pending.append(r);
+        if (m_pending.size() == rowsPerInsert)
+            flush();
+        return;
+    }
+    std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insertOne : m_update;
     if (!q)
         q = std::make_unique<SqlQuery>(mode == EditMode::Modify ? UpdateSql("goods", columns, "spno")
-                                                                : InsertSql(m_bulk ? bulkTable : "goods", columns));
+                                                                : InsertSql("goods", columns));
     const QVariantMap values = RecordValues(r, columns);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         q->bind(it.key(), it.value());

@@ -35,8 +35,8 @@ CheckResult CheckRequired(const GoodsRow &row);
 void Write(const GoodsRow &row, EditMode mode);
 
 // Write for many rows (an import), inside the caller's transaction: each statement prepared
-// once. `bulk`: new goods are gathered and stored by finish() in one statement (updates are
-// written at once).
+// once. `bulk`: new goods are gathered and stored many to a statement, the last of them by
+// finish() (updates are written at once).
 class GoodsWriter {
 public:
     explicit GoodsWriter(bool bulk = false);
@@ -45,8 +45,10 @@ public:
     void finish();
 
 private:
+    void flush();
     bool m_bulk;
-    std::unique_ptr<::SqlQuery> m_insert, m_update;
+    QList<GoodsRow> m_pending;
+    std::unique_ptr<::SqlQuery> m_insert, m_insertOne, m_update;
 };
 // "删除": refused for an empty code or goods in use; asks Question::ConfirmDelete.
 CheckResult Delete(const QString &spno, const Answers &yes = {});
