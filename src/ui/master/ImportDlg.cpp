@@ -280,7 +280,7 @@ void AddImportButtons(QWidget *screen, QHBoxLayout *bar, ImportKind kind, std::f
     QObject::connect(tpl, &QPushButton::clicked, screen, [screen, kind] {
         const QString proposed =
             MyFun::ProgramDir() + QLatin1Char('/') + ImportColumns::KindName(kind) + QStringLiteral("导入模板.xlsx");
-        const QString chosen = ChooseXlsxSaveName(screen, proposed);
+        const QString chosen = ChooseXlsxSaveName(screen, proposed, QStringLiteral("保存导入模板"));
         if (chosen.isEmpty())
             return;
         const QString path = XlsxFileName(chosen);
