@@ -4,13 +4,11 @@
 #include "MainDM.h"
 #include "RetailLists.h"
 #include "RetailSale.h"
-#include "ShopCopy.h"
-#include "ShopLocation.h"
+#include "ServerShop.h"
 #include "Sql.h"
 #include "Timer.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -247,20 +245,13 @@ double fourTills(const QString &location)
 
 void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int reps)
 {
-    const QString dbname = QStringLiteral("jxc_bench_%1").arg(QDateTime::currentSecsSinceEpoch());
-    const QString server = QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, pgSocketDir);
     TdmMain *dm = TdmMain::instance();
     const QStringList codes = randomBarcodes(500);
-    dm->Disconnect();
-    QElapsedTimer copy;
-    copy.start();
-    const ShopCopy::Result r = ShopCopy::Copy(sqliteFile, server);
-    if (!r.ok) {
-        std::printf("  FAILED: copy to the server: %s\n", qPrintable(r.message));
+    const QString server = CopyShopToServer(sqliteFile, pgSocketDir);
+    if (server.isEmpty()) {
         dm->ConnectDatabase();
         return;
     }
-    std::printf("shop copied to PostgreSQL and checked in %.1f s\n", copy.elapsed() / 1000.0);
 
     double scan[2] = {0, 0}, save[2] = {0, 0}, tills[2] = {0, 0};
     const QString locations[2] = {server, sqliteFile};
@@ -274,15 +265,11 @@ void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int
         dm->Disconnect();
         tills[e] = fourTills(locations[e]);
     }
-    dm->setPath(sqliteFile);
-    dm->ConnectDatabase();
     PrintResult({QStringLiteral("Engines: bar code to line (median), PostgreSQL vs SQLite"), scan[0], scan[1]});
     PrintResult({QStringLiteral("Engines: 20-line sale saved (median), PostgreSQL vs SQLite"), save[0], save[1]});
     // Here the figures are sales per second (more is better), not milliseconds.
     PrintResult({QStringLiteral("Engines: four tills at once, sales/s, PostgreSQL vs SQLite"), tills[0], tills[1]});
-
-    QSqlDatabase d =
-        ShopLocation::Parse(server).addConnection(QStringLiteral("bench-drop"), QStringLiteral("postgres"));
-    if (d.open())
-        QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(dbname));
+    DropServerShop(server);
+    dm->setPath(sqliteFile);
+    dm->ConnectDatabase();
 }
