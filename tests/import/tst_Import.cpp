@@ -2,6 +2,7 @@
 // written, the import of goods, members, vendors and opening stock through the master data's
 // rules, updates that leave empty cells alone, one transaction (cancelled or failed: nothing
 // stored), files refused whole, and the goods list going out and coming back identical.
+#include "DBFun.h"
 #include "ImportRun.h"
 #include "SheetFiles.h"
 #include "SheetReader.h"
@@ -216,6 +217,21 @@ private slots:
                                               " and spname <> '品' || cast(substr(spno, 2) as integer)"))
                      .toInt(),
                  0);
+
+        // The same goods changed: every one updated at once, and the goods search finds them by
+        // their new names.
+        for (int i = 1; i < rows.size(); ++i)
+            rows[i][1] = QStringLiteral("改名%1").arg(i - 1);
+        SheetFiles::WriteCsv(path("t.csv"), rows, "UTF-8", true);
+        r = run(path("t.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 600 条，跳过 0 条"));
+        QCOMPARE(TestDb::rows(QStringLiteral("select spno, spname, hlpcode from goods"
+                                             " where spno in ('T0000','T0599') order by spno")),
+                 QStringLiteral("T0000:改名0:P0,T0599:改名599:P599"));
+        QString found;
+        QCOMPARE(DBFun::FindGoods(QStringLiteral("改名123"), found), 1);
+        QCOMPARE(found, QStringLiteral("T0123"));
     }
 
     // Files refused whole, whatever the rows: in words, nothing stored.

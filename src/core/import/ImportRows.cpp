@@ -68,8 +68,8 @@ void ImportJob::prepareGoods()
     loadLookup(m_type);
     m_brand.kind = ImportLookup::Brand;
     loadLookup(m_brand);
-    if (!m_o.dryRun)
-        m_goodsWriter = std::make_unique<GoodsData::GoodsWriter>(true);
+    // A dry run only reads the stored goods through it.
+    m_goodsWriter = std::make_unique<GoodsData::GoodsWriter>(!m_o.dryRun);
 }
 
 void ImportJob::goodsRow()
@@ -113,7 +113,7 @@ void ImportJob::goodsRow()
     GoodsRow row;
     const bool update = !target.isEmpty();
     if (update) {
-        if (auto stored = GoodsData::Load(target))
+        if (auto stored = m_goodsWriter->stored(target))
             row = *stored;
         row.spno = target;
     } else {
