@@ -96,8 +96,9 @@ void GoodsWriter::finish()
     for (const auto &c : columns)
         if (qstrcmp(c.name, "spno") != 0)
             set << QStringLiteral("%1=u.%1").arg(QLatin1String(c.name));
-    SqlQuery::run(QStringLiteral("update goods set %1 from %2 u where u.upd=1 and goods.spno=u.spno")
-                      .arg(set.join(u','), table));
+    if (SqlQuery::run(QStringLiteral("update goods set %1 from %2 u where u.upd=1 and goods.spno=u.spno")
+                          .arg(set.join(u','), table)) != m_updates)
+        throw DbError(QStringLiteral("商品不存在"));
     const QString names = ColumnNames(columns).join(u',');
     SqlQuery::run(
         QStringLiteral("insert into goods(%1) select %1 from %2 where upd=0 order by spno").arg(names, table));
@@ -134,6 +135,7 @@ void GoodsWriter::write(const GoodsRow &r, EditMode mode)
 {
     if (m_bulk) {
         m_pending.append({r, mode == EditMode::Modify});
+        m_updates += mode == EditMode::Modify ? 1 : 0;
         if (m_pending.size() == rowsPerInsert)
             flush();
         return;

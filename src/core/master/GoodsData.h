@@ -36,7 +36,7 @@ void Write(const GoodsRow &row, EditMode mode);
 
 // Write for many rows (an import), inside the caller's transaction: each statement prepared
 // once. `bulk`: the rows are gathered and stored by finish(), every change and every new goods
-// at once (an update that finds no goods then changes nothing).
+// at once (raising "商品不存在" there when goods to change are gone).
 class GoodsWriter {
 public:
     explicit GoodsWriter(bool bulk = false);
@@ -50,6 +50,7 @@ private:
     void flush();
     bool m_bulk;
     QList<std::pair<GoodsRow, bool>> m_pending; // a row and whether it changes stored goods
+    int m_updates = 0;                          // rows that change stored goods, in all
     std::unique_ptr<::SqlQuery> m_insert, m_insertOne, m_update, m_load;
 };
 // "删除": refused for an empty code or goods in use; asks Question::ConfirmDelete.
