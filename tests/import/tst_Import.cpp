@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(r.summary(), QStringLiteral("新增 3 条，更新 1 条，跳过 1 条"));
         QCOMPARE(problems(r).filter(QStringLiteral("将新建")).size(), 2);
         // Name and model as another goods': taken, with a word.
-        QVERIFY(problems(r).contains(QStringLiteral("~6:品名:相同名称和型号的商品已存在（S01），照样导入")));
+        QVERIFY(problems(r).contains(QStringLiteral("~6:品名:相同名称和型号的商品已存在（S01）")));
         QVERIFY(problems(r).contains(QStringLiteral("5:商品编码:商品编码已存在，不能重复（另一商品有此编码）")));
         QCOMPARE(TestDb::rows(QStringLiteral("select spno, lsprice, typeno, brandno from goods order by spno")),
                  QStringLiteral("N01:5:03:001,N02:6:03:001,N03:4:03:,S01:3.2:0101:B1"));
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(r.summary(), QStringLiteral("新增 1 条，更新 1 条，跳过 2 条"));
         QCOMPARE(problems(r).join(u'\n'),
                  QStringList(
-                     {"~2:累计消费金额:已有会员的累计消费金额保持不变", "~3:姓名:相同名称的会员已存在（M1），照样导入",
+                     {"~2:累计消费金额:已有会员的累计消费金额保持不变", "~3:姓名:相同名称的会员已存在（M1）",
                       "4:会员等级:会员类别“银卡”不存在（可选择新建缺少的会员类别）", "5:性别:性别只能是“男”或“女”"})
                      .join(u'\n'));
         QCOMPARE(TestDb::rows(QStringLiteral("select membercode, membername, typeno, sex, sfz, birthday,"

@@ -159,7 +159,7 @@ void ImportJob::goodsRow()
         row.hlpcode = Pinyin::Initials(row.spname);
     const QString same = m_goodsNames.value(digest(nameAndModel(row.spname, row.spmodal)));
     if (!same.isEmpty() && lower(same) != lower(row.spno))
-        problem(field("spname"), QStringLiteral("相同名称和型号的商品已存在（%1），照样导入").arg(same), true);
+        problem(field("spname"), QStringLiteral("相同名称和型号的商品已存在（%1）").arg(same), true);
 
     if (!key.isEmpty())
         m_seenKeys.insert(digest(key), m_row);
@@ -240,7 +240,7 @@ void ImportJob::membersRow()
         return;
     const QString sameName = m_names.value(lower(row.membername));
     if (!sameName.isEmpty() && lower(sameName) != key)
-        problem(field("membername"), QStringLiteral("相同名称的会员已存在（%1），照样导入").arg(sameName), true);
+        problem(field("membername"), QStringLiteral("相同名称的会员已存在（%1）").arg(sameName), true);
     if (update && spentGiven)
         problem(field("hjje"), QStringLiteral("已有会员的累计消费金额保持不变"), true);
 
@@ -314,7 +314,7 @@ void ImportJob::vendorsRow()
         return;
     const QString sameName = m_names.value(lower(row.sellername));
     if (!sameName.isEmpty() && lower(sameName) != key)
-        problem(field("sellername"), QStringLiteral("相同名称的厂商已存在（%1），照样导入").arg(sameName), true);
+        problem(field("sellername"), QStringLiteral("相同名称的厂商已存在（%1）").arg(sameName), true);
     if (row.hlpcode.trimmed().isEmpty())
         row.hlpcode = Pinyin::Initials(row.sellername);
 
