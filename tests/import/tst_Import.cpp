@@ -84,9 +84,9 @@ private slots:
             SheetFiles::Row(3, {"", "无编码", "", "饮料", "", 1, 1, ""}) +
             SheetFiles::Row(4, {"G03", "负价", "", "饮料", "", -1, 1, ""}) +
             SheetFiles::Row(5, {"G04", "长条码", 260001201575006300.0, "饮料"}) +
-            SheetFiles::Row(6, {"G01", "重复", "", "饮料", "", 1, 1, ""}) +
+            SheetFiles::Row(6, {"g01", "重复", "", "饮料", "", 1, 1, ""}) +
             SheetFiles::Row(7, {"G07", "条码重", "6900000000011", "饮料", "", 1, 1, ""}) +
-            SheetFiles::Row(8, {"S01", "更新", "6900000000011", "", "", "", "", ""}) +
+            SheetFiles::Row(8, {"s01", "更新", "6900000000011", "", "", "", "", ""}) +
             SheetFiles::Row(9, {"G09", longName, "", "饮料", "", 1, 1, ""}) +
             SheetFiles::Row(10, {"G10", "无类别", "", "茶叶", "", 1, 1, ""}) +
             SheetFiles::Row(11, {"G11", "无名品牌", "", "01", "百事", 1, 1, ""}) +
@@ -120,7 +120,8 @@ private slots:
         QVERIFY2(done.ok, qPrintable(done.error));
         QCOMPARE(problems(done), expected);
         QCOMPARE(done.summary(), dry.summary());
-        // The update (row 8) changed the name only; its other cells were empty.
+        // The update (row 8, its code in other letter case) changed the name only; its other
+        // cells were empty.
         QCOMPARE(goodsRows(), QStringLiteral("G01|可口可乐||瓶|KKKL|6900000000028|01|B1|2|0|3.5|0|0|\n"
                                              "G12|文字价|||WZJ||02||1200|0|12.5|0|0|\n"
                                              "G14|数字价|||SZJ||02||0|0|4|0|0|\n"

@@ -28,18 +28,16 @@ QString money(double v)
     return MyFun::FormatFixed(2, v);
 }
 
-// Every code of a table (lower → as stored), and optionally a second column to the code.
-void readCodes(const QString &sql, QHash<QString, QString> &codes, QHash<QString, QString> *second = nullptr)
+// Every code of a table, and the code of each text of a second column (its first holder).
+template <typename SecondKey>
+void readCodes(const QString &sql, QHash<NoCase, QString> &codes, QHash<SecondKey, QString> &second)
 {
     SqlQuery q(sql);
     for (q.exec(); q.next();) {
         const QString code = q.toString(0);
-        codes.insert(lower(code), code);
-        if (second) {
-            const QString k = lower(q.toString(1));
-            if (!k.isEmpty() && !second->contains(k))
-                second->insert(k, code);
-        }
+        codes.insert({code}, code);
+        if (const QString k = lower(q.toString(1)); !k.isEmpty())
+            InsertFirst(second, {k}, code);
     }
 }
 
@@ -58,10 +56,9 @@ void ImportJob::prepareGoods()
     SqlQuery q(QStringLiteral("select spno, barcode, spname, spmodal from goods"));
     for (q.exec(); q.next();) {
         const QString code = q.toString(0);
-        m_codes.insert(lower(code), code);
-        const QString barcode = lower(q.toString(1));
-        if (!barcode.isEmpty() && !m_barcodes.contains(barcode))
-            m_barcodes.insert(barcode, code);
+        m_codes.insert({code}, code);
+        if (const QString barcode = q.toString(1); !barcode.trimmed().isEmpty())
+            InsertFirst(m_barcodes, {barcode}, code);
         m_goodsNames.insert(digest(nameAndModel(q.toString(2), q.toString(3))), code);
     }
     m_type.kind = ImportLookup::GoodsType;
@@ -86,27 +83,27 @@ void ImportJob::goodsRow()
     if (m_o.key == ImportKey::Barcode) {
         if (barcode.isEmpty())
             return refuse(fBar, QStringLiteral("按条码导入时商品条码不能为空"));
-        target = m_barcodes.value(lower(barcode));
-        if (!target.isEmpty() && !code.isEmpty() && lower(code) != lower(target))
+        target = m_barcodes.value({barcode});
+        if (!target.isEmpty() && !code.isEmpty() && NoCase{code} != NoCase{target})
             return refuse(fCode, QStringLiteral("条码 %1 属于商品 %2，编码不同").arg(barcode, target));
-        if (target.isEmpty() && !code.isEmpty() && m_codes.contains(lower(code)))
+        if (target.isEmpty() && !code.isEmpty() && m_codes.contains({code}))
             return refuse(fCode, QStringLiteral("商品编码已存在，不能重复（另一商品有此编码）"));
     } else {
         if (code.isEmpty())
             return refuse(fCode, QStringLiteral("商品编码不能为空"));
-        target = m_codes.value(lower(code));
+        target = m_codes.value({code});
     }
-    const QString key = lower(target.isEmpty() ? code : target);
+    const QString key = target.isEmpty() ? code : target;
     if (!key.isEmpty()) {
         if (const int first = m_seenKeys.value(digest(key)))
             return refuse(m_o.key == ImportKey::Barcode ? fBar : fCode,
                           QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
     }
     if (!barcode.isEmpty()) {
-        const QString owner = m_barcodes.value(lower(barcode));
-        if (const int first = m_seenBarcodes.value(digest(lower(barcode))); first && owner.isEmpty())
+        const QString owner = m_barcodes.value({barcode});
+        if (const int first = m_seenBarcodes.value(digest(barcode)); first && owner.isEmpty())
             return refuse(fBar, QStringLiteral("条码与第 %1 行重复").arg(first));
-        if (!owner.isEmpty() && lower(owner) != key)
+        if (!owner.isEmpty() && NoCase{owner} != NoCase{key})
             return refuse(fBar, QStringLiteral("条码已被商品 %1 使用").arg(owner));
     }
 
@@ -158,13 +155,13 @@ void ImportJob::goodsRow()
     if (row.hlpcode.trimmed().isEmpty())
         row.hlpcode = Pinyin::Initials(row.spname);
     const QString same = m_goodsNames.value(digest(nameAndModel(row.spname, row.spmodal)));
-    if (!same.isEmpty() && lower(same) != lower(row.spno))
+    if (!same.isEmpty() && NoCase{same} != NoCase{row.spno})
         problem(field("spname"), QStringLiteral("相同名称和型号的商品已存在（%1）").arg(same), true);
 
     if (!key.isEmpty())
         m_seenKeys.insert(digest(key), m_row);
-    if (!barcode.isEmpty() && !m_seenBarcodes.contains(digest(lower(barcode))))
-        m_seenBarcodes.insert(digest(lower(barcode)), m_row);
+    if (!barcode.isEmpty())
+        InsertFirst(m_seenBarcodes, digest(barcode), m_row);
     if (!m_o.dryRun)
         m_goodsWriter->write(row, update ? EditMode::Modify : EditMode::Add);
     // Later rows meet this one's code and barcode through the digests above.
@@ -179,7 +176,7 @@ void ImportJob::goodsRow()
 
 void ImportJob::prepareMembers()
 {
-    readCodes(QStringLiteral("select membercode, membername from member"), m_codes, &m_names);
+    readCodes(QStringLiteral("select membercode, membername from member"), m_codes, m_names);
     m_type.kind = ImportLookup::MemberType;
     loadLookup(m_type);
 }
@@ -195,10 +192,10 @@ void ImportJob::membersRow()
     const QString key = lower(code);
     if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
-    const bool update = m_codes.contains(key);
+    const bool update = m_codes.contains({key});
     MemberRow row;
     if (update) {
-        if (auto stored = MemberData::Load(m_codes.value(key)))
+        if (auto stored = MemberData::Load(m_codes.value({key})))
             row = *stored;
     } else {
         row.membercode = code;
@@ -263,7 +260,7 @@ void ImportJob::membersRow()
 
 void ImportJob::prepareVendors()
 {
-    readCodes(QStringLiteral("select sellerno, sellername from seller"), m_codes, &m_names);
+    readCodes(QStringLiteral("select sellerno, sellername from seller"), m_codes, m_names);
     m_type.kind = ImportLookup::SellerType;
     loadLookup(m_type);
 }
@@ -279,10 +276,10 @@ void ImportJob::vendorsRow()
     const QString key = lower(code);
     if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
-    const bool update = m_codes.contains(key);
+    const bool update = m_codes.contains({key});
     SellerRow row;
     if (update) {
-        if (auto stored = SellerData::Load(m_codes.value(key)))
+        if (auto stored = SellerData::Load(m_codes.value({key})))
             row = *stored;
     } else {
         row.sellerno = code;
@@ -335,7 +332,7 @@ void ImportJob::prepareOpening()
         m_fatal = QStringLiteral("系统已开始业务，不允许操作（期初库存只能在没有单据时导入）");
         return;
     }
-    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, &m_barcodes);
+    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, m_barcodes);
     SqlQuery q(QStringLiteral("select spno from bala"));
     for (q.exec(); q.next();)
         m_bala.insert(lower(q.toString(0)));
@@ -349,11 +346,11 @@ void ImportJob::openingRow()
         return;
     QString spno;
     if (!code.isEmpty() && (m_o.key == ImportKey::Code || barcode.isEmpty())) {
-        spno = m_codes.value(lower(code));
+        spno = m_codes.value({code});
         if (spno.isEmpty())
             return refuse(fCode, QStringLiteral("商品不存在"));
     } else if (!barcode.isEmpty()) {
-        spno = m_barcodes.value(lower(barcode));
+        spno = m_barcodes.value({barcode});
         if (spno.isEmpty())
             return refuse(fBar, QStringLiteral("没有此条码的商品"));
     } else {
