@@ -8,9 +8,9 @@
 #include "DataBench.h"
 #include "DocTypes.h"
 #include "ImportBench.h"
-#include "ServerShop.h"
 #include "MainDM.h"
 #include "Schema.h"
+#include "ServerShop.h"
 #include "Sql.h"
 #include "TillBench.h"
 #include "Timer.h"
@@ -302,7 +302,8 @@ int main(int argc, char **argv)
                 }
             },
             slow);
-        PrintResult({QStringLiteral("Stock reorganisation against the bare aggregate read of the lines"), oursMs, bareMs});
+        PrintResult(
+            {QStringLiteral("Stock reorganisation against the bare aggregate read of the lines"), oursMs, bareMs});
 
         RunDataBenches(size.goods, reps);
         RunTillBenches(reps);

@@ -168,7 +168,8 @@ void TestAdminCli::importGoods()
                 "A001,矿泉水,饮料,1.50\n"
                 "A002,薯片,零食,6\n");
     }
-    const QString refused = QStringLiteral("第 3 行 [商品类别] 商品类别“零食”不存在（可选择新建缺少的商品类别）（跳过）");
+    const QString refused =
+        QStringLiteral("第 3 行 [商品类别] 商品类别“零食”不存在（可选择新建缺少的商品类别）（跳过）");
     const QString goods = QStringLiteral("select spno, spname, typeno, lsprice from goods order by spno");
 
     Run r = run({"import", "goods", db.dbPath(), file, "--dry-run"});

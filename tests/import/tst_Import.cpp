@@ -293,11 +293,11 @@ private slots:
         const ImportResult r = run(path("m.xlsx"), ImportKind::Members, false);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.summary(), QStringLiteral("新增 1 条，更新 1 条，跳过 2 条"));
-        QCOMPARE(problems(r).join(u'\n'),
-                 QStringList(
-                     {"~2:累计消费金额:已有会员的累计消费金额保持不变", "~3:姓名:相同名称的会员已存在（M1）",
-                      "4:会员等级:会员类别“银卡”不存在（可选择新建缺少的会员类别）", "5:性别:性别只能是“男”或“女”"})
-                     .join(u'\n'));
+        QCOMPARE(
+            problems(r).join(u'\n'),
+            QStringList({"~2:累计消费金额:已有会员的累计消费金额保持不变", "~3:姓名:相同名称的会员已存在（M1）",
+                         "4:会员等级:会员类别“银卡”不存在（可选择新建缺少的会员类别）", "5:性别:性别只能是“男”或“女”"})
+                .join(u'\n'));
         QCOMPARE(TestDb::rows(QStringLiteral("select membercode, membername, typeno, sex, sfz, birthday,"
                                              " qcscore, hjscore, hjje, state from member order by membercode"),
                               QStringLiteral("\n"), QStringLiteral("|")),
@@ -366,10 +366,10 @@ private slots:
         }
         QCOMPARE(ImportColumns::FieldOfTitle(ImportKind::Goods, QStringLiteral("自定义价")), -1);
         ImportColumns::RememberMapping(ImportKind::Goods, {QStringLiteral("自定义价"), QStringLiteral("商品条码")},
-                                    {10, -1});
+                                       {10, -1});
         QCOMPARE(
             ImportColumns::SuggestMapping(ImportKind::Goods, {QStringLiteral(" 自定义价 "), QStringLiteral("商品条码"),
-                                                           QStringLiteral("商品编码(必填)")}),
+                                                              QStringLiteral("商品编码(必填)")}),
             QList<int>({10, -1, 0}));
 
         ImportResult r;

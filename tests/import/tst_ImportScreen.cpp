@@ -113,7 +113,8 @@ private slots:
         const QString file = m_db->dir() + QStringLiteral("/货品.csv");
         QList<QStringList> rows = {{"商品编码", "商品名称", "商品类别"}};
         for (int i = 0; i < 1000; ++i)
-            rows << QStringList{QStringLiteral("C%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("品%1").arg(i), "饮料"};
+            rows << QStringList{QStringLiteral("C%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("品%1").arg(i),
+                                "饮料"};
         SheetFiles::WriteCsv(file, rows, "UTF-8");
         const QString before = TestDb::dump({QStringLiteral("goods"), QStringLiteral("goodstype")});
         SetImportFileAsker([&](QWidget *) { return file; });

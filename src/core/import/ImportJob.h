@@ -96,11 +96,11 @@ private:
     static quint64 digest(const QString &key) { return quint64(FoldedHash(key, 0x9e3779b97f4a7c15ULL)); }
 
     // What the shop holds, read once.
-    QHash<NoCase, QString> m_codes;     // code → code as stored
-    QHash<NoCase, QString> m_barcodes;  // barcode → goods code
-    QHash<QString, QString> m_names;    // lower name → code (members, vendors)
+    QHash<NoCase, QString> m_codes;       // code → code as stored
+    QHash<NoCase, QString> m_barcodes;    // barcode → goods code
+    QHash<QString, QString> m_names;      // lower name → code (members, vendors)
     QHash<quint64, QString> m_goodsNames; // digest of lower name and model → code (for a warning)
-    QSet<QString> m_bala;               // opening stock rows, lower code
+    QSet<QString> m_bala;                 // opening stock rows, lower code
     ImportLookup m_type, m_brand;
     std::unique_ptr<GoodsData::GoodsWriter> m_goodsWriter;
 };

@@ -260,9 +260,9 @@ bool ImportJob::text(int f, QString *out)
         return true;
     const ImportField &def = ImportColumns::Fields(m_o.kind).at(f);
     static const QRegularExpression scientific(QStringLiteral("^[0-9](\\.[0-9]+)?[eE]\\+[0-9]+$"));
-    if (def.code && ((c->kind == SheetCell::Number && std::fabs(c->number) >= 1e15) ||
-                     (c->kind == SheetCell::Text && c->text.contains(u'+') &&
-                      scientific.match(c->text.trimmed()).hasMatch()))) {
+    if (def.code &&
+        ((c->kind == SheetCell::Number && std::fabs(c->number) >= 1e15) ||
+         (c->kind == SheetCell::Text && c->text.contains(u'+') && scientific.match(c->text.trimmed()).hasMatch()))) {
         refuse(f, QStringLiteral("以数字保存，已丢失位数（%1）；请把这一列设为文本后重新输入")
                       .arg(c->kind == SheetCell::Number
                                ? QString::number(c->number, 'G', 6).replace(u'+', QStringLiteral("+"))

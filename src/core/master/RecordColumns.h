@@ -8,8 +8,8 @@
 //   ReadRecord(q, row, columns);
 //   SqlQuery::run(UpdateSql("brand", columns, "brandno"), RecordValues(row, columns));
 
-#include "RecordSql.h"
 #include "MyFun.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 #include <QDate>
@@ -35,8 +35,8 @@ struct RecordColumn {
 QString InsertSql(const char *table, const QStringList &columns, const QString &extraColumns = QString(),
                   const QString &extraValues = QString());
 QString UpdateSql(const char *table, const QStringList &columns, const char *key, const QStringList &keep = {});
-// "insert into T(a,b) values(:a0,:b0),(:a1,:b1),…" for `rows` rows; its values bound in that
-// order by position.
+// "insert into T(a,b) values(:a0,:b0),(:a1,:b1),…" for `rows` rows, each row's parameters
+// named by its column and its number from 0.
 QString InsertManySql(const char *table, const QStringList &columns, int rows);
 // A date bound as its text at 00:00:00; no date as a NULL text.
 QVariant DateValue(const QDate &d);

@@ -233,8 +233,8 @@ void TfrmImport::btnDryClick()
 void TfrmImport::btnImportClick()
 {
     ImportOptions o = options(false);
-    QProgressDialog progress(QStringLiteral("正在导入%1…").arg(ImportColumns::KindName(m_kind)), QStringLiteral("取消"), 0,
-                             qMax(1, m_dryRows), this);
+    QProgressDialog progress(QStringLiteral("正在导入%1…").arg(ImportColumns::KindName(m_kind)), QStringLiteral("取消"),
+                             0, qMax(1, m_dryRows), this);
     progress.setObjectName(QStringLiteral("dlgProgress"));
     progress.setWindowTitle(QStringLiteral("批量导入"));
     progress.setWindowModality(Qt::WindowModal);
