@@ -5,15 +5,13 @@
 #include "MainDM.h"
 #include "RetailLists.h"
 #include "RetailSale.h"
-#include "ShopCopy.h"
-#include "ShopLocation.h"
+#include "ServerShop.h"
 #include "Sql.h"
 #include "TillCache.h"
 #include "TillLink.h"
 #include "Timer.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -358,20 +356,13 @@ void offlineTill(const QStringList &codes, int reps, double fileSaveMs)
 
 void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int reps)
 {
-    const QString dbname = QStringLiteral("jxc_bench_%1").arg(QDateTime::currentSecsSinceEpoch());
-    const QString server = QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, pgSocketDir);
     TdmMain *dm = TdmMain::instance();
     const QStringList codes = randomBarcodes(500);
-    dm->Disconnect();
-    QElapsedTimer copy;
-    copy.start();
-    const ShopCopy::Result r = ShopCopy::Copy(sqliteFile, server);
-    if (!r.ok) {
-        std::printf("  FAILED: copy to the server: %s\n", qPrintable(r.message));
+    const QString server = CopyShopToServer(sqliteFile, pgSocketDir);
+    if (server.isEmpty()) {
         dm->ConnectDatabase();
         return;
     }
-    std::printf("shop copied to PostgreSQL and checked in %.1f s\n", copy.elapsed() / 1000.0);
 
     double scan[2] = {0, 0}, save[2] = {0, 0}, tills[2] = {0, 0};
     const QString locations[2] = {server, sqliteFile};
@@ -385,8 +376,6 @@ void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int
         dm->Disconnect();
         tills[e] = fourTills(locations[e]);
     }
-    dm->setPath(sqliteFile);
-    dm->ConnectDatabase();
     PrintResult({QStringLiteral("Engines: bar code to line (median), PostgreSQL vs SQLite"), scan[0], scan[1]});
     PrintResult({QStringLiteral("Engines: 20-line sale saved (median), PostgreSQL vs SQLite"), save[0], save[1]});
     // Here the figures are sales per second (more is better), not milliseconds.
@@ -397,11 +386,7 @@ void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int
         offlineTill(codes, reps, save[1]);
     else
         std::printf("  FAILED: %s\n", qPrintable(dm->connectError()));
+    DropServerShop(server);
     dm->setPath(sqliteFile);
     dm->ConnectDatabase();
-
-    QSqlDatabase d =
-        ShopLocation::Parse(server).addConnection(QStringLiteral("bench-drop"), QStringLiteral("postgres"));
-    if (d.open())
-        QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(dbname));
 }
