@@ -267,14 +267,21 @@ QString Open(const QString &tillId, const QString &connection)
         return why;
     QSqlQuery q(QSqlDatabase::database(connection, false));
     for (const char *st : {"create table if not exists outbox ("
-                           " seq integer primary key autoincrement,"
+                           " seq integer primary key,"
                            " saleid text not null unique,"
                            " pid integer not null,"
                            " tempno text not null,"
                            " hjje real,"
                            " made text,"
                            " reason text)",
-                           "create table if not exists tillmeta (k text primary key, v text)"})
+                           "create table if not exists tillmeta (k text primary key, v text)",
+                           // The till's file keeps only the sales waiting to be handed over: the
+                           // back office's indexes on documents would only slow each sale's write.
+                           "drop index if exists ix_djm_type_date", "drop index if exists ix_djm_date",
+                           "drop index if exists ix_djm_seller", "drop index if exists ix_djm_member",
+                           "drop index if exists ix_djm_psn", "drop index if exists ix_djd_spno",
+                           "drop index if exists ix_djsk_skno", "drop index if exists ix_djm_tempno",
+                           "drop index if exists ux_djm_type_no"})
         if (!q.exec(QString::fromLatin1(st)))
             return q.lastError().databaseText();
     return QString();
