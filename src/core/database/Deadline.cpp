@@ -78,8 +78,10 @@ private:
             for (auto it = m_armed.begin(); it != m_armed.end(); ++it)
                 if (it->second.until < first->second.until)
                     first = it;
-            if (Clock::now() < first->second.until) {
-                m_wake.wait_until(lock, first->second.until);
+            // A copy: the entry may be disarmed (erased) while the lock is given up to wait.
+            const Clock::time_point until = first->second.until;
+            if (Clock::now() < until) {
+                m_wake.wait_until(lock, until);
                 continue;
             }
             ::shutdown(first->second.fd, SHUT_RDWR);
