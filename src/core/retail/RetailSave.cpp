@@ -227,7 +227,10 @@ RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout
     // meanwhile: the shop must still have every one it was rung up with.
     if (way.pricedPoints)
         refuseMissing(m_lines, m_header.membercode);
-    out.pid = DBFun::TakePid();
+    // The till's file numbers its waiting sales itself (they leave it once handed over): no
+    // counter row to write for each sale.
+    out.pid = way.queue ? SqlQuery::scalar(QStringLiteral("select coalesce(max(pid),0)+1 from djm")).toLongLong()
+                        : DBFun::TakePid();
 
     // Payments, in the order they were taken.
     SqlQuery pay(QStringLiteral("insert into djsk(pid, xh, skno, skname, skje, skcode, mm)"

@@ -63,8 +63,7 @@ QString meta(const QString &key)
 
 void setMeta(const QString &key, const QString &value)
 {
-    SqlQuery::run(QStringLiteral("delete from tillmeta where k=:k"), {{QStringLiteral(":k"), key}});
-    SqlQuery::run(QStringLiteral("insert into tillmeta(k, v) values(:k, :v)"),
+    SqlQuery::run(QStringLiteral("insert or replace into tillmeta(k, v) values(:k, :v)"),
                   {{QStringLiteral(":k"), key}, {QStringLiteral(":v"), value}});
 }
 
@@ -268,7 +267,7 @@ QString Open(const QString &tillId, const QString &connection)
     QSqlQuery q(QSqlDatabase::database(connection, false));
     for (const char *st : {"create table if not exists outbox ("
                            " seq integer primary key,"
-                           " saleid text not null unique,"
+                           " saleid text not null," // unique in djm, which holds the sale
                            " pid integer not null,"
                            " tempno text not null,"
                            " hjje real,"
