@@ -109,11 +109,10 @@ void TfrmGoods::FormShow()
 
 void TfrmGoods::openList(const QString &text)
 {
-    // All goods of a big shop take a moment to read.
+    // A big shop's goods are read a page at a time as the list is scrolled.
     CoreCall(this, [&] {
         WaitCursor wait; // gone before a failure is shown
-        QSqlQuery q = GoodsFind::List(tv->currentCode(), text);
-        qryGoods->load(q);
+        qryGoods->loadPaged(GoodsFind::List(tv->currentCode(), text));
     });
 }
 

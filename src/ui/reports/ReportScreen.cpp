@@ -50,7 +50,10 @@ void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns)
 
 void ShowReportRows(RecordTable *table, const Report &r)
 {
-    table->loadRows(r.fields(), r.rows);
+    if (r.isPaged())
+        table->loadPaged(r.paged);
+    else
+        table->loadRows(r.fields(), r.rows);
 }
 
 TfrmReportBase::TfrmReportBase(QWidget *parent, const QString &caption, const Report &columns, const QString &listTitle)
@@ -219,6 +222,7 @@ ReportFilter TfrmReportBase::filter() const
     // Numbers and operator names are matched exactly as typed.
     f.djno = m_djno ? m_djno->text() : QString();
     f.oper = m_oper ? m_oper->text() : QString();
+    f.paged = true; // a long list is read as it is scrolled to
     return f;
 }
 
