@@ -3,12 +3,19 @@
 #include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Goods.h"
+#include "KcQry.h"
 #include "MainDM.h"
 #include "Member.h"
 #include "RecordTable.h"
+#include "ShopCopy.h"
+#include "ShopLocation.h"
 #include "Timer.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QDateTime>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,9 +63,94 @@ void paint(QWidget *w)
     QCoreApplication::processEvents();
 }
 
+// The resident memory of this process, in MB.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The long lists of the shop open on `engine`: the whole catalogue and the unfiltered stock
+// query, each read a page at a time; opened, moved to the last row, sorted by name, against
+// the plain statement read into memory. Resident memory after each list.
+void longLists(const QString &engine, int reps)
+{
+    int rows = 0, plain = 0;
+    {
+        TfrmGoods goods;
+        goods.resize(1400, 900);
+        goods.show();
+        paint(&goods);
+        const double open = MedianAfter([&] { goods.tv->SelectFirstChildOrRoot(); },
+                                        [&] {
+                                            goods.tv->SelectCode(QString());
+                                            paint(goods.grid);
+                                            rows = goods.qryGoods->rows();
+                                        },
+                                        reps);
+        PrintResult({engine + QStringLiteral(": goods list, all goods opened (paged)"), open,
+                     MedianMs([&] { plain = readAll(QStringLiteral("select g.*, t.typename, b.brandname from goods g"
+                                                                   " left join goodstype t on t.typeno=g.typeno"
+                                                                   " left join brand b on b.brandno=g.brandno"
+                                                                   " order by g.spno")); },
+                              reps)});
+        if (rows != plain)
+            std::printf("  MISMATCH: %d vs %d rows\n", rows, plain);
+        const double last = MedianAfter([&] { goods.grid->setCurrentRow(0); },
+                                        [&] {
+                                            goods.grid->setCurrentRow(rows - 1);
+                                            paint(goods.grid);
+                                        },
+                                        reps);
+        std::printf("  %s: goods list, to the last row %.1f ms; %.0f MB resident\n", qPrintable(engine), last,
+                    residentMb());
+    }
+    TfrmKcQry stock;
+    stock.resize(1400, 900);
+    stock.show();
+    paint(&stock);
+    const double open = MedianMs(
+        [&] {
+            stock.btnQueryClick();
+            paint(stock.grid());
+            rows = stock.rows().rows();
+        },
+        reps);
+    PrintResult({engine + QStringLiteral(": stock query, all goods with their sums (paged)"), open,
+                 MedianMs([&] { plain = readAll(QStringLiteral(
+                                    "select b.*, g.spname, g.spmodal, g.spdw, t.typename from bala b join goods g"
+                                    " on b.spno=g.spno left join goodstype t on g.typeno=t.typeno"
+                                    " order by g.typeno, b.spno")); },
+                          reps)});
+    if (rows != plain)
+        std::printf("  MISMATCH: %d vs %d rows\n", rows, plain);
+    const int name = stock.grid()->columnOf(QStringLiteral("spname"));
+    const double sorted = MedianMs(
+        [&] {
+            emit stock.grid()->horizontalHeader()->sectionClicked(name);
+            paint(stock.grid());
+        },
+        reps);
+    const double last = MedianMs(
+        [&] {
+            stock.grid()->setCurrentRow(rows - 1);
+            paint(stock.grid());
+            stock.grid()->setCurrentRow(0);
+            paint(stock.grid());
+        },
+        reps);
+    std::printf("  %s: stock query, sorted by name %.1f ms, to the last row and back %.1f ms; %.0f MB resident\n",
+                qPrintable(engine), sorted, last, residentMb());
+}
+
 } // namespace
 
-void RunScreenBenches(int reps)
+void RunScreenBenches(int reps, const QString &sqliteFile, const QString &pgSocketDir)
 {
     const QString goodsSql =
         QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
@@ -122,4 +214,29 @@ void RunScreenBenches(int reps)
                      reps)});
     if (rows != plain)
         std::printf("  MISMATCH: %d vs %d rows\n", rows, plain);
+
+    longLists(QStringLiteral("SQLite"), reps);
+    if (pgSocketDir.isEmpty() || sqliteFile.isEmpty())
+        return;
+    const QString dbname = QStringLiteral("jxc_lists_%1").arg(QDateTime::currentSecsSinceEpoch());
+    const QString server = QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, pgSocketDir);
+    TdmMain *dm = TdmMain::instance();
+    dm->Disconnect();
+    const ShopCopy::Result copied = ShopCopy::Copy(sqliteFile, server);
+    if (copied.ok) {
+        dm->setPath(server);
+        if (dm->ConnectDatabase())
+            longLists(QStringLiteral("PostgreSQL"), reps);
+        else
+            std::printf("  FAILED: %s\n", qPrintable(dm->connectError()));
+        dm->Disconnect();
+    } else {
+        std::printf("  FAILED: copy to the server: %s\n", qPrintable(copied.message));
+    }
+    dm->setPath(sqliteFile);
+    dm->ConnectDatabase();
+    QSqlDatabase d =
+        ShopLocation::Parse(server).addConnection(QStringLiteral("bench-drop"), QStringLiteral("postgres"));
+    if (d.open())
+        QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(dbname));
 }

@@ -130,7 +130,7 @@ int main(int argc, char **argv)
     p.addOption({"lines", "document lines", "n", "1000000"});
     p.addOption({"reps", "repetitions of each timing", "n", "21"});
     p.addOption({"db", "database file to build (kept; reused when it exists)", "path"});
-    p.addOption({"screens", "time only the goods and member screens (jxc-bench-ui)"});
+    p.addOption({"screens", "time only the list screens (jxc-bench-ui); with --engines the long lists on the server too"});
     p.addOption({"import", "time only the goods import from a spreadsheet"});
     p.addOption({"engines", "only the till on PostgreSQL (server socket in DIR) against SQLite", "dir"});
     p.process(app);
@@ -165,7 +165,7 @@ int main(int argc, char **argv)
             std::printf("shop: reusing %s (%d goods)\n", qPrintable(path), size.goods);
         }
         PrintHeader();
-        if (p.isSet("engines")) {
+        if (p.isSet("engines") && !p.isSet("screens")) {
             RunEngineBenches(path, p.value("engines"), reps);
             return 0;
         }
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
         }
         if (p.isSet("screens")) {
 #ifdef JXC_BENCH_UI
-            RunScreenBenches(reps);
+            RunScreenBenches(reps, path, p.value("engines"));
             return 0;
 #else
             std::fprintf(stderr, "--screens needs jxc-bench-ui\n");
