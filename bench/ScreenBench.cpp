@@ -76,82 +76,96 @@ double residentMb()
 }
 
 // The long lists of the shop open on `engine`: the whole catalogue and the unfiltered stock
-// query, each read a page at a time; opened, moved to the last row, sorted by name, against
-// the plain statement read into memory. Resident memory after each list.
+// query, each read a page at a time; opened, moved to the last row and sorted by name. The
+// resident memory is taken before the plain statements (each read into memory) run as the
+// reference.
 void longLists(const QString &engine, int reps)
 {
-    int rows = 0, plain = 0;
+    const double before = residentMb();
+    int goodsRows = 0, stockRows = 0;
+    double goodsOpen = 0, goodsLast = 0, stockOpen = 0, stockSorted = 0, stockLast = 0;
     {
         TfrmGoods goods;
         goods.resize(1400, 900);
         goods.show();
         paint(&goods);
-        const double open = MedianAfter([&] { goods.tv->SelectFirstChildOrRoot(); },
-                                        [&] {
-                                            goods.tv->SelectCode(QString());
-                                            paint(goods.grid);
-                                            rows = goods.qryGoods->rows();
-                                        },
-                                        reps);
-        PrintResult({engine + QStringLiteral(": goods list, all goods opened (paged)"), open,
-                     MedianMs([&] { plain = readAll(QStringLiteral("select g.*, t.typename, b.brandname from goods g"
-                                                                   " left join goodstype t on t.typeno=g.typeno"
-                                                                   " left join brand b on b.brandno=g.brandno"
-                                                                   " order by g.spno")); },
-                              reps)});
-        if (rows != plain)
-            std::printf("  MISMATCH: %d vs %d rows\n", rows, plain);
-        const double last = MedianAfter([&] { goods.grid->setCurrentRow(0); },
-                                        [&] {
-                                            goods.grid->setCurrentRow(rows - 1);
-                                            paint(goods.grid);
-                                        },
-                                        reps);
-        std::printf("  %s: goods list, to the last row %.1f ms; %.0f MB resident\n", qPrintable(engine), last,
-                    residentMb());
+        goodsOpen = MedianAfter([&] { goods.tv->SelectFirstChildOrRoot(); },
+                                [&] {
+                                    goods.tv->SelectCode(QString());
+                                    paint(goods.grid);
+                                    goodsRows = goods.qryGoods->rows();
+                                },
+                                reps);
+        goodsLast = MedianAfter([&] { goods.grid->setCurrentRow(0); },
+                                [&] {
+                                    goods.grid->setCurrentRow(goodsRows - 1);
+                                    paint(goods.grid);
+                                },
+                                reps);
     }
-    TfrmKcQry stock;
-    stock.resize(1400, 900);
-    stock.show();
-    paint(&stock);
-    const double open = MedianMs(
-        [&] {
-            stock.btnQueryClick();
-            paint(stock.grid());
-            rows = stock.rows().rows();
-        },
-        reps);
-    PrintResult({engine + QStringLiteral(": stock query, all goods with their sums (paged)"), open,
+    const double afterGoods = residentMb();
+    {
+        TfrmKcQry stock;
+        stock.resize(1400, 900);
+        stock.show();
+        paint(&stock);
+        stockOpen = MedianMs(
+            [&] {
+                stock.btnQueryClick();
+                paint(stock.grid());
+                stockRows = stock.rows().rows();
+            },
+            reps);
+        const int name = stock.grid()->columnOf(QStringLiteral("spname"));
+        stockSorted = MedianMs(
+            [&] {
+                emit stock.grid()->horizontalHeader()->sectionClicked(name);
+                paint(stock.grid());
+            },
+            reps);
+        stockLast = MedianMs(
+            [&] {
+                stock.grid()->setCurrentRow(stockRows - 1);
+                paint(stock.grid());
+                stock.grid()->setCurrentRow(0);
+                paint(stock.grid());
+            },
+            reps);
+    }
+    const double afterStock = residentMb();
+
+    int plain = 0;
+    PrintResult({engine + QStringLiteral(": goods list, all goods opened (paged)"), goodsOpen,
+                 MedianMs([&] { plain = readAll(QStringLiteral("select g.*, t.typename, b.brandname from goods g"
+                                                               " left join goodstype t on t.typeno=g.typeno"
+                                                               " left join brand b on b.brandno=g.brandno"
+                                                               " order by g.spno")); },
+                          reps)});
+    if (goodsRows != plain)
+        std::printf("  MISMATCH: %d vs %d rows\n", goodsRows, plain);
+    PrintResult({engine + QStringLiteral(": stock query, all goods with their sums (paged)"), stockOpen,
                  MedianMs([&] { plain = readAll(QStringLiteral(
                                     "select b.*, g.spname, g.spmodal, g.spdw, t.typename from bala b join goods g"
                                     " on b.spno=g.spno left join goodstype t on g.typeno=t.typeno"
                                     " order by g.typeno, b.spno")); },
                           reps)});
-    if (rows != plain)
-        std::printf("  MISMATCH: %d vs %d rows\n", rows, plain);
-    const int name = stock.grid()->columnOf(QStringLiteral("spname"));
-    const double sorted = MedianMs(
-        [&] {
-            emit stock.grid()->horizontalHeader()->sectionClicked(name);
-            paint(stock.grid());
-        },
-        reps);
-    const double last = MedianMs(
-        [&] {
-            stock.grid()->setCurrentRow(rows - 1);
-            paint(stock.grid());
-            stock.grid()->setCurrentRow(0);
-            paint(stock.grid());
-        },
-        reps);
-    std::printf("  %s: stock query, sorted by name %.1f ms, to the last row and back %.1f ms; %.0f MB resident\n",
-                qPrintable(engine), sorted, last, residentMb());
+    if (stockRows != plain)
+        std::printf("  MISMATCH: %d vs %d rows\n", stockRows, plain);
+    std::printf("  %s: goods list to its last row %.1f ms; stock query sorted by name %.1f ms, to its last row and"
+                " back %.1f ms\n",
+                qPrintable(engine), goodsLast, stockSorted, stockLast);
+    std::printf("  %s: resident %.0f MB before the lists, %.0f MB after the goods list, %.0f MB after the stock"
+                " query\n",
+                qPrintable(engine), before, afterGoods, afterStock);
 }
 
 } // namespace
 
 void RunScreenBenches(int reps, const QString &sqliteFile, const QString &pgSocketDir)
 {
+    // First, while nothing else has been read into memory.
+    longLists(QStringLiteral("SQLite"), reps);
+
     const QString goodsSql =
         QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
                        " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno order by g.spno");
@@ -215,14 +229,17 @@ void RunScreenBenches(int reps, const QString &sqliteFile, const QString &pgSock
     if (rows != plain)
         std::printf("  MISMATCH: %d vs %d rows\n", rows, plain);
 
-    longLists(QStringLiteral("SQLite"), reps);
     if (pgSocketDir.isEmpty() || sqliteFile.isEmpty())
         return;
+    // A shop already on the server (a postgresql:// address) is used as it is; otherwise this
+    // one is copied there first and dropped afterwards.
+    const bool given = pgSocketDir.startsWith(QLatin1String("postgresql://"));
     const QString dbname = QStringLiteral("jxc_lists_%1").arg(QDateTime::currentSecsSinceEpoch());
-    const QString server = QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, pgSocketDir);
+    const QString server =
+        given ? pgSocketDir : QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, pgSocketDir);
     TdmMain *dm = TdmMain::instance();
     dm->Disconnect();
-    const ShopCopy::Result copied = ShopCopy::Copy(sqliteFile, server);
+    const ShopCopy::Result copied = given ? ShopCopy::Result{true, QString(), {}} : ShopCopy::Copy(sqliteFile, server);
     if (copied.ok) {
         dm->setPath(server);
         if (dm->ConnectDatabase())
@@ -235,6 +252,8 @@ void RunScreenBenches(int reps, const QString &sqliteFile, const QString &pgSock
     }
     dm->setPath(sqliteFile);
     dm->ConnectDatabase();
+    if (given)
+        return;
     QSqlDatabase d =
         ShopLocation::Parse(server).addConnection(QStringLiteral("bench-drop"), QStringLiteral("postgres"));
     if (d.open())

@@ -632,8 +632,7 @@ void RecordTable::fetchPage(int s) const
     try {
         QStringList order;
         if (!p.sortField.isEmpty())
-            order.append(orderColumn(p.sortField) +
-                         (p.descending ? QStringLiteral(" desc nulls last") : QStringLiteral(" nulls first")));
+            order.append(orderColumn(p.sortField) + (p.descending ? QStringLiteral(" desc") : QString()));
         for (const QString &k : p.source.keyOrder)
             order.append(orderColumn(k));
         SqlQuery q(QStringLiteral("select * from (%1) v order by %2 limit :jxc_rows offset :jxc_skip")
