@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
@@ -170,7 +171,9 @@ bool GridPrinter::print(QPrinter *printer)
             busy->setValue(pg);
             if (busy->cancelled()) {
                 m_cancelled = true;
-                printer->abort();
+                // A print job is dropped; the preview's pages (pictures) just end.
+                if (printer->paintEngine()->type() != QPaintEngine::Picture)
+                    printer->abort();
                 p.end();
                 return false;
             }
