@@ -67,7 +67,7 @@ bool RunOnNextModal(const QMetaObject &type, const std::function<void()> &open,
 
 CancelOnProgress::CancelOnProgress() : m_timer(new QTimer)
 {
-    m_timer->setInterval(5);
+    m_timer->setInterval(0); // at every look at the events, so even short work is caught
     QObject::connect(m_timer, &QTimer::timeout, [this] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *progress = qobject_cast<QProgressDialog *>(w);
