@@ -15,6 +15,7 @@
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
+#include "Sql.h"
 #include "SpMlb.h"
 
 #include <QBarSet>
@@ -70,10 +71,59 @@ private slots:
     void goodsSummaryByCategory();
     void documentBrowserDetails();
     void stockQueryAndMargin();
+    void stockQueryOfManyGoodsReadAsScrolled();
     void documentDetailsFitTheirColumns();
     void roundChartScale_data();
     void roundChartScale();
 };
+
+// A shop of many goods: the stock query shows its first rows at once, reads the others as the
+// list is scrolled to them, sums every row in its footer and sorts in the statement.
+void TestReportScreens::stockQueryOfManyGoodsReadAsScrolled()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    const int n = 3 * RecordTable::PageRows + 20;
+    {
+        Transaction t;
+        for (int i = 0; i < n; ++i) {
+            const QString spno = QString("K%1").arg(i, 4, 10, QChar('0'));
+            TestDb::addGoods(spno, QString("品%1").arg(i));
+            TestDb::exec("insert into bala(spno, qcsl, lssl) values(:sp, :q, 1)", {{":sp", spno}, {":q", i}});
+        }
+        t.commit();
+    }
+    TfrmKcQry w;
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    query(w);
+    QVERIFY(msgs.shown.isEmpty());
+    DataGrid *g = w.grid();
+    QVERIFY(w.rows().isPaged());
+    QCOMPARE(w.rows().rows(), n);
+    const int spno = g->columnOf("spno"), qcsl = g->columnOf("qcsl"), qmsl = g->columnOf("qmsl");
+    QCOMPARE(g->cellText(0, spno), QString("K0000"));
+    QCOMPARE(g->footerValue(qcsl).toDouble(), double(n) * (n - 1) / 2);
+    QCOMPARE(g->footerValue(qmsl).toDouble(), double(n) * (n - 1) / 2 - n);
+
+    // A row far down is read when the list reaches it: a sale booked after the query shows there.
+    TestDb::exec("update bala set lssl=1000 where spno='K0700'");
+    g->setCurrentRow(n - 1);
+    QTest::qWait(20);
+    QCOMPARE(g->rowAt(g->viewport()->height() - 2), n - 1);
+    QCOMPARE(g->cellText(n - 1, spno), QString("K%1").arg(n - 1, 4, 10, QChar('0')));
+    QCOMPARE(g->cellText(700, qmsl), QString("-300"));
+
+    // A click on the title of 库存数量 sorts all rows, not only those read.
+    emit g->horizontalHeader()->sectionClicked(qmsl);
+    emit g->horizontalHeader()->sectionClicked(qmsl); // second click: from the most
+    QCOMPARE(w.rows().rows(), n);
+    QCOMPARE(g->cellText(0, spno), QString("K%1").arg(n - 1, 4, 10, QChar('0')));
+    QCOMPARE(g->cellText(n - 1, spno), QString("K0700"));
+    QCOMPARE(g->footerValue(qcsl).toDouble(), double(n) * (n - 1) / 2);
+    QVERIFY(msgs.shown.isEmpty());
+}
 
 // At 1400×900 the page is about 1180 wide: both detail lists of 零售单据查询 show every column
 // whole, each as wide as its title and its widest value.
