@@ -2,10 +2,12 @@
 // titles, the detail grids of the retail browser, printing and export.
 
 #include "CostFixture.h"
+#include "DBFun.h"
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "DjLsQry.h"
 #include "GridExport.h"
+#include "GoodsData.h"
 #include "GridPrinter.h"
 #include "KcQry.h"
 #include "KcSumCb.h"
@@ -72,6 +74,7 @@ private slots:
     void documentBrowserDetails();
     void stockQueryAndMargin();
     void stockQueryOfManyGoodsReadAsScrolled();
+    void stockQueryFollowsChangesSavedElsewhere();
     void documentDetailsFitTheirColumns();
     void roundChartScale_data();
     void roundChartScale();
@@ -122,6 +125,31 @@ void TestReportScreens::stockQueryOfManyGoodsReadAsScrolled()
     QCOMPARE(g->cellText(0, spno), QString("K%1").arg(n - 1, 4, 10, QChar('0')));
     QCOMPARE(g->cellText(n - 1, spno), QString("K0700"));
     QCOMPARE(g->footerValue(qcsl).toDouble(), double(n) * (n - 1) / 2);
+    QVERIFY(msgs.shown.isEmpty());
+}
+
+// A goods renamed and a document voided while the stock query is in another tab show when the
+// page is back in sight, without 查询 again.
+void TestReportScreens::stockQueryFollowsChangesSavedElsewhere()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TestDb::exec("update bala set grsl=5 where spno='A'");
+    TfrmKcQry k;
+    k.show();
+    query(k);
+    QCOMPARE(k.rows().number(0, "qmsl"), 15.0);
+    k.hide();
+    GoodsRow a = *GoodsData::Load("A");
+    a.spname = "新名";
+    QVERIFY(GoodsData::Save(a, EditMode::Modify).ok());
+    QString why;
+    QVERIFY2(DBFun::VoidDocument(1, &why), qPrintable(why));
+    QCOMPARE(k.rows().text(0, "spname"), QStringLiteral("A名"));
+    k.show();
+    QCOMPARE(k.rows().text(0, "spname"), QStringLiteral("新名"));
+    QCOMPARE(k.rows().number(0, "qmsl"), 10.0);
     QVERIFY(msgs.shown.isEmpty());
 }
 

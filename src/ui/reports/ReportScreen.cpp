@@ -1,5 +1,6 @@
 #include "ReportScreen.h"
 
+#include "ChangeFollow.h"
 #include "CoreCall.h"
 #include "CostCalc.h"
 #include "DataGrid.h"
@@ -238,6 +239,14 @@ void TfrmReportBase::btnQueryClick()
         m_costNotice->setText(notice);
         m_costNotice->setVisible(!notice.isEmpty());
         afterQuery();
+    });
+}
+
+void TfrmReportBase::followChanges(const QStringList &tables)
+{
+    FollowChanges(this, tables, [this] {
+        if (m_rows.isOpen())
+            btnQueryClick();
     });
 }
 
