@@ -12,11 +12,11 @@
 #include "Timer.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QDateTime>
 #include <QFile>
-#include <QSqlDatabase>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -136,19 +136,25 @@ void longLists(const QString &engine, int reps)
 
     int plain = 0;
     PrintResult({engine + QStringLiteral(": goods list, all goods opened (paged)"), goodsOpen,
-                 MedianMs([&] { plain = readAll(QStringLiteral("select g.*, t.typename, b.brandname from goods g"
-                                                               " left join goodstype t on t.typeno=g.typeno"
-                                                               " left join brand b on b.brandno=g.brandno"
-                                                               " order by g.spno")); },
-                          reps)});
+                 MedianMs(
+                     [&] {
+                         plain = readAll(QStringLiteral("select g.*, t.typename, b.brandname from goods g"
+                                                        " left join goodstype t on t.typeno=g.typeno"
+                                                        " left join brand b on b.brandno=g.brandno"
+                                                        " order by g.spno"));
+                     },
+                     reps)});
     if (goodsRows != plain)
         std::printf("  MISMATCH: %d vs %d rows\n", goodsRows, plain);
     PrintResult({engine + QStringLiteral(": stock query, all goods with their sums (paged)"), stockOpen,
-                 MedianMs([&] { plain = readAll(QStringLiteral(
-                                    "select b.*, g.spname, g.spmodal, g.spdw, t.typename from bala b join goods g"
-                                    " on b.spno=g.spno left join goodstype t on g.typeno=t.typeno"
-                                    " order by g.typeno, b.spno")); },
-                          reps)});
+                 MedianMs(
+                     [&] {
+                         plain = readAll(QStringLiteral(
+                             "select b.*, g.spname, g.spmodal, g.spdw, t.typename from bala b join goods g"
+                             " on b.spno=g.spno left join goodstype t on g.typeno=t.typeno"
+                             " order by g.typeno, b.spno"));
+                     },
+                     reps)});
     if (stockRows != plain)
         std::printf("  MISMATCH: %d vs %d rows\n", stockRows, plain);
     std::printf("  %s: goods list to its last row %.1f ms; stock query sorted by name %.1f ms, to its last row and"

@@ -195,7 +195,9 @@ void TestRecordTable::pagedListReadsRowsWhenAskedAndSumsEveryRow()
     const int n = 2 * RecordTable::PageRows + 44;
     addManyGoods(n);
     RecordTable t;
-    t.setFields({{"spno", FieldType::Text}, {"spname", FieldType::Text}, {"inprice", FieldType::Float},
+    t.setFields({{"spno", FieldType::Text},
+                 {"spname", FieldType::Text},
+                 {"inprice", FieldType::Float},
                  {"lsprice", FieldType::Float}});
     t.loadPaged(goodsList);
     QVERIFY(t.isPaged());

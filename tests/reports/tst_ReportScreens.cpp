@@ -6,8 +6,8 @@
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "DjLsQry.h"
-#include "GridExport.h"
 #include "GoodsData.h"
+#include "GridExport.h"
 #include "GridPrinter.h"
 #include "KcQry.h"
 #include "KcSumCb.h"
@@ -17,8 +17,8 @@
 #include "PickerEdit.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
-#include "Sql.h"
 #include "SpMlb.h"
+#include "Sql.h"
 
 #include <QBarSet>
 #include <QChart>

@@ -23,11 +23,11 @@ struct RecordTable::Paged {
     PagedSource source;
     QString sortField; // empty: the source's own order
     bool descending = false;
-    int count = 0;                // rows of the statement at the load
-    std::vector<int> removed;     // rows of the statement removed through the table, ascending
-    std::vector<QVariant> extra;  // rows appended through the table
-    QHash<int, double> totals;    // numeric field -> sum over every row
-    std::map<int, Chunk> chunks;  // pages held, by their first row of the statement
+    int count = 0;               // rows of the statement at the load
+    std::vector<int> removed;    // rows of the statement removed through the table, ascending
+    std::vector<QVariant> extra; // rows appended through the table
+    QHash<int, double> totals;   // numeric field -> sum over every row
+    std::map<int, Chunk> chunks; // pages held, by their first row of the statement
     int held = 0;
     quint64 clock = 0;
     QString error;
@@ -541,9 +541,9 @@ void RecordTable::openPaged()
             sums.append(QStringLiteral("sum(%1)").arg(orderColumn(m_fields[size_t(f)].def.name)));
             summed.append(f);
         }
-    SqlQuery q(QStringLiteral("select count(*)%1 from (%2) v")
-                   .arg(sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")),
-                        p.source.select));
+    SqlQuery q(
+        QStringLiteral("select count(*)%1 from (%2) v")
+            .arg(sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")), p.source.select));
     for (auto it = p.source.params.cbegin(); it != p.source.params.cend(); ++it)
         q.bind(it.key(), it.value());
     q.exec();

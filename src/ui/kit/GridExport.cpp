@@ -65,8 +65,7 @@ public:
 };
 } // namespace
 
-bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error, QWidget *parent,
-                     bool *cancelled)
+bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error, QWidget *parent, bool *cancelled)
 {
     if (cancelled)
         *cancelled = false;

@@ -16,8 +16,8 @@ class QWidget;
 // Writes the file; on failure returns false and the reason in the program's words. A long list
 // shows its progress with 取消 (window over `parent`); cancelled, no file is written and
 // *cancelled is set.
-bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error = nullptr,
-                     QWidget *parent = nullptr, bool *cancelled = nullptr);
+bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error = nullptr, QWidget *parent = nullptr,
+                     bool *cancelled = nullptr);
 
 // The chosen name with ".xlsx" added when it ends neither ".xlsx" nor ".xls".
 QString XlsxFileName(const QString &chosen);

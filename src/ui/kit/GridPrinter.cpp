@@ -268,5 +268,6 @@ void GridPrinter::preview(QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(&printer);
-    ShowPrintPreview(parent, &printer, [this](QPrinter *pr) { print(pr); }, [this] { return m_cancelled; });
+    ShowPrintPreview(
+        parent, &printer, [this](QPrinter *pr) { print(pr); }, [this] { return m_cancelled; });
 }

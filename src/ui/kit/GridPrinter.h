@@ -38,7 +38,7 @@ public:
     // list shows its progress with 取消; the print job is then aborted).
     bool print(QPrinter *printer);
     bool wasCancelled() const { return m_cancelled; } // of the last print
-    int pageCount() const { return m_pages; } // of the last print
+    int pageCount() const { return m_pages; }         // of the last print
     // Cancelled: no file is left, and the error says "已取消".
     bool printToPdf(const QString &fileName, QString *error = nullptr);
     // Cancelled while the pages are made: the preview closes.
