@@ -3,6 +3,8 @@
 #include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Goods.h"
+#include "GridExport.h"
+#include "GridPrinter.h"
 #include "KcQry.h"
 #include "MainDM.h"
 #include "Member.h"
@@ -13,12 +15,16 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -73,6 +79,26 @@ double residentMb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// Runs `work` (an export or a print with its progress window) and presses 取消 a second into
+// it: the time from the press until the work has returned, in ms.
+double cancelAfterASecond(const std::function<void()> &work)
+{
+    QElapsedTimer sincePress;
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&sincePress] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(w); progress && progress->isVisible())
+                if (auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("btnCancel"))) {
+                    sincePress.start();
+                    cancel->click();
+                }
+    });
+    press.start(1000);
+    work();
+    return sincePress.isValid() ? double(sincePress.elapsed()) : -1.0;
 }
 
 // The long lists of the shop open on `engine`: the whole catalogue and the unfiltered stock
@@ -131,6 +157,31 @@ void longLists(const QString &engine, int reps)
                 paint(stock.grid());
             },
             reps);
+        // The whole list written out once, and 取消 pressed a second into writing it again.
+        QTemporaryDir dir;
+        QElapsedTimer t;
+        t.start();
+        QString why;
+        if (!WriteGridToXlsx(stock.grid(), dir.filePath(QStringLiteral("kc.xlsx")), &why))
+            std::printf("  FAILED: %s\n", qPrintable(why));
+        const double exported = t.elapsed();
+        t.start();
+        if (!stock.printer()->printToPdf(dir.filePath(QStringLiteral("kc.pdf")), &why))
+            std::printf("  FAILED: %s\n", qPrintable(why));
+        const double printed = t.elapsed();
+        const int pages = stock.printer()->pageCount();
+        const double stopExport =
+            cancelAfterASecond([&] { WriteGridToXlsx(stock.grid(), dir.filePath(QStringLiteral("c.xlsx"))); });
+        const double stopPrint =
+            cancelAfterASecond([&] { stock.printer()->printToPdf(dir.filePath(QStringLiteral("c.pdf"))); });
+        // -1: the work ended before the second was up.
+        auto stopped = [](double ms) {
+            return ms < 0 ? QStringLiteral("(done within 1 s)") : QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
+        };
+        std::printf("  %s: stock query exported as xlsx %.0f ms, printed to PDF (%d pages) %.0f ms; 取消 stops the"
+                    " export in %s, the print in %s\n",
+                    qPrintable(engine), exported, pages, printed, qPrintable(stopped(stopExport)),
+                    qPrintable(stopped(stopPrint)));
     }
     const double afterStock = residentMb();
 
