@@ -109,7 +109,7 @@ void longLists(const QString &engine, int reps)
 {
     const double before = residentMb();
     int goodsRows = 0, stockRows = 0;
-    double goodsOpen = 0, goodsLast = 0, stockOpen = 0, stockSorted = 0, stockLast = 0;
+    double goodsOpen = 0, goodsLast = 0, stockOpen = 0, stockSorted = 0, stockLast = 0, afterStock = 0;
     {
         TfrmGoods goods;
         goods.resize(1400, 900);
@@ -122,12 +122,18 @@ void longLists(const QString &engine, int reps)
                                     goodsRows = goods.qryGoods->rows();
                                 },
                                 reps);
-        goodsLast = MedianAfter([&] { goods.grid->setCurrentRow(0); },
-                                [&] {
-                                    goods.grid->setCurrentRow(goodsRows - 1);
-                                    paint(goods.grid);
-                                },
-                                reps);
+        // Each time on a list just opened: the last page is read, not found held.
+        goodsLast = MedianAfter(
+            [&] {
+                goods.tv->SelectFirstChildOrRoot();
+                goods.tv->SelectCode(QString());
+                paint(goods.grid);
+            },
+            [&] {
+                goods.grid->setCurrentRow(goodsRows - 1);
+                paint(goods.grid);
+            },
+            reps);
     }
     const double afterGoods = residentMb();
     {
@@ -149,14 +155,17 @@ void longLists(const QString &engine, int reps)
                 paint(stock.grid());
             },
             reps);
-        stockLast = MedianMs(
+        stockLast = MedianAfter(
             [&] {
-                stock.grid()->setCurrentRow(stockRows - 1);
+                stock.btnQueryClick();
                 paint(stock.grid());
-                stock.grid()->setCurrentRow(0);
+            },
+            [&] {
+                stock.grid()->setCurrentRow(stockRows / 2);
                 paint(stock.grid());
             },
             reps);
+        afterStock = residentMb(); // the list alone: the export and the print below hold their own
         // The whole list written out once, and 取消 pressed a second into writing it again.
         QTemporaryDir dir;
         QElapsedTimer t;
@@ -183,7 +192,7 @@ void longLists(const QString &engine, int reps)
                     qPrintable(engine), exported, pages, printed, qPrintable(stopped(stopExport)),
                     qPrintable(stopped(stopPrint)));
     }
-    const double afterStock = residentMb();
+    const double afterOutput = residentMb();
 
     int plain = 0;
     PrintResult({engine + QStringLiteral(": goods list, all goods opened (paged)"), goodsOpen,
@@ -208,12 +217,12 @@ void longLists(const QString &engine, int reps)
                      reps)});
     if (stockRows != plain)
         std::printf("  MISMATCH: %d vs %d rows\n", stockRows, plain);
-    std::printf("  %s: goods list to its last row %.1f ms; stock query sorted by name %.1f ms, to its last row and"
-                " back %.1f ms\n",
+    std::printf("  %s: goods list to its last row %.1f ms; stock query sorted by name %.1f ms, to its middle row"
+                " %.1f ms\n",
                 qPrintable(engine), goodsLast, stockSorted, stockLast);
     std::printf("  %s: resident %.0f MB before the lists, %.0f MB after the goods list, %.0f MB after the stock"
-                " query\n",
-                qPrintable(engine), before, afterGoods, afterStock);
+                " query, %.0f MB after its export and print\n",
+                qPrintable(engine), before, afterGoods, afterStock, afterOutput);
 }
 
 } // namespace

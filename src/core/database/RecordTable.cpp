@@ -40,6 +40,7 @@ RecordTable::~RecordTable() = default;
 void RecordTable::setFields(const QList<RecordField> &fields)
 {
     beginResetModel();
+    m_paged.reset();
     m_fields.clear();
     m_slots = 0;
     m_autoFields = false;
@@ -478,7 +479,7 @@ QString orderColumn(const QString &field)
     return QStringLiteral("v.") + field;
 }
 
-constexpr int LongestPage = 4096; // rows read at once when a list is read through (printing)
+constexpr int LongestPage = 16384; // rows read at once when a list is read through (printing)
 
 } // namespace
 
@@ -630,31 +631,38 @@ void RecordTable::fetchPage(int s) const
 
     Paged::Chunk chunk;
     try {
+        // A page in the second half is read from the end, in the opposite order: a statement skips
+        // no more than half the list.
+        const bool fromEnd = start > p.count / 2;
+        const QString asc = fromEnd ? QStringLiteral(" desc") : QString();
+        const QString desc = fromEnd ? QString() : QStringLiteral(" desc");
         QStringList order;
         if (!p.sortField.isEmpty())
-            order.append(orderColumn(p.sortField) + (p.descending ? QStringLiteral(" desc") : QString()));
+            order.append(orderColumn(p.sortField) + (p.descending ? desc : asc));
         for (const QString &k : p.source.keyOrder)
-            order.append(orderColumn(k));
+            order.append(orderColumn(k) + asc);
         SqlQuery q(QStringLiteral("select * from (%1) v order by %2 limit :jxc_rows offset :jxc_skip")
                        .arg(p.source.select, order.join(QStringLiteral(", "))));
         for (auto it = p.source.params.cbegin(); it != p.source.params.cend(); ++it)
             q.bind(it.key(), it.value());
-        q.bind(QStringLiteral(":jxc_rows"), end - start).bind(QStringLiteral(":jxc_skip"), start).exec();
+        const int rows = end - start;
+        q.bind(QStringLiteral(":jxc_rows"), rows).bind(QStringLiteral(":jxc_skip"), fromEnd ? p.count - end : start);
+        q.exec();
         const QSqlRecord rec = q.raw().record();
         std::vector<int> source, fieldOfSlot;
         mapSlots([&rec](const QString &name) { return rec.indexOf(name); }, source, fieldOfSlot);
-        chunk.cells.reserve(size_t(end - start) * size_t(m_slots));
-        // Rows gone since the count leave empty rows at the end.
-        while (chunk.count < end - start && q.next()) {
+        chunk.cells.resize(size_t(rows) * size_t(m_slots));
+        // Rows gone since the count stay empty (at the page's end, or its start when read from the end).
+        for (int n = 0; n < rows && q.next(); ++n) {
+            const int at = fromEnd ? rows - 1 - n : n;
             for (int sl = 0; sl < m_slots; ++sl) {
                 const int c = source[size_t(sl)];
                 const QVariant v = c < 0 ? QVariant() : Dialect::readValue(q.raw().value(c));
-                chunk.cells.push_back(v.isNull() ? QVariant() : normalised(fieldOfSlot[size_t(sl)], v));
+                if (!v.isNull())
+                    chunk.cells[size_t(at) * size_t(m_slots) + size_t(sl)] = normalised(fieldOfSlot[size_t(sl)], v);
             }
-            ++chunk.count;
         }
-        chunk.cells.resize(size_t(end - start) * size_t(m_slots));
-        chunk.count = end - start;
+        chunk.count = rows;
     } catch (const DbError &e) {
         p.error = e.message();
         auto *self = const_cast<RecordTable *>(this);

@@ -73,7 +73,7 @@ public:
     bool isPaged() const { return bool(m_paged); }
     // Rows of a paged list read at once when the list is scrolled; most held in memory.
     static constexpr int PageRows = 256;
-    static constexpr int HeldRows = 16384;
+    static constexpr int HeldRows = 20000;
     // The failure of the last page that could not be read (empty: none since the load); its
     // rows read as empty, and fetchFailed() was signalled once.
     QString lastFetchError() const;

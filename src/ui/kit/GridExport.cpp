@@ -109,7 +109,8 @@ bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *err
     if (written && unread.isEmpty())
         return true;
     if (!unread.isEmpty()) {
-        QFile::remove(fileName);
+        if (written) // its last rows could not be read: the file is not the list
+            QFile::remove(fileName);
         if (error)
             *error = QStringLiteral("读取数据失败(") + unread + QLatin1Char(')');
     }
