@@ -64,7 +64,7 @@ public:
     // fields not named stay empty; names without a field are skipped). The table is then open.
     void loadRows(const QStringList &names, const QList<QVariantList> &rows);
     // A long list: the rows are read in pages as they are asked for (the grid's scrolling,
-    // printing, export), at most some thousands held at once. The count and the sums of the
+    // printing, export), at most HeldRows held at once. The count and the sums of the
     // numeric fields come from one aggregate statement; sort() orders in the statement (empty
     // values where the engine puts them, so an index on the column serves it). Rows
     // appended, changed or removed through the table stay in their place until the next load.
