@@ -98,23 +98,34 @@ void RunImportBenches(int goods, int reps)
         std::printf("  MISMATCH: dry run %s, %d to add, %d problems\n", qPrintable(dry.error), dry.added,
                     int(dry.problems.size()));
     o.dryRun = false;
-    ImportResult done;
-    // The imported goods are taken out again between runs, outside the timing.
-    QList<double> times;
+    ImportResult done, again;
+    // The same file imported a second time changes every goods it added. The imported goods
+    // are taken out again between runs, outside the timing.
+    QList<double> times, updateTimes;
+    double cpuUpdated = 0;
     for (int i = 0; i < slow; ++i) {
         QElapsedTimer t;
         t.start();
         cpuStored = cpu([&] { done = Import::Run(file, o); });
         times << t.nsecsElapsed() / 1e6;
+        t.restart();
+        cpuUpdated = cpu([&] { again = Import::Run(file, o); });
+        updateTimes << t.nsecsElapsed() / 1e6;
         SqlQuery::run(QStringLiteral("delete from goods where spno like 'IM%'"));
     }
     std::sort(times.begin(), times.end());
+    std::sort(updateTimes.begin(), updateTimes.end());
     PrintResult({QStringLiteral("Import %1 goods from .xlsx, stored (vs reading its cells)").arg(goods),
                  times.at(times.size() / 2), readMs});
     if (!done.ok || done.added != goods)
         std::printf("  MISMATCH: import %s, %d added\n", qPrintable(done.error), done.added);
-    std::printf("  processor time: reading %.2f s, dry run %.2f s (%.2fx), stored %.2f s (%.2fx)\n", cpuRead, cpuDry,
-                cpuDry / cpuRead, cpuStored, cpuStored / cpuRead);
+    PrintResult({QStringLiteral("Import %1 goods from .xlsx again, all updated (vs reading its cells)").arg(goods),
+                 updateTimes.at(updateTimes.size() / 2), readMs});
+    if (!again.ok || again.updated != goods)
+        std::printf("  MISMATCH: import again %s, %d updated\n", qPrintable(again.error), again.updated);
+    std::printf("  processor time: reading %.2f s, dry run %.2f s (%.2fx), stored %.2f s (%.2fx), updated %.2f s "
+                "(%.2fx)\n",
+                cpuRead, cpuDry, cpuDry / cpuRead, cpuStored, cpuStored / cpuRead, cpuUpdated, cpuUpdated / cpuRead);
     std::printf("  (%lld cells read; peak resident while reading and importing %ld MB)\n", cells,
                 peakResidentKb() / 1024);
 }

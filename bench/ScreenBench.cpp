@@ -9,18 +9,15 @@
 #include "MainDM.h"
 #include "Member.h"
 #include "RecordTable.h"
-#include "ShopCopy.h"
-#include "ShopLocation.h"
+#include "ServerShop.h"
 #include "Timer.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -300,28 +297,20 @@ void RunScreenBenches(int reps, const QString &sqliteFile, const QString &pgSock
     // A shop already on the server (a postgresql:// address) is used as it is; otherwise this
     // one is copied there first and dropped afterwards.
     const bool given = pgSocketDir.startsWith(QLatin1String("postgresql://"));
-    const QString dbname = QStringLiteral("jxc_lists_%1").arg(QDateTime::currentSecsSinceEpoch());
-    const QString server =
-        given ? pgSocketDir : QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, pgSocketDir);
+    const QString server = given ? pgSocketDir : CopyShopToServer(sqliteFile, pgSocketDir);
     TdmMain *dm = TdmMain::instance();
     dm->Disconnect();
-    const ShopCopy::Result copied = given ? ShopCopy::Result{true, QString(), {}} : ShopCopy::Copy(sqliteFile, server);
-    if (copied.ok) {
+    if (!server.isEmpty()) {
         dm->setPath(server);
         if (dm->ConnectDatabase())
             longLists(QStringLiteral("PostgreSQL"), reps);
         else
             std::printf("  FAILED: %s\n", qPrintable(dm->connectError()));
-        dm->Disconnect();
-    } else {
-        std::printf("  FAILED: copy to the server: %s\n", qPrintable(copied.message));
+        if (given)
+            dm->Disconnect();
+        else
+            DropServerShop(server);
     }
     dm->setPath(sqliteFile);
     dm->ConnectDatabase();
-    if (given)
-        return;
-    QSqlDatabase d =
-        ShopLocation::Parse(server).addConnection(QStringLiteral("bench-drop"), QStringLiteral("postgres"));
-    if (d.open())
-        QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(dbname));
 }

@@ -1,21 +1,24 @@
 #include "TillBench.h"
 
 #include "Checkout.h"
+#include "Deadline.h"
 #include "MainDM.h"
 #include "RetailLists.h"
 #include "RetailSale.h"
-#include "ShopCopy.h"
-#include "ShopLocation.h"
+#include "ServerShop.h"
 #include "Sql.h"
+#include "TillCache.h"
+#include "TillLink.h"
 #include "Timer.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -243,24 +246,123 @@ double fourTills(const QString &location)
     return saved / (double(t.nsecsElapsed()) / 1e9);
 }
 
+// The least a durable 20-line sale costs in SQLite: its head, lines, payment and outbox row written
+// by bare statements in one transaction, WAL and synchronous=FULL as the till's file is.
+double sqliteFloor(const QString &path, int reps)
+{
+    std::vector<double> times;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-floor"));
+        d.setDatabaseName(path);
+        d.open();
+        QSqlQuery q(d);
+        for (const char *st : {"pragma journal_mode=wal", "pragma synchronous=full",
+                               "create table m(pid integer primary key, djno text, djdate text, hjje real, saleid text unique)",
+                               "create table d(pid integer, xh integer, spno text, sl real, price real, je real,"
+                               " primary key(pid, xh))",
+                               "create table k(pid integer, xh integer, skno text, skje real, primary key(pid, xh))",
+                               "create table o(seq integer primary key, saleid text unique, pid integer)"})
+            plainExec(q, QString::fromLatin1(st));
+        QSqlQuery m(d), l(d), k(d), o(d);
+        m.prepare(QStringLiteral("insert into m values(?, ?, ?, ?, ?)"));
+        l.prepare(QStringLiteral("insert into d values(?, ?, ?, ?, ?, ?)"));
+        k.prepare(QStringLiteral("insert into k values(?, 1, 'CASH', ?)"));
+        o.prepare(QStringLiteral("insert into o(saleid, pid) values(?, ?)"));
+        for (int r = 1; r <= reps; ++r)
+            times.push_back(timeMs([&] {
+                plainExec(q, QStringLiteral("begin immediate"));
+                const QString id = QStringLiteral("floor-%1").arg(r);
+                m.addBindValue(r), m.addBindValue(QString::number(r)), m.addBindValue(QStringLiteral("2026-12-13")),
+                    m.addBindValue(20.0), m.addBindValue(id), m.exec();
+                for (int x = 1; x <= 20; ++x)
+                    l.addBindValue(r), l.addBindValue(x), l.addBindValue(QStringLiteral("SP%1").arg(x)),
+                        l.addBindValue(1.0), l.addBindValue(1.0), l.addBindValue(1.0), l.exec();
+                k.addBindValue(r), k.addBindValue(20.0), k.exec();
+                o.addBindValue(id), o.addBindValue(r), o.exec();
+                plainExec(q, QStringLiteral("commit"));
+            }));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-floor"));
+    return percentile(times, 0.5);
+}
+
+// The till of the server shop with its own file: the first fill of its copy, a 20-line sale
+// kept in its outbox against the file shop's save (`fileSaveMs`, measured in this run), 1,000
+// queued sales handed over against the same sales saved on the server directly, and the
+// refresh after one price change against comparing the copy whole.
+void offlineTill(const QStringList &codes, int reps, double fileSaveMs)
+{
+    QTemporaryDir home;
+    qputenv("JXC_HOME", QFile::encodeName(home.path()));
+    QElapsedTimer t;
+    t.start();
+    const QString why = TillLink::Start(QStringLiteral("B01"), true);
+    if (!why.isEmpty()) {
+        std::printf("  FAILED: till file: %s\n", qPrintable(why));
+        return;
+    }
+    const double fillMs = static_cast<double>(t.elapsed());
+    TillLink::SetOffline(true);
+    double scan = 0, save = 0;
+    timeTill(codes, reps, &scan, &save);
+    PrintResult({QStringLiteral("Offline till: 20-line sale into the outbox vs the file shop's save"), save, fileSaveMs});
+    PrintResult({QStringLiteral("Offline till: 20-line sale into the outbox vs SQLite floor"), save,
+                 sqliteFloor(home.path() + QStringLiteral("/floor.db"), reps)});
+
+    // 1,000 three-line sales: into the outbox, then handed over; the same sales on the server.
+    const int n = 1000;
+    auto sellMany = [&](int from) {
+        RetailSale sale;
+        for (int i = 0; i < n; ++i) {
+            sale.NewDocument(kSession);
+            fillSale(sale, codes, from + i * 3, 3);
+            Checkout c(sale.header().hjje);
+            c.PayCash(c.cashDefault() + 10);
+            if (!sale.SaveDocument(kSession, c).ok())
+                std::printf("  FAILED: retail save\n");
+        }
+    };
+    const int before = TillLink::Waiting();
+    sellMany(0);
+    const int queued = TillLink::Waiting() - before;
+    TillLink::SetOffline(false);
+    TillLink::HandOverResult handed;
+    const double handMs = timeMs([&] { handed = TillLink::HandOver(TdmMain::connectionName, TillLink::cacheConnection()); });
+    const double onlineMs = timeMs([&] { sellMany(7); });
+    if (queued != n || handed.handed != n + before)
+        std::printf("  MISMATCH: %d queued, %d handed\n", queued, handed.handed);
+    PrintResult({QStringLiteral("Offline till: 1,000 queued sales handed over vs the same saved online"), handMs, onlineMs});
+
+    // One price changed on the server: the refresh moves that row alone.
+    TillCache::Refreshed r;
+    Deadline::ScopedLimit longer(60000);
+    TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection());
+    SqlQuery::run(QStringLiteral("update goods set lsprice=lsprice+1 where spno=(select min(spno) from goods)"));
+    const double oneMs = timeMs([&] { r = TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection()); });
+    SqlQuery::run(QStringLiteral("delete from tilllog")); // the log gone: the copy is compared whole
+    {
+        TdmMain::UseConnection cache(TillLink::cacheConnection());
+        SqlQuery::run(QStringLiteral("delete from tillmeta where k='since'"));
+    }
+    TillCache::Refreshed whole;
+    const double wholeMs = timeMs([&] { whole = TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection()); });
+    PrintResult({QStringLiteral("Till copy: refresh after one price change vs comparing it whole"), oneMs, wholeMs});
+    std::printf("  (first fill of the copy %.1f s; %d row(s) written after the change, %d by the whole comparison)\n",
+                fillMs / 1000.0, r.written, whole.written);
+    TillLink::Stop();
+}
+
 } // namespace
 
 void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int reps)
 {
-    const QString dbname = QStringLiteral("jxc_bench_%1").arg(QDateTime::currentSecsSinceEpoch());
-    const QString server = QStringLiteral("postgresql://postgres@/%1?host=%2").arg(dbname, pgSocketDir);
     TdmMain *dm = TdmMain::instance();
     const QStringList codes = randomBarcodes(500);
-    dm->Disconnect();
-    QElapsedTimer copy;
-    copy.start();
-    const ShopCopy::Result r = ShopCopy::Copy(sqliteFile, server);
-    if (!r.ok) {
-        std::printf("  FAILED: copy to the server: %s\n", qPrintable(r.message));
+    const QString server = CopyShopToServer(sqliteFile, pgSocketDir);
+    if (server.isEmpty()) {
         dm->ConnectDatabase();
         return;
     }
-    std::printf("shop copied to PostgreSQL and checked in %.1f s\n", copy.elapsed() / 1000.0);
 
     double scan[2] = {0, 0}, save[2] = {0, 0}, tills[2] = {0, 0};
     const QString locations[2] = {server, sqliteFile};
@@ -274,15 +376,17 @@ void RunEngineBenches(const QString &sqliteFile, const QString &pgSocketDir, int
         dm->Disconnect();
         tills[e] = fourTills(locations[e]);
     }
-    dm->setPath(sqliteFile);
-    dm->ConnectDatabase();
     PrintResult({QStringLiteral("Engines: bar code to line (median), PostgreSQL vs SQLite"), scan[0], scan[1]});
     PrintResult({QStringLiteral("Engines: 20-line sale saved (median), PostgreSQL vs SQLite"), save[0], save[1]});
     // Here the figures are sales per second (more is better), not milliseconds.
     PrintResult({QStringLiteral("Engines: four tills at once, sales/s, PostgreSQL vs SQLite"), tills[0], tills[1]});
 
-    QSqlDatabase d =
-        ShopLocation::Parse(server).addConnection(QStringLiteral("bench-drop"), QStringLiteral("postgres"));
-    if (d.open())
-        QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(dbname));
+    dm->setPath(server);
+    if (dm->ConnectDatabase())
+        offlineTill(codes, reps, save[1]);
+    else
+        std::printf("  FAILED: %s\n", qPrintable(dm->connectError()));
+    DropServerShop(server);
+    dm->setPath(sqliteFile);
+    dm->ConnectDatabase();
 }

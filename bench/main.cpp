@@ -10,6 +10,7 @@
 #include "ImportBench.h"
 #include "MainDM.h"
 #include "Schema.h"
+#include "ServerShop.h"
 #include "Sql.h"
 #include "TillBench.h"
 #include "Timer.h"
@@ -131,7 +132,7 @@ int main(int argc, char **argv)
     p.addOption({"reps", "repetitions of each timing", "n", "21"});
     p.addOption({"db", "database file to build (kept; reused when it exists)", "path"});
     p.addOption({"screens", "time only the list screens (jxc-bench-ui); with --engines the long lists on the server too"});
-    p.addOption({"import", "time only the goods import from a spreadsheet"});
+    p.addOption({"import", "time only the goods import from a spreadsheet (with --engines: on the server too)"});
     p.addOption({"engines", "only the till on PostgreSQL (server socket in DIR) against SQLite", "dir"});
     p.process(app);
 
@@ -165,12 +166,23 @@ int main(int argc, char **argv)
             std::printf("shop: reusing %s (%d goods)\n", qPrintable(path), size.goods);
         }
         PrintHeader();
-        if (p.isSet("engines") && !p.isSet("screens")) {
-            RunEngineBenches(path, p.value("engines"), reps);
-            return 0;
-        }
         if (p.isSet("import")) {
             RunImportBenches(size.goods, reps);
+            if (p.isSet("engines")) {
+                // The same on the server, the shop copied there first.
+                const QString server = CopyShopToServer(path, p.value("engines"));
+                dm.setPath(server);
+                if (!server.isEmpty() && dm.ConnectDatabase())
+                    RunImportBenches(size.goods, reps);
+                else if (!server.isEmpty())
+                    std::printf("  FAILED: %s\n", qPrintable(dm.connectError()));
+                if (!server.isEmpty())
+                    DropServerShop(server);
+            }
+            return 0;
+        }
+        if (p.isSet("engines") && !p.isSet("screens")) {
+            RunEngineBenches(path, p.value("engines"), reps);
             return 0;
         }
         if (p.isSet("screens")) {
@@ -290,7 +302,8 @@ int main(int argc, char **argv)
                 }
             },
             slow);
-        PrintResult({QStringLiteral("Stock reorganisation against the bare aggregate read of the lines"), oursMs, bareMs});
+        PrintResult(
+            {QStringLiteral("Stock reorganisation against the bare aggregate read of the lines"), oursMs, bareMs});
 
         RunDataBenches(size.goods, reps);
         RunTillBenches(reps);

@@ -8,9 +8,14 @@
 //                                write a report's rows (the screen's, filters left empty)
 //   jxc-admin import / template / export goods   spreadsheets in and out (AdminImport.cpp)
 //   jxc-admin copy FROM TO       move a whole shop between a SQLite file and a PostgreSQL server
-//   jxc-admin sell-test PATH --count N [--seed S]
+//   jxc-admin sell-test PATH --count N [--seed S] [--till ID]
 //                                N random sales through the till's own save; after each commit
-//                                one line "saved PID DJNO HJJE" (for crash tests of the save)
+//                                one line "saved PID DJNO HJJE" (for crash tests of the save); with
+//                                --till, as that till of a server shop sells: "saved PID DJNO HJJE
+//                                SALEID" on the server, "queued SALEID PROVISIONAL HJJE" in its outbox
+//   jxc-admin till-sync PATH --till ID
+//                                hands the till's outbox over: "handed SALEID DJNO" per sale, then
+//                                "outbox empty", or each sale that stays and why (exit 1)
 //   jxc-admin receipt PATH DJNO [--paper 58|80] [--escpos FILE | --to tcp://HOST:PORT]
 //                                a stored sale's receipt as ESC/POS bytes, into a file or to a printer
 //   jxc-admin scan PATH CODE     what the till adds for a scanned code (scale labels included)
@@ -21,6 +26,7 @@
 #include "CheckResult.h"
 #include "Checkout.h"
 #include "CostCalc.h"
+#include "Deadline.h"
 #include "MainDM.h"
 #include "MyFun.h"
 #include "PrinterLink.h"
@@ -32,15 +38,22 @@
 #include "RetailSale.h"
 #include "Schema.h"
 #include "ShopCopy.h"
+#include "ShopLocation.h"
 #include "Sql.h"
+#include "TillCache.h"
+#include "TillLink.h"
 
 #include "XlsxSheet.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
+
+// A till's statement on the server waits no longer than this (then it sells offline).
+constexpr int kTillDeadlineMs = 3000;
 
 static QTextStream &out()
 {
@@ -65,7 +78,8 @@ static int usage()
              " [--db PATH]\n"
              "                              导出报表（jxc-admin export --help 列出报表名）\n"
              "  jxc-admin copy FROM TO      把整个店铺复制到另一处（SQLite 文件与 PostgreSQL 服务器之间），逐表核对\n"
-             "  jxc-admin sell-test PATH --count N [--seed S]\n"
+             "  jxc-admin sell-test PATH --count N [--seed S] [--till ID]\n"
+             "  jxc-admin till-sync PATH --till ID\n"
              "                              用前台零售的保存随机保存 N 张零售单\n"
              "  jxc-admin receipt PATH DJNO [--paper 58|80] [--escpos FILE | --to tcp://HOST:PORT]\n"
              "                              把零售单 DJNO 的小票写成 ESC/POS 字节（文件或网络打印机）\n"
@@ -339,16 +353,66 @@ static Checkout makeSale(RetailSale &sale, QRandomGenerator &rnd, const QStringL
     return c;
 }
 
+// A till of a server shop, as the till screen runs one: statements under the watchdog, its own
+// file opened (and brought level when the server answers). False with the reason told.
+static bool startTill(TdmMain &dm, const QString &tillId, bool &onServer)
+{
+    Deadline::setLimitMs(kTillDeadlineMs);
+    const bool up = dm.ConnectDatabase();
+    QString why;
+    const ShopLocation loc = ShopLocation::Parse(dm.path(), &why);
+    onServer = why.isEmpty() && loc.postgres;
+    if (!onServer || tillId.isEmpty()) {
+        // A file shop has no outbox: it sells as it always has.
+        if (!up)
+            err() << dm.connectError() << "\n";
+        return up;
+    }
+    why = TillLink::Start(tillId, up);
+    if (!why.isEmpty()) {
+        err() << "收银台本机数据无法打开(" << why << ")\n";
+        return false;
+    }
+    return true;
+}
+
+// The outbox handed over on the shop's own connection once the server answers again; the copy
+// is brought level after sales were handed. True when the outbox is empty and the till back online.
+static bool handOverNow(const std::function<void(const QString &, const QString &)> &handed = {})
+{
+    if (!TillLink::SetOffline(false)) {
+        TillLink::SetOffline(true);
+        return false;
+    }
+    const TillLink::HandOverResult r = TillLink::HandOver(TdmMain::connectionName, TillLink::cacheConnection(), handed);
+    if (r.serverAway || r.waiting > 0) {
+        TillLink::SetOffline(true);
+        return false;
+    }
+    try {
+        Deadline::ScopedLimit longer(15000);
+        TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection());
+    } catch (const DbError &) {
+        // Refreshed at the next hand-over.
+    }
+    return true;
+}
+
 static int sellTest(const QString &path, const QStringList &options)
 {
     qint64 count = -1;
     quint32 seed = QRandomGenerator::global()->generate();
+    QString tillId;
     for (int i = 0; i + 1 < options.size(); i += 2) {
-        bool ok = false;
+        bool ok = true;
         if (options[i] == QLatin1String("--count"))
             count = options[i + 1].toLongLong(&ok);
         else if (options[i] == QLatin1String("--seed"))
             seed = options[i + 1].toUInt(&ok);
+        else if (options[i] == QLatin1String("--till"))
+            tillId = options[i + 1];
+        else
+            ok = false;
         if (!ok)
             return usage();
     }
@@ -356,10 +420,9 @@ static int sellTest(const QString &path, const QStringList &options)
         return usage();
 
     TdmMain dm(path);
-    if (!dm.ConnectDatabase()) {
-        err() << dm.connectError() << "\n";
+    bool onServer = false;
+    if (!startTill(dm, tillId, onServer))
         return 1;
-    }
     try {
         QStringList goods, members;
         SqlQuery g(QStringLiteral("select spno from goods order by spno"));
@@ -382,22 +445,84 @@ static int sellTest(const QString &path, const QStringList &options)
         err() << "seed " << seed << "\n";
         err().flush();
         RetailSale sale;
+        QElapsedTimer sinceTry;
+        sinceTry.start();
         for (qint64 n = 0; n < count; ++n) {
-            sale.NewDocument(session);
-            const Checkout checkout = makeSale(sale, rnd, goods, members, methods);
-            const CheckResult r = sale.SaveDocument(session, checkout);
+            // Offline, the server is asked again every little while; the outbox goes first.
+            if (TillLink::enabled() && (TillLink::offline() || TillLink::Waiting() > 0) && sinceTry.elapsed() >= 1000) {
+                handOverNow();
+                sinceTry.restart();
+            }
+            QString saleid;
+            CheckResult r = CheckResult::Done();
+            try {
+                sale.NewDocument(session);
+                const Checkout checkout = makeSale(sale, rnd, goods, members, methods);
+                saleid = sale.header().saleid;
+                r = sale.SaveDocument(session, checkout);
+            } catch (const DbError &e) {
+                // The server went away while the sale was rung up: it is rung up again from the
+                // till's copy, as the cashier's next key would be.
+                if (!TillLink::enabled() || TillLink::offline() || !TillLink::ServerAway(e.code()))
+                    throw;
+                TillLink::SetOffline(true);
+                --n;
+                continue;
+            }
             if (!r.ok()) {
                 err() << r.message << "\n";
                 return 1;
             }
             const SavedSale &s = sale.saved();
-            out() << "saved " << s.pid << ' ' << s.djno << ' ' << MyFun::FormatFixed(2, s.hjje) << '\n';
+            if (sale.savedOffline())
+                out() << "queued " << saleid << ' ' << s.djno << ' ' << MyFun::FormatFixed(2, s.hjje) << '\n';
+            else if (onServer && !tillId.isEmpty())
+                out() << "saved " << s.pid << ' ' << s.djno << ' ' << MyFun::FormatFixed(2, s.hjje) << ' ' << saleid
+                      << '\n';
+            else
+                out() << "saved " << s.pid << ' ' << s.djno << ' ' << MyFun::FormatFixed(2, s.hjje) << '\n';
             out().flush();
             std::fflush(stdout);
         }
         return 0;
     } catch (const DbError &e) {
         err() << "测试失败(" << e.message() << ")\n";
+        return 1;
+    }
+}
+
+// The till's outbox handed over to the server now: each sale it hands, then what stays and why.
+static int tillSync(const QString &path, const QStringList &options)
+{
+    if (options.size() != 2 || options[0] != QLatin1String("--till"))
+        return usage();
+    TdmMain dm(path);
+    bool onServer = false;
+    if (!startTill(dm, options[1], onServer))
+        return 1;
+    if (!onServer) {
+        err() << "文件店铺没有待上传的单据\n";
+        return 2;
+    }
+    try {
+        handOverNow([](const QString &saleid, const QString &djno) {
+            out() << "handed " << saleid << ' ' << djno << '\n';
+            out().flush();
+        });
+        TdmMain::UseConnection own(TillLink::cacheConnection());
+        const QList<TillCache::OutboxRow> left = TillCache::Outbox();
+        if (left.isEmpty()) {
+            out() << "outbox empty\n";
+            return 0;
+        }
+        for (const TillCache::OutboxRow &r : left)
+            out() << (r.reason.isEmpty() ? "waiting " : "refused ") << r.saleid << ' ' << r.tempno << ' '
+                  << (r.reason.isEmpty() ? (TillLink::offline() ? QStringLiteral("服务器无法连接") : QString())
+                                         : r.reason)
+                  << '\n';
+        return 1;
+    } catch (const DbError &e) {
+        err() << "上传失败(" << e.message() << ")\n";
         return 1;
     }
 }
@@ -527,6 +652,8 @@ int main(int argc, char **argv)
         rc = copyShop(args[1], args[2]);
     else if (args.size() >= 2 && args[0] == QLatin1String("sell-test"))
         rc = sellTest(args[1], args.mid(2));
+    else if (args.size() >= 2 && args[0] == QLatin1String("till-sync"))
+        rc = tillSync(args[1], args.mid(2));
     else if (args.size() >= 3 && args[0] == QLatin1String("receipt"))
         rc = receipt(args[1], args[2], args.mid(3));
     else if (args.size() == 3 && args[0] == QLatin1String("scan"))

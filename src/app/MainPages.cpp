@@ -6,6 +6,7 @@
 #include "JxcApplication.h"
 #include "Messages.h"
 #include "ScreenRegistry.h"
+#include "TillLink.h"
 
 #include <QDialog>
 #include <QTabWidget>
@@ -48,6 +49,11 @@ QWidget *TfrmMain::OpenInTab(const QString &className, const QString &caption, i
         return nullptr;
     if (QWidget *page = FindPage(caption)) {
         m_pager->setCurrentWidget(page);
+        return nullptr;
+    }
+    // Offline the till sells from its own copy; everything else needs the server.
+    if (TillLink::offline() && className != QLatin1String("TfrmDjLs")) {
+        Msg::Refuse(QStringLiteral("服务器连接中断，暂时只能前台零售"), this);
         return nullptr;
     }
     auto page = std::make_unique<QWidget>();

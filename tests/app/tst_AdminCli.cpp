@@ -19,6 +19,7 @@ private slots:
     void backupThenRestore();
     void costCalcRecordsTheNextMonth();
     void exportWritesTheScreensRows();
+    void importGoods();
     void failures_data();
     void failures();
     void receiptBytes();
@@ -150,6 +151,53 @@ void TestAdminCli::exportWritesTheScreensRows()
     QVERIFY(r.err.contains(QStringLiteral("没有报表")));
     r = run({"export", "spmlb", "--from", "2026-13-01", "--to", "2026-01-31", "--db", db.dbPath()});
     QCOMPARE(r.code, 2);
+}
+
+// import goods: the dry run stores nothing, the import stores the good rows; a refused row
+// makes the exit code non-zero, each problem printed with its row and column.
+void TestAdminCli::importGoods()
+{
+    TestDb db;
+    TestDb::exec(QStringLiteral("insert into goodstype(typeno, typename) values('01','饮料')"));
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/货品.csv";
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF商品编码,商品名称,商品类别,零售单价\n"
+                "A001,矿泉水,饮料,1.50\n"
+                "A002,薯片,零食,6\n");
+    }
+    const QString refused =
+        QStringLiteral("第 3 行 [商品类别] 商品类别“零食”不存在（可选择新建缺少的商品类别）（跳过）");
+    const QString goods = QStringLiteral("select spno, spname, typeno, lsprice from goods order by spno");
+
+    Run r = run({"import", "goods", db.dbPath(), file, "--dry-run"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.contains(refused), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("试导入（未保存）：新增 1 条，更新 0 条，跳过 1 条")), qPrintable(r.out));
+    QCOMPARE(TestDb::rows(goods), QString());
+
+    const QString problems = dir.path() + "/问题.xlsx";
+    r = run({"import", "goods", db.dbPath(), file, "--problems", problems});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.contains(refused), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("导入完成：新增 1 条，更新 0 条，跳过 1 条")), qPrintable(r.out));
+    QVERIFY(QFile::exists(problems));
+    QCOMPARE(TestDb::rows(goods), QStringLiteral("A001:矿泉水:01:1.5"));
+
+    // Again with the missing category made: A001 updated, A002 added, nothing refused.
+    r = run({"import", "goods", db.dbPath(), file, "--create-missing"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("导入完成：新增 1 条，更新 1 条，跳过 0 条")), qPrintable(r.out));
+    QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods g join goodstype t on t.typeno=g.typeno"
+                                          " where g.spno='A002' and t.typename='零食'"))
+                 .toInt(),
+             1);
+
+    // A kind it does not know, a key it does not know: the usage, nothing read.
+    QCOMPARE(run({"import", "staff", db.dbPath(), file}).code, 2);
+    QCOMPARE(run({"import", "goods", db.dbPath(), file, "--key", "name"}).code, 2);
 }
 
 void TestAdminCli::failures_data()

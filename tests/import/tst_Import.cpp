@@ -2,6 +2,7 @@
 // written, the import of goods, members, vendors and opening stock through the master data's
 // rules, updates that leave empty cells alone, one transaction (cancelled or failed: nothing
 // stored), files refused whole, and the goods list going out and coming back identical.
+#include "DBFun.h"
 #include "ImportRun.h"
 #include "SheetFiles.h"
 #include "SheetReader.h"
@@ -83,9 +84,9 @@ private slots:
             SheetFiles::Row(3, {"", "无编码", "", "饮料", "", 1, 1, ""}) +
             SheetFiles::Row(4, {"G03", "负价", "", "饮料", "", -1, 1, ""}) +
             SheetFiles::Row(5, {"G04", "长条码", 260001201575006300.0, "饮料"}) +
-            SheetFiles::Row(6, {"G01", "重复", "", "饮料", "", 1, 1, ""}) +
+            SheetFiles::Row(6, {"g01", "重复", "", "饮料", "", 1, 1, ""}) +
             SheetFiles::Row(7, {"G07", "条码重", "6900000000011", "饮料", "", 1, 1, ""}) +
-            SheetFiles::Row(8, {"S01", "更新", "6900000000011", "", "", "", "", ""}) +
+            SheetFiles::Row(8, {"s01", "更新", "6900000000011", "", "", "", "", ""}) +
             SheetFiles::Row(9, {"G09", longName, "", "饮料", "", 1, 1, ""}) +
             SheetFiles::Row(10, {"G10", "无类别", "", "茶叶", "", 1, 1, ""}) +
             SheetFiles::Row(11, {"G11", "无名品牌", "", "01", "百事", 1, 1, ""}) +
@@ -119,7 +120,8 @@ private slots:
         QVERIFY2(done.ok, qPrintable(done.error));
         QCOMPARE(problems(done), expected);
         QCOMPARE(done.summary(), dry.summary());
-        // The update (row 8) changed the name only; its other cells were empty.
+        // The update (row 8, its code in other letter case) changed the name only; its other
+        // cells were empty.
         QCOMPARE(goodsRows(), QStringLiteral("G01|可口可乐||瓶|KKKL|6900000000028|01|B1|2|0|3.5|0|0|\n"
                                              "G12|文字价|||WZJ||02||1200|0|12.5|0|0|\n"
                                              "G14|数字价|||SZJ||02||0|0|4|0|0|\n"
@@ -145,7 +147,7 @@ private slots:
         QCOMPARE(r.summary(), QStringLiteral("新增 3 条，更新 1 条，跳过 1 条"));
         QCOMPARE(problems(r).filter(QStringLiteral("将新建")).size(), 2);
         // Name and model as another goods': taken, with a word.
-        QVERIFY(problems(r).contains(QStringLiteral("~6:品名:相同名称和型号的商品已存在（S01），照样导入")));
+        QVERIFY(problems(r).contains(QStringLiteral("~6:品名:相同名称和型号的商品已存在（S01）")));
         QVERIFY(problems(r).contains(QStringLiteral("5:商品编码:商品编码已存在，不能重复（另一商品有此编码）")));
         QCOMPARE(TestDb::rows(QStringLiteral("select spno, lsprice, typeno, brandno from goods order by spno")),
                  QStringLiteral("N01:5:03:001,N02:6:03:001,N03:4:03:,S01:3.2:0101:B1"));
@@ -203,6 +205,34 @@ private slots:
         QVERIFY2(r.error.startsWith(QStringLiteral("导入失败(")) && r.error.contains(QStringLiteral("磁盘已满")),
                  qPrintable(r.error));
         QCOMPARE(TestDb::dump(goodsTables), before);
+
+        // Stored many rows to a statement: every row once, each with its own values.
+        TestDb::stopFailing(QStringLiteral("full"));
+        r = run(path("t.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods where spno like 'T%'")).toInt(), 600);
+        QCOMPARE(TestDb::rows(QStringLiteral("select spno, spname, hlpcode, typeno from goods"
+                                             " where spno in ('T0000','T0063','T0064','T0599') order by spno")),
+                 QStringLiteral("T0000:品0:P0:02,T0063:品63:P63:02,T0064:品64:P64:02,T0599:品599:P599:02"));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods where spno like 'T%'"
+                                              " and spname <> '品' || cast(substr(spno, 2) as integer)"))
+                     .toInt(),
+                 0);
+
+        // The same goods changed: every one updated at once, and the goods search finds them by
+        // their new names.
+        for (int i = 1; i < rows.size(); ++i)
+            rows[i][1] = QStringLiteral("改名%1").arg(i - 1);
+        SheetFiles::WriteCsv(path("t.csv"), rows, "UTF-8", true);
+        r = run(path("t.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 600 条，跳过 0 条"));
+        QCOMPARE(TestDb::rows(QStringLiteral("select spno, spname, hlpcode from goods"
+                                             " where spno in ('T0000','T0599') order by spno")),
+                 QStringLiteral("T0000:改名0:P0,T0599:改名599:P599"));
+        QString found;
+        QCOMPARE(DBFun::FindGoods(QStringLiteral("改名123"), found), 1);
+        QCOMPARE(found, QStringLiteral("T0123"));
     }
 
     // Files refused whole, whatever the rows: in words, nothing stored.
@@ -263,11 +293,11 @@ private slots:
         const ImportResult r = run(path("m.xlsx"), ImportKind::Members, false);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.summary(), QStringLiteral("新增 1 条，更新 1 条，跳过 2 条"));
-        QCOMPARE(problems(r).join(u'\n'),
-                 QStringList(
-                     {"~2:累计消费金额:已有会员的累计消费金额保持不变", "~3:姓名:相同名称的会员已存在（M1），照样导入",
-                      "4:会员等级:会员类别“银卡”不存在（可选择新建缺少的会员类别）", "5:性别:性别只能是“男”或“女”"})
-                     .join(u'\n'));
+        QCOMPARE(
+            problems(r).join(u'\n'),
+            QStringList({"~2:累计消费金额:已有会员的累计消费金额保持不变", "~3:姓名:相同名称的会员已存在（M1）",
+                         "4:会员等级:会员类别“银卡”不存在（可选择新建缺少的会员类别）", "5:性别:性别只能是“男”或“女”"})
+                .join(u'\n'));
         QCOMPARE(TestDb::rows(QStringLiteral("select membercode, membername, typeno, sex, sfz, birthday,"
                                              " qcscore, hjscore, hjje, state from member order by membercode"),
                               QStringLiteral("\n"), QStringLiteral("|")),
@@ -336,10 +366,10 @@ private slots:
         }
         QCOMPARE(ImportColumns::FieldOfTitle(ImportKind::Goods, QStringLiteral("自定义价")), -1);
         ImportColumns::RememberMapping(ImportKind::Goods, {QStringLiteral("自定义价"), QStringLiteral("商品条码")},
-                                    {10, -1});
+                                       {10, -1});
         QCOMPARE(
             ImportColumns::SuggestMapping(ImportKind::Goods, {QStringLiteral(" 自定义价 "), QStringLiteral("商品条码"),
-                                                           QStringLiteral("商品编码(必填)")}),
+                                                              QStringLiteral("商品编码(必填)")}),
             QList<int>({10, -1, 0}));
 
         ImportResult r;

@@ -13,8 +13,10 @@
 #include "UserInput.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -99,6 +101,61 @@ private slots:
         for (int r = 0; r < w.qryGoods->rows(); ++r)
             listed << w.qryGoods->text(r, QStringLiteral("spno"));
         QCOMPARE(listed, QStringList({QStringLiteral("A001")}));
+    }
+
+    // 取消 on the progress while the rows are being stored: nothing stored, said in words, and
+    // the import can be started again.
+    void cancelStoresNothing()
+    {
+        ScriptedMessages msgs;
+        TfrmGoods w;
+        w.show();
+        const QString file = m_db->dir() + QStringLiteral("/货品.csv");
+        QList<QStringList> rows = {{"商品编码", "商品名称", "商品类别"}};
+        for (int i = 0; i < 1000; ++i)
+            rows << QStringList{QStringLiteral("C%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("品%1").arg(i),
+                                "饮料"};
+        SheetFiles::WriteCsv(file, rows, "UTF-8");
+        const QString before = TestDb::dump({QStringLiteral("goods"), QStringLiteral("goodstype")});
+        SetImportFileAsker([&](QWidget *) { return file; });
+        OnNextModal<TfrmImport>(
+            [&] { Press(w.findChild<QPushButton *>(QStringLiteral("btnImportFile"))); },
+            [&](TfrmImport *d) {
+                Press(d->btnDry);
+                QVERIFY(d->btnImport->isEnabled());
+                bool cancelled = false;
+                OnNextModal<QProgressDialog>([&] { Press(d->btnImport); },
+                                             [&](QProgressDialog *p) {
+                                                 QCOMPARE(p->windowTitle(), QStringLiteral("批量导入"));
+                                                 for (auto *b : p->findChildren<QPushButton *>())
+                                                     if (b->text() == QStringLiteral("取消")) {
+                                                         Press(b);
+                                                         cancelled = true;
+                                                     }
+                                             });
+                QVERIFY(cancelled);
+                QVERIFY2(d->lblSummary->text().contains(QStringLiteral("已取消导入，没有保存任何数据")),
+                         qPrintable(d->lblSummary->text()));
+                QVERIFY(d->btnImport->isEnabled());
+                Press(d->btnClose);
+            });
+        QCOMPARE(msgs.lastText(), QStringLiteral("已取消导入，没有保存任何数据"));
+        QCOMPARE(TestDb::dump({QStringLiteral("goods"), QStringLiteral("goodstype")}), before);
+        QCOMPARE(w.qryGoods->rows(), 0);
+    }
+
+    // The template's save dialog is titled for what it saves.
+    void templateDialogTitle()
+    {
+        TfrmGoods w;
+        w.show();
+        QString title;
+        OnNextModal<QFileDialog>([&] { Press(w.findChild<QPushButton *>(QStringLiteral("btnTemplate"))); },
+                                 [&](QFileDialog *d) {
+                                     title = d->windowTitle();
+                                     d->reject();
+                                 });
+        QCOMPARE(title, QStringLiteral("保存导入模板"));
     }
 
     // A file that is no spreadsheet is refused before the dialog opens.

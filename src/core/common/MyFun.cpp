@@ -50,6 +50,14 @@ double RoundMoney(int digits, double x)
 {
     if (!std::isfinite(x) || x == 0.0)
         return x;
+    // Most amounts hold no more decimals than asked: x is then already the double nearest to
+    // k / 10^digits (k below 10^13), which is what the text below would give back.
+    static constexpr double scale[] = {1, 10, 100, 1000, 10000};
+    if (digits >= 0 && digits <= 4) {
+        const double k = std::round(x * scale[digits]);
+        if (std::fabs(k) < 1e13 && k / scale[digits] == x)
+            return x;
+    }
     // 15 significant digits: mantissa m (15 digits) times 10^(exp-14).
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));

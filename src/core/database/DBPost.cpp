@@ -10,7 +10,7 @@
 namespace DBFun {
 
 static const char *kDjmColumns =
-    "pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje, skje, zlje, membercode, score, saleid";
+    "pid, djtype, djno, djdate, psn_dj, sellerno, mm, hjje, skje, zlje, membercode, score, saleid, tempno";
 static const char *kDjdColumns = "pid, xh, spno, sl, price, je, cbje, price1, zkd, opertype, inprice, outsl, pccode";
 
 void RequireTransaction(const QString &operation)
@@ -212,7 +212,7 @@ bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid, const QSt
         head.insert(QStringLiteral(":djno"), djno);
         head.insert(QStringLiteral(":djdate"), MyFun::DateText(QDate::currentDate()));
         SqlQuery::run(QStringLiteral("insert into djm(%1) select :pid, djtype, :djno, :djdate, psn_dj, sellerno, mm,"
-                                     " -coalesce(hjje,0), -coalesce(skje,0), zlje, membercode, score, null"
+                                     " -coalesce(hjje,0), -coalesce(skje,0), zlje, membercode, score, null, null"
                                      " from djm where pid=:src")
                           .arg(QLatin1String(kDjmColumns)),
                       head);

@@ -1,6 +1,7 @@
 #include "Dialect.h"
 
 #include "DBFun.h"
+#include "Deadline.h"
 #include "MainDM.h"
 #include "MyFun.h"
 #include "ShopLocation.h"
@@ -27,8 +28,8 @@ bool isPostgres(const QSqlDatabase &db)
 
 bool isPostgres()
 {
-    // Asked by every statement: the engine the shop was connected to, known since then.
-    return TdmMain::onServer();
+    // Asked by every statement: the engine of the connection in use, known since it was chosen.
+    return TdmMain::currentOnServer();
 }
 
 QString adapt(const QString &sql)
@@ -393,6 +394,7 @@ QString openServer(const ShopLocation &loc, const QString &connection)
         return d.lastError().databaseText().trimmed().isEmpty() ? d.lastError().text()
                                                                 : d.lastError().databaseText().trimmed();
     QSqlQuery q(d);
+    Deadline::Guard g(d); // a server that took the connection and froze: given up as a statement is
     // The catalogue answers whatever the login may read; a login without rights on the shop's
     // tables learns so from the first read ("permission denied for table …").
     if (!q.exec(QStringLiteral("select to_regclass('operator') is not null")))
@@ -430,7 +432,7 @@ QString diskFullText()
 
 QString errorText(const QSqlError &e)
 {
-    const QSqlDatabase shop = QSqlDatabase::database(TdmMain::connectionName, false);
+    const QSqlDatabase shop = QSqlDatabase::database(TdmMain::currentName(), false);
     if (diskFull(e, shop.isValid() && !isPostgres(shop) ? shop.databaseName() : QString()))
         return diskFullText();
     QString t = e.databaseText();

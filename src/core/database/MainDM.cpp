@@ -15,6 +15,40 @@
 const QString TdmMain::connectionName = QStringLiteral("jxc");
 static TdmMain *s_instance = nullptr;
 
+namespace {
+// The connection each thread works on; empty: the shop's.
+thread_local QString t_current;
+thread_local bool t_currentOnServer = false;
+} // namespace
+
+QString TdmMain::currentName()
+{
+    return t_current.isEmpty() ? connectionName : t_current;
+}
+
+bool TdmMain::currentOnServer()
+{
+    return t_current.isEmpty() ? s_onServer : t_currentOnServer;
+}
+
+void TdmMain::setCurrent(const QString &name)
+{
+    t_current = name == connectionName ? QString() : name;
+    t_currentOnServer = !t_current.isEmpty() && Dialect::isPostgres(QSqlDatabase::database(t_current, false));
+}
+
+TdmMain::UseConnection::UseConnection(const QString &name)
+    : m_previous(t_current), m_previousOnServer(t_currentOnServer)
+{
+    setCurrent(name);
+}
+
+TdmMain::UseConnection::~UseConnection()
+{
+    t_current = m_previous;
+    t_currentOnServer = m_previousOnServer;
+}
+
 TdmMain::TdmMain(const QString &path, QObject *parent)
     : QObject(parent), m_path(path.isEmpty() ? ShopLocation::Configured() : path)
 {
@@ -35,6 +69,12 @@ TdmMain *TdmMain::instance()
 
 QSqlDatabase TdmMain::db()
 {
+    if (!t_current.isEmpty()) {
+        QSqlDatabase own = QSqlDatabase::database(t_current, false);
+        if (!own.isValid() || !own.isOpen())
+            throw DbError(QStringLiteral("数据库未连接"));
+        return own;
+    }
     QSqlDatabase d = QSqlDatabase::database(connectionName, false);
     if (s_instance && Dialect::connectionLost(d)) {
         // The server went away and may be back: a new connection. Nothing of a transaction
@@ -56,7 +96,7 @@ bool TdmMain::isConnected() const
 
 void TdmMain::Disconnect()
 {
-    SqlQuery::ForgetPrepared();
+    SqlQuery::ForgetPrepared(connectionName);
     s_onServer = false;
     if (!QSqlDatabase::contains(connectionName))
         return;
@@ -79,7 +119,10 @@ QString TdmMain::UpgradeOlderShop(const QSqlDatabase &db)
          "create unique index if not exists ux_djm_saleid on djm(saleid) where saleid is not null"},
         {"select saleid from djm2 limit 0", "alter table djm2 add column saleid text", nullptr},
         {"select saleid from djm3 limit 0", "alter table djm3 add column saleid text",
-         "create unique index if not exists ux_djm3_saleid on djm3(saleid) where saleid is not null"}};
+         "create unique index if not exists ux_djm3_saleid on djm3(saleid) where saleid is not null"},
+        {"select tempno from djm limit 0", "alter table djm add column tempno text",
+         "create index if not exists ix_djm_tempno on djm(tempno)"},
+        {"select tempno from djm2 limit 0", "alter table djm2 add column tempno text", nullptr}};
     for (const auto &step : steps) {
         if (q.exec(QString::fromLatin1(step[0])))
             continue;

@@ -13,8 +13,13 @@ public:
     ~TdmMain() override;
 
     static TdmMain *instance();
-    // The open connection; DbError when there is none.
+    // The connection this thread works on (the shop's, or the one a UseConnection names); DbError
+    // when it is not open.
     static QSqlDatabase db();
+    // The name of the connection this thread works on.
+    static QString currentName();
+    // The connection this thread works on is a PostgreSQL server's.
+    static bool currentOnServer();
 
     // How a connection uses the shop: working in it, or only reading it (the source of a copy
     // or a backup: nothing is written, no journal mode switched, no column added, and a
@@ -40,6 +45,24 @@ public:
     void setPath(const QString &path) { m_path = path; }
 
     static const QString connectionName;
+
+    // Every statement of this thread, while it lives, runs on the connection `name` (already
+    // open, added in this thread): a till's own file while the server is away, a worker's own
+    // connection to the server. The shop's connection is never made anew for it.
+    class UseConnection {
+    public:
+        explicit UseConnection(const QString &name);
+        ~UseConnection();
+        UseConnection(const UseConnection &) = delete;
+        UseConnection &operator=(const UseConnection &) = delete;
+
+    private:
+        QString m_previous;
+        bool m_previousOnServer = false;
+    };
+    // The same for the rest of this thread's run, until set again (the till's screens switch
+    // between the server and the till's own file with it).
+    static void setCurrent(const QString &name);
 
 private:
     QString m_path;

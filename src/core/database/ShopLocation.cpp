@@ -1,5 +1,6 @@
 #include "ShopLocation.h"
 
+#include "Deadline.h"
 #include "IniFile.h"
 #include "MyFun.h"
 
@@ -96,7 +97,10 @@ QString ShopLocation::connectOptions() const
 {
     // A server that went away is noticed within seconds, whether the till was sending (data
     // unanswered for 10 s) or waiting for an answer (keepalives unanswered after 5 + 3 × 2 s).
-    QList<QPair<QString, QString>> all{{QStringLiteral("connect_timeout"), QStringLiteral("5")},
+    // A till whose statements have a deadline connects within the same time (libpq's least is 2 s).
+    const int deadline = Deadline::limitMs();
+    const QString connectTimeout = deadline > 0 ? QString::number(qMax(2, (deadline + 999) / 1000)) : QStringLiteral("5");
+    QList<QPair<QString, QString>> all{{QStringLiteral("connect_timeout"), connectTimeout},
                                        {QStringLiteral("keepalives"), QStringLiteral("1")},
                                        {QStringLiteral("keepalives_idle"), QStringLiteral("5")},
                                        {QStringLiteral("keepalives_interval"), QStringLiteral("2")},

@@ -1,5 +1,6 @@
 #include "Sql.h"
 
+#include "Deadline.h"
 #include "Dialect.h"
 #include "MainDM.h"
 
@@ -17,6 +18,19 @@ static QString errorText(const QSqlError &e)
     return Dialect::errorText(e);
 }
 
+// Runs one round trip to the database under the watchdog of Deadline; a statement the watchdog
+// gave up raises its own text, the error code "deadline".
+template <typename Q, typename F>
+static void guarded(const QSqlDatabase &db, Q &q, F step)
+{
+    Deadline::Guard g(db);
+    if (step())
+        return;
+    if (g.fired())
+        throw DbError(Deadline::timeoutText(), QStringLiteral("deadline"));
+    throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
+}
+
 // Statements kept prepared (Dialect::keepsStatementsPrepared): each is prepared once per
 // connection and used again while it is not in use.
 struct SqlPrepared {
@@ -26,15 +40,17 @@ struct SqlPrepared {
 
 namespace {
 
+// Per thread and per connection: a statement is prepared on the connection that runs it.
+thread_local QHash<QString, QHash<QString, std::shared_ptr<SqlPrepared>>> t_prepared;
+
 QHash<QString, std::shared_ptr<SqlPrepared>> &prepared()
 {
-    static QHash<QString, std::shared_ptr<SqlPrepared>> statements;
-    return statements;
+    return t_prepared[TdmMain::currentName()];
 }
 
 } // namespace
 
-SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_own(TdmMain::db()), m_q(&m_own)
+SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_db(TdmMain::db()), m_own(m_db), m_q(&m_own)
 {
     const bool keep = Dialect::keepsStatementsPrepared();
     if (keep) {
@@ -47,8 +63,7 @@ SqlQuery::SqlQuery(const QString &sql) : m_sql(sql), m_own(TdmMain::db()), m_q(&
         }
     }
     m_own.setForwardOnly(Dialect::streamsResults());
-    if (!m_own.prepare(Dialect::adapt(sql)))
-        throw DbError(errorText(m_own.lastError()), m_own.lastError().nativeErrorCode());
+    guarded(m_db, m_own, [&] { return m_own.prepare(Dialect::adapt(sql)); });
     if (keep && !prepared().contains(sql)) {
         if (prepared().size() >= 500)
             prepared().clear();
@@ -66,9 +81,9 @@ SqlQuery::~SqlQuery()
     m_kept->busy = false;
 }
 
-void SqlQuery::ForgetPrepared()
+void SqlQuery::ForgetPrepared(const QString &connection)
 {
-    prepared().clear();
+    t_prepared.remove(connection.isEmpty() ? TdmMain::currentName() : connection);
 }
 
 SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
@@ -79,8 +94,7 @@ SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
 
 SqlQuery &SqlQuery::exec()
 {
-    if (!m_q->exec())
-        throw DbError(errorText(m_q->lastError()), m_q->lastError().nativeErrorCode());
+    guarded(m_db, *m_q, [&] { return m_q->exec(); });
     return *this;
 }
 
@@ -126,9 +140,9 @@ int SqlQuery::run(const QString &sql, const QVariantMap &params)
 
 void SqlQuery::runUnprepared(const QString &sql)
 {
-    QSqlQuery q(TdmMain::db());
-    if (!q.exec(Dialect::adapt(sql)))
-        throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
+    const QSqlDatabase db = TdmMain::db();
+    QSqlQuery q(db);
+    guarded(db, q, [&] { return q.exec(Dialect::adapt(sql)); });
 }
 
 QString ExceptionText(const std::exception &e)
@@ -145,13 +159,12 @@ QVariant TextOrNull(const QString &s)
 
 QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
 {
-    QSqlQuery q(TdmMain::db());
-    if (!q.prepare(Dialect::adapt(sql)))
-        throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
+    const QSqlDatabase db = TdmMain::db();
+    QSqlQuery q(db);
+    guarded(db, q, [&] { return q.prepare(Dialect::adapt(sql)); });
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(it.key(), it.value());
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
+    guarded(db, q, [&] { return q.exec(); });
     return q;
 }
 
@@ -170,9 +183,9 @@ QString LikeContains(const QString &typed)
 // begin/commit: run as they are (a server does not prepare them).
 static void control(const QString &sql)
 {
-    QSqlQuery q(TdmMain::db());
-    if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode());
+    const QSqlDatabase db = TdmMain::db();
+    QSqlQuery q(db);
+    guarded(db, q, [&] { return q.exec(sql); });
 }
 
 Transaction::Transaction()
@@ -182,7 +195,8 @@ Transaction::Transaction()
     } catch (const DbError &) {
         // A server that went away since the last statement: the connection is made anew
         // (TdmMain::db) and the transaction begun once more; nothing had been written.
-        if (!Dialect::connectionLost(QSqlDatabase::database(TdmMain::connectionName, false)))
+        if (TdmMain::currentName() != TdmMain::connectionName ||
+            !Dialect::connectionLost(QSqlDatabase::database(TdmMain::connectionName, false)))
             throw;
         control(Dialect::beginWrite());
     }
@@ -194,9 +208,10 @@ Transaction::Transaction()
 static void rollbackQuietly() noexcept
 {
     try {
-        QSqlDatabase d = QSqlDatabase::database(TdmMain::connectionName, false);
-        if (d.isValid() && d.isOpen()) {
+        QSqlDatabase d = QSqlDatabase::database(TdmMain::currentName(), false);
+        if (d.isValid() && d.isOpen() && !Dialect::connectionLost(d)) {
             QSqlQuery q(d);
+            Deadline::Guard g(d);
             q.exec(QStringLiteral("rollback"));
         }
     } catch (...) {

@@ -2,6 +2,7 @@
 // Statements on the shop's one connection. Every failure raises DbError with the
 // database's own text, which screens show inside their failure messages.
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -60,11 +61,13 @@ public:
     // change); never one holding a typed value.
     static void runUnprepared(const QString &sql);
 
-    // The statements kept prepared on a server connection go with it (TdmMain::Disconnect).
-    static void ForgetPrepared();
+    // The statements kept prepared on a server connection go with it (TdmMain::Disconnect): of
+    // `connection`, or of the one in use.
+    static void ForgetPrepared(const QString &connection = QString());
 
 private:
     QString m_sql;
+    QSqlDatabase m_db; // the connection it runs on
     QSqlQuery m_own;                            // this statement's own, or
     std::shared_ptr<struct SqlPrepared> m_kept; // one kept prepared on a server for the next use
     QSqlQuery *m_q;                             // the one in use

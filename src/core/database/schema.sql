@@ -194,11 +194,14 @@ create table djm (
   zlje       real,
   membercode text collate nocase,
   score      real,
-  saleid     text
+  saleid     text,
+  tempno     text
 );
 create index ix_djm_type_date on djm(djtype, djdate);
 -- The till's own id of a sale: a save tried again after a lost answer finds it.
 create unique index ux_djm_saleid on djm(saleid) where saleid is not null;
+-- The provisional number a sale's receipt showed when it was made while the server was away.
+create index ix_djm_tempno on djm(tempno);
 -- A document number names one document of its type.
 create unique index ux_djm_type_no on djm(djtype, djno);
 create index ix_djm_date on djm(djdate);
@@ -247,7 +250,8 @@ create table djm2 (
   zlje       real,
   membercode text collate nocase,
   score      real,
-  saleid     text
+  saleid     text,
+  tempno     text
 );
 create index ix_djm2_type_date on djm2(djtype, djdate);
 create index ix_djm2_seller on djm2(sellerno);

@@ -10,15 +10,32 @@
 #include <QHash>
 #include <QSet>
 
+// A code or name as the import compares them: trimmed and without regard to letter case. Its
+// hash and equality fold the case as they go, so no lower-case copy is made for a look-up.
+size_t FoldedHash(QStringView text, size_t seed) noexcept;
+struct NoCase {
+    QString text;
+    friend bool operator==(const NoCase &a, const NoCase &b) noexcept;
+    friend size_t qHash(const NoCase &k, size_t seed) noexcept { return FoldedHash(k.text, seed); }
+};
+
+// Adds `key` → `value` unless the key is there already (its first holder stays).
+template <typename Hash>
+void InsertFirst(Hash &h, const typename Hash::key_type &key, const typename Hash::mapped_type &value)
+{
+    if (!h.contains(key))
+        h.insert(key, value);
+}
+
 // Names and codes of categories, brands or member types; a cell holds a name or a code.
 struct ImportLookup {
     enum Kind { GoodsType, SellerType, Brand, MemberType };
     Kind kind = GoodsType;
-    QString what;                    // "商品类别", "品牌", …
-    QHash<QString, QString> byName;  // lower name → code
-    QHash<QString, QString> byCode;  // lower code → code
-    QHash<QString, QString> created; // lower name → code made by this run (or to be made)
-    qint64 next = 1;                 // where the search for a free code goes on
+    QString what;                   // "商品类别", "品牌", …
+    QHash<NoCase, QString> byName;  // name → code
+    QHash<NoCase, QString> byCode;  // code → code as stored
+    QHash<NoCase, QString> created; // name → code made by this run (or to be made)
+    qint64 next = 1;                // where the search for a free code goes on
 };
 
 class ImportJob {
@@ -73,16 +90,17 @@ private:
     int m_seenRowsBeforeTitles = 0;
     bool m_textFile = false; // csv: every cell is text, numbers too
     // Keys met in the file so far → the first row that had them, kept by a 64-bit digest of the
-    // lower-case key so that a million rows stay small (two keys sharing a digest: ~1 in 10^7
-    // for a million rows).
+    // key without regard to case so that a million rows stay small (two keys sharing a digest:
+    // ~1 in 10^7 for a million rows).
     QHash<quint64, int> m_seenKeys, m_seenBarcodes;
-    static quint64 digest(const QString &lowerKey) { return quint64(qHash(lowerKey, 0x9e3779b97f4a7c15ULL)); }
+    static quint64 digest(const QString &key) { return quint64(FoldedHash(key, 0x9e3779b97f4a7c15ULL)); }
 
     // What the shop holds, read once.
-    QHash<QString, QString> m_codes;    // lower code → code
-    QHash<QString, QString> m_barcodes; // lower barcode → goods code
-    QHash<QString, QString> m_names;    // lower name → code (members, vendors)
-    QSet<QString> m_bala;               // opening stock rows, lower code
+    QHash<NoCase, QString> m_codes;       // code → code as stored
+    QHash<NoCase, QString> m_barcodes;    // barcode → goods code
+    QHash<QString, QString> m_names;      // lower name → code (members, vendors)
+    QHash<quint64, QString> m_goodsNames; // digest of lower name and model → code (for a warning)
+    QSet<QString> m_bala;                 // opening stock rows, lower code
     ImportLookup m_type, m_brand;
     std::unique_ptr<GoodsData::GoodsWriter> m_goodsWriter;
 };

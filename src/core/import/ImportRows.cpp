@@ -28,18 +28,16 @@ QString money(double v)
     return MyFun::FormatFixed(2, v);
 }
 
-// Every code of a table (lower → as stored), and optionally a second column to the code.
-void readCodes(const QString &sql, QHash<QString, QString> &codes, QHash<QString, QString> *second = nullptr)
+// Every code of a table, and the code of each text of a second column (its first holder).
+template <typename SecondKey>
+void readCodes(const QString &sql, QHash<NoCase, QString> &codes, QHash<SecondKey, QString> &second)
 {
     SqlQuery q(sql);
     for (q.exec(); q.next();) {
         const QString code = q.toString(0);
-        codes.insert(lower(code), code);
-        if (second) {
-            const QString k = lower(q.toString(1));
-            if (!k.isEmpty() && !second->contains(k))
-                second->insert(k, code);
-        }
+        codes.insert({code}, code);
+        if (const QString k = lower(q.toString(1)); !k.isEmpty())
+            InsertFirst(second, {k}, code);
     }
 }
 
@@ -49,17 +47,26 @@ void readCodes(const QString &sql, QHash<QString, QString> &codes, QHash<QString
 
 void ImportJob::prepareGoods()
 {
-    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, &m_barcodes);
-    // Name and model together: the catalogue asks before it stores a second such goods.
-    SqlQuery q(QStringLiteral("select spno, spname, spmodal from goods"));
-    for (q.exec(); q.next();)
-        m_names.insert(nameAndModel(q.toString(1), q.toString(2)), q.toString(0));
+    // One pass over the goods: codes, barcodes, and name and model together (the catalogue asks
+    // before it stores a second goods of the same name and model; here a warning).
+    const qint64 goods = SqlQuery::scalar(QStringLiteral("select count(*) from goods")).toLongLong();
+    m_codes.reserve(goods);
+    m_barcodes.reserve(goods);
+    m_goodsNames.reserve(goods);
+    SqlQuery q(QStringLiteral("select spno, barcode, spname, spmodal from goods"));
+    for (q.exec(); q.next();) {
+        const QString code = q.toString(0);
+        m_codes.insert({code}, code);
+        if (const QString barcode = q.toString(1); !barcode.trimmed().isEmpty())
+            InsertFirst(m_barcodes, {barcode}, code);
+        m_goodsNames.insert(digest(nameAndModel(q.toString(2), q.toString(3))), code);
+    }
     m_type.kind = ImportLookup::GoodsType;
     loadLookup(m_type);
     m_brand.kind = ImportLookup::Brand;
     loadLookup(m_brand);
-    if (!m_o.dryRun)
-        m_goodsWriter = std::make_unique<GoodsData::GoodsWriter>(true);
+    // A dry run only reads the stored goods through it.
+    m_goodsWriter = std::make_unique<GoodsData::GoodsWriter>(!m_o.dryRun);
 }
 
 void ImportJob::goodsRow()
@@ -76,34 +83,34 @@ void ImportJob::goodsRow()
     if (m_o.key == ImportKey::Barcode) {
         if (barcode.isEmpty())
             return refuse(fBar, QStringLiteral("按条码导入时商品条码不能为空"));
-        target = m_barcodes.value(lower(barcode));
-        if (!target.isEmpty() && !code.isEmpty() && lower(code) != lower(target))
+        target = m_barcodes.value({barcode});
+        if (!target.isEmpty() && !code.isEmpty() && NoCase{code} != NoCase{target})
             return refuse(fCode, QStringLiteral("条码 %1 属于商品 %2，编码不同").arg(barcode, target));
-        if (target.isEmpty() && !code.isEmpty() && m_codes.contains(lower(code)))
+        if (target.isEmpty() && !code.isEmpty() && m_codes.contains({code}))
             return refuse(fCode, QStringLiteral("商品编码已存在，不能重复（另一商品有此编码）"));
     } else {
         if (code.isEmpty())
             return refuse(fCode, QStringLiteral("商品编码不能为空"));
-        target = m_codes.value(lower(code));
+        target = m_codes.value({code});
     }
-    const QString key = lower(target.isEmpty() ? code : target);
+    const QString key = target.isEmpty() ? code : target;
     if (!key.isEmpty()) {
         if (const int first = m_seenKeys.value(digest(key)))
             return refuse(m_o.key == ImportKey::Barcode ? fBar : fCode,
                           QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
     }
     if (!barcode.isEmpty()) {
-        const QString owner = m_barcodes.value(lower(barcode));
-        if (const int first = m_seenBarcodes.value(digest(lower(barcode))); first && owner.isEmpty())
+        const QString owner = m_barcodes.value({barcode});
+        if (const int first = m_seenBarcodes.value(digest(barcode)); first && owner.isEmpty())
             return refuse(fBar, QStringLiteral("条码与第 %1 行重复").arg(first));
-        if (!owner.isEmpty() && lower(owner) != key)
+        if (!owner.isEmpty() && NoCase{owner} != NoCase{key})
             return refuse(fBar, QStringLiteral("条码已被商品 %1 使用").arg(owner));
     }
 
     GoodsRow row;
     const bool update = !target.isEmpty();
     if (update) {
-        if (auto stored = GoodsData::Load(target))
+        if (auto stored = m_goodsWriter->stored(target))
             row = *stored;
         row.spno = target;
     } else {
@@ -147,14 +154,14 @@ void ImportJob::goodsRow()
         return;
     if (row.hlpcode.trimmed().isEmpty())
         row.hlpcode = Pinyin::Initials(row.spname);
-    const QString same = m_names.value(nameAndModel(row.spname, row.spmodal));
-    if (!same.isEmpty() && lower(same) != lower(row.spno))
-        problem(field("spname"), QStringLiteral("相同名称和型号的商品已存在（%1），照样导入").arg(same), true);
+    const QString same = m_goodsNames.value(digest(nameAndModel(row.spname, row.spmodal)));
+    if (!same.isEmpty() && NoCase{same} != NoCase{row.spno})
+        problem(field("spname"), QStringLiteral("相同名称和型号的商品已存在（%1）").arg(same), true);
 
     if (!key.isEmpty())
         m_seenKeys.insert(digest(key), m_row);
-    if (!barcode.isEmpty() && !m_seenBarcodes.contains(digest(lower(barcode))))
-        m_seenBarcodes.insert(digest(lower(barcode)), m_row);
+    if (!barcode.isEmpty())
+        InsertFirst(m_seenBarcodes, digest(barcode), m_row);
     if (!m_o.dryRun)
         m_goodsWriter->write(row, update ? EditMode::Modify : EditMode::Add);
     // Later rows meet this one's code and barcode through the digests above.
@@ -169,7 +176,7 @@ void ImportJob::goodsRow()
 
 void ImportJob::prepareMembers()
 {
-    readCodes(QStringLiteral("select membercode, membername from member"), m_codes, &m_names);
+    readCodes(QStringLiteral("select membercode, membername from member"), m_codes, m_names);
     m_type.kind = ImportLookup::MemberType;
     loadLookup(m_type);
 }
@@ -185,10 +192,10 @@ void ImportJob::membersRow()
     const QString key = lower(code);
     if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
-    const bool update = m_codes.contains(key);
+    const bool update = m_codes.contains({key});
     MemberRow row;
     if (update) {
-        if (auto stored = MemberData::Load(m_codes.value(key)))
+        if (auto stored = MemberData::Load(m_codes.value({key})))
             row = *stored;
     } else {
         row.membercode = code;
@@ -230,7 +237,7 @@ void ImportJob::membersRow()
         return;
     const QString sameName = m_names.value(lower(row.membername));
     if (!sameName.isEmpty() && lower(sameName) != key)
-        problem(field("membername"), QStringLiteral("相同名称的会员已存在（%1），照样导入").arg(sameName), true);
+        problem(field("membername"), QStringLiteral("相同名称的会员已存在（%1）").arg(sameName), true);
     if (update && spentGiven)
         problem(field("hjje"), QStringLiteral("已有会员的累计消费金额保持不变"), true);
 
@@ -253,7 +260,7 @@ void ImportJob::membersRow()
 
 void ImportJob::prepareVendors()
 {
-    readCodes(QStringLiteral("select sellerno, sellername from seller"), m_codes, &m_names);
+    readCodes(QStringLiteral("select sellerno, sellername from seller"), m_codes, m_names);
     m_type.kind = ImportLookup::SellerType;
     loadLookup(m_type);
 }
@@ -269,10 +276,10 @@ void ImportJob::vendorsRow()
     const QString key = lower(code);
     if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
-    const bool update = m_codes.contains(key);
+    const bool update = m_codes.contains({key});
     SellerRow row;
     if (update) {
-        if (auto stored = SellerData::Load(m_codes.value(key)))
+        if (auto stored = SellerData::Load(m_codes.value({key})))
             row = *stored;
     } else {
         row.sellerno = code;
@@ -304,7 +311,7 @@ void ImportJob::vendorsRow()
         return;
     const QString sameName = m_names.value(lower(row.sellername));
     if (!sameName.isEmpty() && lower(sameName) != key)
-        problem(field("sellername"), QStringLiteral("相同名称的厂商已存在（%1），照样导入").arg(sameName), true);
+        problem(field("sellername"), QStringLiteral("相同名称的厂商已存在（%1）").arg(sameName), true);
     if (row.hlpcode.trimmed().isEmpty())
         row.hlpcode = Pinyin::Initials(row.sellername);
 
@@ -325,7 +332,7 @@ void ImportJob::prepareOpening()
         m_fatal = QStringLiteral("系统已开始业务，不允许操作（期初库存只能在没有单据时导入）");
         return;
     }
-    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, &m_barcodes);
+    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, m_barcodes);
     SqlQuery q(QStringLiteral("select spno from bala"));
     for (q.exec(); q.next();)
         m_bala.insert(lower(q.toString(0)));
@@ -339,11 +346,11 @@ void ImportJob::openingRow()
         return;
     QString spno;
     if (!code.isEmpty() && (m_o.key == ImportKey::Code || barcode.isEmpty())) {
-        spno = m_codes.value(lower(code));
+        spno = m_codes.value({code});
         if (spno.isEmpty())
             return refuse(fCode, QStringLiteral("商品不存在"));
     } else if (!barcode.isEmpty()) {
-        spno = m_barcodes.value(lower(barcode));
+        spno = m_barcodes.value({barcode});
         if (spno.isEmpty())
             return refuse(fBar, QStringLiteral("没有此条码的商品"));
     } else {

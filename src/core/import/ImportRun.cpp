@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <cmath>
 #include <optional>
 
@@ -18,12 +19,28 @@ namespace {
 constexpr int PreviewRows = 20;
 constexpr int ListedProblems = 10000;
 constexpr int ProgressEvery = 250;
-
-QString lower(const QString &s)
-{
-    return s.trimmed().toLower();
-}
 } // namespace
+
+size_t FoldedHash(QStringView text, size_t seed) noexcept
+{
+    // The text folded into a buffer on the stack (codes and names are short), then Qt's hash.
+    const QStringView t = text.trimmed();
+    QVarLengthArray<char16_t, 64> folded(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i)
+        folded[i] = t[i].toCaseFolded().unicode();
+    return qHash(QStringView(folded.constData(), folded.size()), seed);
+}
+
+bool operator==(const NoCase &a, const NoCase &b) noexcept
+{
+    const QStringView x = QStringView(a.text).trimmed(), y = QStringView(b.text).trimmed();
+    if (x.size() != y.size())
+        return false;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (x[i] != y[i] && x[i].toCaseFolded() != y[i].toCaseFolded())
+            return false;
+    return true;
+}
 
 QString ImportResult::summary() const
 {
@@ -243,8 +260,9 @@ bool ImportJob::text(int f, QString *out)
         return true;
     const ImportField &def = ImportColumns::Fields(m_o.kind).at(f);
     static const QRegularExpression scientific(QStringLiteral("^[0-9](\\.[0-9]+)?[eE]\\+[0-9]+$"));
-    if (def.code && ((c->kind == SheetCell::Number && std::fabs(c->number) >= 1e15) ||
-                     (c->kind == SheetCell::Text && scientific.match(c->text.trimmed()).hasMatch()))) {
+    if (def.code &&
+        ((c->kind == SheetCell::Number && std::fabs(c->number) >= 1e15) ||
+         (c->kind == SheetCell::Text && c->text.contains(u'+') && scientific.match(c->text.trimmed()).hasMatch()))) {
         refuse(f, QStringLiteral("以数字保存，已丢失位数（%1）；请把这一列设为文本后重新输入")
                       .arg(c->kind == SheetCell::Number
                                ? QString::number(c->number, 'G', 6).replace(u'+', QStringLiteral("+"))
@@ -339,9 +357,8 @@ void ImportJob::loadLookup(ImportLookup &l)
     SqlQuery q(sql);
     for (q.exec(); q.next();) {
         const QString code = q.toString(0);
-        l.byCode.insert(lower(code), code);
-        if (!l.byName.contains(lower(q.toString(1))))
-            l.byName.insert(lower(q.toString(1)), code);
+        l.byCode.insert({code}, code);
+        InsertFirst(l.byName, {q.toString(1)}, code);
     }
 }
 
@@ -356,26 +373,18 @@ bool ImportJob::lookup(int f, ImportLookup &l, QString *code)
         return true;
     // "[01]饮料", as the catalogue's fields show a category.
     if (t.startsWith(u'[') && t.contains(u']')) {
-        const QString c = t.mid(1, t.indexOf(u']') - 1);
-        if (l.byCode.contains(lower(c))) {
-            *code = l.byCode.value(lower(c));
+        if (const auto it = l.byCode.constFind({t.mid(1, t.indexOf(u']') - 1)}); it != l.byCode.cend()) {
+            *code = *it;
             return true;
         }
         t = t.mid(t.indexOf(u']') + 1).trimmed();
     }
-    const QString k = lower(t);
-    if (l.byName.contains(k)) {
-        *code = l.byName.value(k);
-        return true;
-    }
-    if (l.byCode.contains(k)) {
-        *code = l.byCode.value(k);
-        return true;
-    }
-    if (l.created.contains(k)) {
-        *code = l.created.value(k);
-        return true;
-    }
+    const NoCase k{t};
+    for (const QHash<NoCase, QString> *h : {&l.byName, &l.byCode, &l.created})
+        if (const auto it = h->constFind(k); it != h->cend()) {
+            *code = *it;
+            return true;
+        }
     if (!m_o.createMissing) {
         refuse(f, QStringLiteral("%1“%2”不存在（可选择新建缺少的%1）").arg(l.what, t));
         return false;
@@ -404,7 +413,7 @@ QString ImportJob::createCode(ImportLookup &l, const QString &name)
     bool wide = l.kind == ImportLookup::Brand || l.kind == ImportLookup::MemberType;
     for (qint64 n = l.next; n <= limit || (wide && n < 10000000); ++n) {
         const QString c = QString::number(n).rightJustified(width, u'0');
-        if (!l.byCode.contains(lower(c))) {
+        if (!l.byCode.contains({c})) {
             code = c;
             l.next = n + 1;
             break;
@@ -412,8 +421,8 @@ QString ImportJob::createCode(ImportLookup &l, const QString &name)
     }
     if (code.isEmpty())
         return code;
-    l.byCode.insert(lower(code), code);
-    l.created.insert(lower(name), code);
+    l.byCode.insert({code}, code);
+    l.created.insert({name}, code);
     if (m_o.dryRun)
         return code;
     CheckResult r;

@@ -35,37 +35,116 @@ void Write(const GoodsRow &r, EditMode mode)
     GoodsWriter().write(r, mode);
 }
 
-// The goods search index makes every statement that adds goods costly of itself (its
-// savepoint); new goods of a bulk write gather in a temporary table and go in at once.
+// The goods search index makes every statement that changes goods costly of itself (its
+// savepoint writes out what the index gathered): the goods of a bulk write gather in a
+// temporary table, this many to a statement (64 × 15 values: within what every engine binds),
+// and go into the goods at once, the changed ones by one update and the new ones by one insert.
 static const char *const bulkTable = "import_goods";
+static constexpr int rowsPerInsert = 64;
+
+// The temporary table's columns: the goods' own and "upd" (1: the row changes stored goods).
+static const QStringList &bulkColumns()
+{
+    static const QStringList names = ColumnNames(columns) << QStringLiteral("upd");
+    return names;
+}
+
+// ":spno0", ":spname0", …, ":upd0", ":spno1", … in the order of InsertManySql.
+static const QStringList &manyParams()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (int r = 0; r < rowsPerInsert; ++r)
+            for (const QString &c : bulkColumns())
+                n << QStringLiteral(":%1%2").arg(c).arg(r);
+        return n;
+    }();
+    return names;
+}
 
 GoodsWriter::GoodsWriter(bool bulk) : m_bulk(bulk)
 {
     if (m_bulk)
-        SqlQuery::runUnprepared(QStringLiteral("create temp table %1 as select %2 from goods where 1=0")
+        SqlQuery::runUnprepared(QStringLiteral("create temp table %1 as select %2, 0 as upd from goods where 1=0")
                                     .arg(QLatin1String(bulkTable), ColumnNames(columns).join(u',')));
 }
 
 GoodsWriter::~GoodsWriter() = default;
 
+std::optional<GoodsRow> GoodsWriter::stored(const QString &spno)
+{
+    if (!m_load)
+        m_load = std::make_unique<SqlQuery>(
+            QStringLiteral("select %1 from goods where spno=:spno").arg(ColumnNames(columns).join(u',')));
+    m_load->bind(QStringLiteral(":spno"), spno).exec();
+    std::optional<GoodsRow> r;
+    if (m_load->next()) {
+        r.emplace();
+        ReadRecord(*m_load, *r, columns);
+    }
+    m_load->raw().finish(); // no statement left reading when finish() drops its table
+    return r;
+}
+
 void GoodsWriter::finish()
 {
     if (!m_bulk)
         return;
+    flush();
     m_insert.reset();
+    const QString table = QLatin1String(bulkTable);
+    QStringList set;
+    for (const auto &c : columns)
+        if (qstrcmp(c.name, "spno") != 0)
+            set << QStringLiteral("%1=u.%1").arg(QLatin1String(c.name));
+    if (SqlQuery::run(QStringLiteral("update goods set %1 from %2 u where u.upd=1 and goods.spno=u.spno")
+                          .arg(set.join(u','), table)) != m_updates)
+        throw DbError(QStringLiteral("商品不存在"));
     const QString names = ColumnNames(columns).join(u',');
     SqlQuery::run(
-        QStringLiteral("insert into goods(%1) select %1 from %2 order by spno").arg(names, QLatin1String(bulkTable)));
-    SqlQuery::runUnprepared(QStringLiteral("drop table %1").arg(QLatin1String(bulkTable)));
+        QStringLiteral("insert into goods(%1) select %1 from %2 where upd=0 order by spno").arg(names, table));
+    SqlQuery::runUnprepared(QStringLiteral("drop table %1").arg(table));
     m_bulk = false;
+}
+
+void GoodsWriter::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    std::unique_ptr<SqlQuery> rest;
+    SqlQuery *q = nullptr;
+    if (m_pending.size() == rowsPerInsert) {
+        if (!m_insert)
+            m_insert = std::make_unique<SqlQuery>(InsertManySql(bulkTable, bulkColumns(), rowsPerInsert));
+        q = m_insert.get();
+    } else {
+        rest = std::make_unique<SqlQuery>(InsertManySql(bulkTable, bulkColumns(), int(m_pending.size())));
+        q = rest.get();
+    }
+    const QStringList &params = manyParams();
+    int at = 0;
+    for (const auto &[r, update] : std::as_const(m_pending)) {
+        for (const auto &c : columns)
+            q->bind(params.at(at++), ColumnValue(r, c));
+        q->bind(params.at(at++), update ? 1 : 0);
+    }
+    m_pending.clear();
+    q->exec();
 }
 
 void GoodsWriter::write(const GoodsRow &r, EditMode mode)
 {
-    std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insert : m_update;
+    if (m_bulk) {
+        m_pending.append({r, mode == EditMode::Modify});
+        m_updates += mode == EditMode::Modify ? 1 : 0;
+        if (m_pending.size() == rowsPerInsert)
+            flush();
+        return;
+    }
+    std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insertOne : m_update;
     if (!q)
         q = std::make_unique<SqlQuery>(mode == EditMode::Modify ? UpdateSql("goods", columns, "spno")
-                                                                : InsertSql(m_bulk ? bulkTable : "goods", columns));
+                                                                : InsertSql("goods", columns));
     const QVariantMap values = RecordValues(r, columns);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         q->bind(it.key(), it.value());

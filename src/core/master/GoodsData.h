@@ -35,18 +35,23 @@ CheckResult CheckRequired(const GoodsRow &row);
 void Write(const GoodsRow &row, EditMode mode);
 
 // Write for many rows (an import), inside the caller's transaction: each statement prepared
-// once. `bulk`: new goods are gathered and stored by finish() in one statement (updates are
-// written at once).
+// once. `bulk`: the rows are gathered and stored by finish(), every change and every new goods
+// at once (raising "商品不存在" there when goods to change are gone).
 class GoodsWriter {
 public:
     explicit GoodsWriter(bool bulk = false);
     ~GoodsWriter();
     void write(const GoodsRow &row, EditMode mode);
     void finish();
+    // The stored row of `spno` (its own columns, without the names of its category and brand).
+    std::optional<GoodsRow> stored(const QString &spno);
 
 private:
+    void flush();
     bool m_bulk;
-    std::unique_ptr<::SqlQuery> m_insert, m_update;
+    QList<std::pair<GoodsRow, bool>> m_pending; // a row and whether it changes stored goods
+    int m_updates = 0;                          // rows that change stored goods, in all
+    std::unique_ptr<::SqlQuery> m_insert, m_insertOne, m_update, m_load;
 };
 // "删除": refused for an empty code or goods in use; asks Question::ConfirmDelete.
 CheckResult Delete(const QString &spno, const Answers &yes = {});

@@ -8,8 +8,8 @@
 //   ReadRecord(q, row, columns);
 //   SqlQuery::run(UpdateSql("brand", columns, "brandno"), RecordValues(row, columns));
 
-#include "RecordSql.h"
 #include "MyFun.h"
+#include "RecordSql.h"
 #include "Sql.h"
 
 #include <QDate>
@@ -35,6 +35,9 @@ struct RecordColumn {
 QString InsertSql(const char *table, const QStringList &columns, const QString &extraColumns = QString(),
                   const QString &extraValues = QString());
 QString UpdateSql(const char *table, const QStringList &columns, const char *key, const QStringList &keep = {});
+// "insert into T(a,b) values(:a0,:b0),(:a1,:b1),…" for `rows` rows, each row's parameters
+// named by its column and its number from 0.
+QString InsertManySql(const char *table, const QStringList &columns, int rows);
 // A date bound as its text at 00:00:00; no date as a NULL text.
 QVariant DateValue(const QDate &d);
 
@@ -61,20 +64,24 @@ void ReadRecord(const SqlQuery &q, Row &row, const QList<RecordColumn<Row>> &col
     }
 }
 
-// ":column" -> value: text never NULL, numbers rounded to their decimals, dates as text.
+// The value a column stores: text never NULL, numbers rounded to their decimals, dates as text.
+template <typename Row>
+QVariant ColumnValue(const Row &row, const RecordColumn<Row> &c)
+{
+    if (c.text)
+        return TextValue(row.*(c.text));
+    if (c.number)
+        return c.decimals < 0 ? row.*(c.number) : MyFun::RoundMoney(c.decimals, row.*(c.number));
+    return DateValue(row.*(c.date));
+}
+
+// ":column" -> value (ColumnValue).
 template <typename Row>
 QVariantMap RecordValues(const Row &row, const QList<RecordColumn<Row>> &columns)
 {
     QVariantMap values;
-    for (const auto &c : columns) {
-        const QString param = QLatin1Char(':') + QString::fromLatin1(c.name);
-        if (c.text)
-            values.insert(param, TextValue(row.*(c.text)));
-        else if (c.number)
-            values.insert(param, c.decimals < 0 ? row.*(c.number) : MyFun::RoundMoney(c.decimals, row.*(c.number)));
-        else
-            values.insert(param, DateValue(row.*(c.date)));
-    }
+    for (const auto &c : columns)
+        values.insert(QLatin1Char(':') + QString::fromLatin1(c.name), ColumnValue(row, c));
     return values;
 }
 

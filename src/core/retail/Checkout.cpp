@@ -18,6 +18,8 @@ bool unusable(double v)
 }
 } // namespace
 
+Checkout::Checkout(double due, int) : m_due(due) {}
+
 Checkout::Checkout(double due) : m_due(due)
 {
     SqlQuery q(QStringLiteral("select skname, jfflag from sktype where skno=:skno"));
@@ -27,6 +29,15 @@ Checkout::Checkout(double due) : m_due(due)
         m_cashJfflag = q.toString(1);
     }
     RefreshPaid();
+}
+
+Checkout Checkout::Stored(double due, const QList<Payment> &rows, double received, double change)
+{
+    Checkout c(due, 0);
+    c.m_rows = rows;
+    c.m_received = received;
+    c.m_change = change;
+    return c;
 }
 
 QList<FuncButton> Checkout::LoadMethodButtons()

@@ -31,6 +31,10 @@ public:
     // `due`: the sale's total. Reads the cash method's name and points flag.
     explicit Checkout(double due = 0);
 
+    // A checkout as a stored sale closed it: its payment rows, what was received and the change
+    // (a sale kept in the till's file, handed over to the server). Reads nothing.
+    static Checkout Stored(double due, const QList<Payment> &rows, double received, double change);
+
     // The methods offered at checkout (not stopped, with a button), in display order. A method
     // whose stop flag is empty is offered.
     static QList<FuncButton> LoadMethodButtons();
@@ -71,6 +75,7 @@ public:
     QString summaryText() const;
 
 private:
+    Checkout(double due, int); // nothing read
     double m_due = 0;
     double m_received = 0;
     double m_change = 0;

@@ -7,14 +7,15 @@
 
 namespace RetailLists {
 
-static const char *kHeads = "select pid, djdate, djno, hjje, skje, zlje, psn_dj, membercode, score from %1";
+// A held sale has no provisional number: only a sale saved while the server was away has one.
+static const char *kHeads = "select pid, djdate, djno, hjje, skje, zlje, psn_dj, membercode, score, %2 as tempno from %1";
 static const char *kLines =
     "select d.spno, g.spname, g.spmodal, g.spdw, d.sl, d.price1, d.zkd, d.price, d.je, d.opertype"
     " from %1 d left join goods g on d.spno=g.spno where d.pid=:pid order by d.xh";
 
 QSqlQuery HeldSales()
 {
-    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm3")) +
+    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm3"), QLatin1String("null")) +
                         QStringLiteral(" where djtype=:t order by pid desc"),
                     {{QStringLiteral(":t"), DocTypes::Retail}});
 }
@@ -33,13 +34,29 @@ void DeleteHeld(qint64 pid)
     t.commit();
 }
 
+QSqlQuery PastSales(const QString &number)
+{
+    // The number the receipt shows: the official one, or the provisional one of a sale made
+    // while the server was away.
+    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm"), QLatin1String("tempno")) +
+                        QStringLiteral(" where djtype=:t and (djno=:n or tempno=:n) order by pid desc"),
+                    {{QStringLiteral(":t"), DocTypes::Retail}, {QStringLiteral(":n"), number.trimmed()}});
+}
+
 QSqlQuery PastSales(const QDate &from, const QDate &to)
 {
-    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm")) +
+    return OpenList(QString::fromLatin1(kHeads).arg(QLatin1String("djm"), QLatin1String("tempno")) +
                         QStringLiteral(" where djtype=:t and djdate between :sdt and :edt order by pid desc"),
                     {{QStringLiteral(":t"), DocTypes::Retail},
                      {QStringLiteral(":sdt"), MyFun::DayStartText(from)},
                      {QStringLiteral(":edt"), MyFun::DayEndText(to)}});
+}
+
+QSqlQuery OutboxSales()
+{
+    return OpenList(QStringLiteral("select m.pid, m.djdate, m.djno, m.hjje, m.skje, m.zlje, m.psn_dj, m.membercode,"
+                                   " m.score, m.tempno, coalesce(nullif(o.reason,''),'待上传') as reason, o.seq"
+                                   " from outbox o join djm m on m.pid=o.pid order by o.seq"));
 }
 
 QSqlQuery PastLines(qint64 pid)

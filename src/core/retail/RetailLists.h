@@ -16,6 +16,12 @@ QSqlQuery HeldLines(qint64 pid);
 void DeleteHeld(qint64 pid);
 // Retail documents of the days from..to (00:00:00 to 23:59:59), newest first; columns as HeldSales.
 QSqlQuery PastSales(const QDate &from, const QDate &to);
+// The retail document whose number (or provisional number, of a sale made while the server was
+// away) is `number`, whatever its day; columns as HeldSales.
+QSqlQuery PastSales(const QString &number);
+// The sales in the till's outbox (on the connection in use: the till's file), oldest first:
+// columns as HeldSales, then reason ("待上传" while waiting, else why the server refused it) and seq.
+QSqlQuery OutboxSales();
 // Lines of a stored document; columns as HeldLines.
 QSqlQuery PastLines(qint64 pid);
 

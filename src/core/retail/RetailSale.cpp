@@ -7,6 +7,8 @@
 #include "MyFun.h"
 #include "ScaleCodes.h"
 #include "Sql.h"
+#include "TillCache.h"
+#include "TillLink.h"
 
 #include <QUuid>
 #include <cmath>
@@ -22,7 +24,9 @@ void RetailSale::NewDocument(const Session &session)
 {
     m_session = session;
     m_header = SaleHeader();
-    m_header.djno = DBFun::NextDocNo(DocTypes::Retail); // shown only; the save draws it again
+    // Shown only; the save draws it again (offline: the till's provisional number).
+    m_header.djno = TillLink::offline() ? TillCache::NextProvisionalNo(TillLink::tillId())
+                                        : DBFun::NextDocNo(DocTypes::Retail);
     m_header.saleid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_header.djdate = QDateTime::currentDateTime();
     m_header.psn_dj = session.operName;

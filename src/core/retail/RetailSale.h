@@ -162,6 +162,18 @@ public:
     // becomes the stored one (storedSale()).
     CheckResult SaveDocument(const Session &session, const Checkout &checkout);
     const SavedSale &saved() const { return m_saved; }
+    // The last save went to the till's outbox (the server away): saved().djno is its provisional
+    // number.
+    bool savedOffline() const { return m_savedOffline; }
+
+    // A sale kept in the till's file as `pid` (read on `cacheConnection`), written to the shop on
+    // the connection in use exactly as the till's save writes a sale, with its lines, payments and
+    // points as priced when it was made and its provisional number `tempno` kept beside the
+    // official one it takes now. A sale of its id the shop already has is not written again.
+    // Done; refused with the shop's reason (goods or member gone); raises DbError when the shop
+    // cannot be reached.
+    static CheckResult HandOverSale(const QString &cacheConnection, qint64 pid, const QString &tempno,
+                                    SavedSale &out);
     // After a save refused because a sale of this sale's id is already stored with other
     // content: that stored sale's id (the sale now shows it, for the till to print); else 0.
     qint64 storedSale() const { return m_storedSale; }
@@ -201,8 +213,21 @@ private:
     int takeLines(const QString &table, qint64 pid);
     void takeMember(const QString &membercode);  // the card is kept even when the member is gone
     enum class Written { Now, Before, Differs }; // Differs: stored before, with other content
+    // How a sale is written: on the shop with its official number; into the till's own file
+    // with a provisional number and an outbox row (the server away); or handed over from there
+    // to the shop with the points it was priced with.
+    struct WriteWay {
+        bool queue = false;
+        QString tempno;
+        bool pricedPoints = false;
+        std::optional<qint64> points;
+    };
     // The save's one transaction; raises DbError. Fills `out` with what is stored.
-    Written writeSale(const Session &session, const Checkout &checkout, SavedSale &out) const;
+    Written writeSale(const Session &session, const Checkout &checkout, SavedSale &out, const WriteWay &way) const;
+    // The save on the shop, tried again while other tills hold what it needs. Fills `error`
+    // and `code` when it fails (the engine's code; "refused": a goods or member gone).
+    std::optional<Written> saveWithRetries(const Session &session, const Checkout &checkout, SavedSale &out,
+                                           const WriteWay &way, QString &error, QString &code) const;
     bool isStoredAs(qint64 pid, const Checkout &checkout) const;
     void showStoredSale(qint64 pid);
     template <typename F>
@@ -215,5 +240,6 @@ private:
     int m_nextXh = 1;
     int m_current = -1;
     SavedSale m_saved;
+    bool m_savedOffline = false;
     qint64 m_storedSale = 0;
 };

@@ -6,8 +6,13 @@
 
 #include "DBFun.h"
 #include "Dialect.h"
+#include "MainDM.h"
 #include "MyFun.h"
 #include "Sql.h"
+#include "TillCache.h"
+#include "TillLink.h"
+
+#include <QSet>
 
 #include <cmath>
 
@@ -32,6 +37,29 @@ void writeLines(const QString &table, qint64 pid, const QList<SaleLine> &lines, 
             .bind(QStringLiteral(":je"), l.je)
             .bind(QStringLiteral(":opertype"), l.opertype)
             .exec();
+}
+
+// A sale the shop cannot take as it is: a goods or member it names is gone.
+class SaleRefused : public std::runtime_error {
+public:
+    explicit SaleRefused(const QString &why) : std::runtime_error(why.toStdString()) {}
+};
+
+void refuseMissing(const QList<SaleLine> &lines, const QString &membercode)
+{
+    SqlQuery goods(QStringLiteral("select 1 from goods where spno=:spno"));
+    QSet<QString> seen;
+    for (const SaleLine &l : lines) {
+        if (seen.contains(l.spno.toLower()))
+            continue;
+        seen.insert(l.spno.toLower());
+        if (!goods.bind(QStringLiteral(":spno"), l.spno).exec().next())
+            throw SaleRefused(QStringLiteral("商品%1已不存在").arg(l.spno));
+    }
+    if (!membercode.isEmpty() &&
+        !SqlQuery::scalar(QStringLiteral("select 1 from member where membercode=:m"), {{QStringLiteral(":m"), membercode}})
+             .isValid())
+        throw SaleRefused(QStringLiteral("会员%1已不存在").arg(membercode));
 }
 
 } // namespace
@@ -64,6 +92,33 @@ std::optional<qint64> RetailSale::SalePoints(const SaleMember &member, double hj
     return points;
 }
 
+std::optional<RetailSale::Written> RetailSale::saveWithRetries(const Session &session, const Checkout &checkout,
+                                                               SavedSale &out, const WriteWay &way, QString &error,
+                                                               QString &code) const
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return writeSale(session, checkout, out, way);
+        } catch (const DbError &e) {
+            // Other tills held what the save needed: try again (the sale's own id tells
+            // whether an earlier attempt was stored after all), a bounded number of times.
+            if (attempt < Dialect::saveAttempts() && Dialect::mayRetry(e.code()))
+                continue;
+            error = e.message();
+            code = e.code();
+            return std::nullopt;
+        } catch (const SaleRefused &e) {
+            error = ExceptionText(e);
+            code = QStringLiteral("refused");
+            return std::nullopt;
+        } catch (const std::exception &e) {
+            error = ExceptionText(e);
+            code.clear();
+            return std::nullopt;
+        }
+    }
+}
+
 CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &checkout)
 {
     const CheckResult can = CheckCanCheckout();
@@ -74,32 +129,44 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
         return CheckResult::Refuse(QStringLiteral("收款金额不足，请重新结账"), MsgKind::Refuse);
 
     SavedSale out;
-    Written written = Written::Now;
     out.hjje = m_header.hjje;
     out.due = checkout.due();
     out.received = checkout.received();
     out.change = checkout.change();
     out.summaryText = checkout.summaryText();
-    for (int attempt = 1;; ++attempt) {
-        try {
-            written = writeSale(session, checkout, out);
-            break;
-        } catch (const DbError &e) {
-            // Other tills held what the save needed: try again (the sale's own id tells
-            // whether an earlier attempt was stored after all), a bounded number of times.
-            if (attempt < Dialect::saveAttempts() && Dialect::mayRetry(e.code()))
-                continue;
-            return CheckResult::Refuse(QStringLiteral("保存失败(") + e.message() + QLatin1Char(')'), MsgKind::Refuse);
-        } catch (const std::exception &e) {
-            return CheckResult::Refuse(QStringLiteral("保存失败(") + ExceptionText(e) + QLatin1Char(')'),
-                                       MsgKind::Refuse);
-        }
+    QString error, code;
+    std::optional<Written> written;
+    bool queued = false;
+    // A till of a server shop sells on the server while it answers and nothing waits in the
+    // outbox before this sale (the sales reach the server in the order they were made).
+    const bool till = TillLink::enabled();
+    if (!till || (!TillLink::offline() && TillLink::Waiting() == 0)) {
+        written = saveWithRetries(session, checkout, out, WriteWay(), error, code);
+        if (!written && !(till && TillLink::ServerAway(code)))
+            return CheckResult::Refuse(QStringLiteral("保存失败(") + error + QLatin1Char(')'), MsgKind::Refuse);
+        if (!written)
+            TillLink::SetOffline(true);
+    }
+    if (!written) {
+        // The server away: the sale is kept whole in the till's file, to be handed over.
+        TdmMain::UseConnection own(TillLink::cacheConnection());
+        WriteWay way;
+        way.queue = true;
+        out.received = checkout.received();
+        out.change = checkout.change();
+        written = saveWithRetries(session, checkout, out, way, error, code);
+        if (!written)
+            return CheckResult::Refuse(QStringLiteral("保存失败(") + error + QLatin1Char(')'), MsgKind::Refuse);
+        queued = true;
     }
 
-    if (written == Written::Differs) {
+    if (*written == Written::Differs) {
         // What the customer got is the stored sale: the till shows it and prints it.
         const QString why = QStringLiteral("该单据已保存(单号%1)，请核对后重新开单").arg(out.djno);
         try {
+            std::optional<TdmMain::UseConnection> own;
+            if (queued)
+                own.emplace(TillLink::cacheConnection());
             showStoredSale(out.pid);
         } catch (const DbError &) {
             // The sale stays as it was on the screen; the refusal stands.
@@ -111,9 +178,12 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
     const SaleMember member = m_member;
     m_saved = out;
     m_saved.memberSale = member.chosen();
+    m_savedOffline = queued;
     try {
         if (member.earnsPoints()) {
-            const double now = DBFun::MemberPoints(member.code);
+            // A sale in the outbox earns its points on the server later: the points it was priced with.
+            const double now = queued ? member.balance + static_cast<double>(out.points.value_or(0))
+                                      : DBFun::MemberPoints(member.code);
             m_saved.pointsText = QStringLiteral("本单积分：%1  ").arg(RoundPoints(now - member.balance));
         }
         NewDocument(session);
@@ -128,7 +198,8 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
     return CheckResult::Done();
 }
 
-RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout &checkout, SavedSale &out) const
+RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout &checkout, SavedSale &out,
+                                          const WriteWay &way) const
 {
     Transaction t;
     // A sale whose commit went through while its answer was lost is found by its own id and
@@ -141,8 +212,21 @@ RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout
         out.received = stored.toDouble(2);
         out.change = stored.toDouble(3);
         out.points = stored.value(4).isNull() ? std::nullopt : std::optional<qint64>(stored.toInt(4));
-        return isStoredAs(out.pid, checkout) ? Written::Before : Written::Differs;
+        if (!isStoredAs(out.pid, checkout))
+            return Written::Differs;
+        // Handed over after its first save went through with its answer lost: the provisional
+        // number its receipt shows is kept with it all the same.
+        if (!way.tempno.isEmpty()) {
+            SqlQuery::run(QStringLiteral("update djm set tempno=:tempno where pid=:pid and tempno is null"),
+                          {{QStringLiteral(":tempno"), way.tempno}, {QStringLiteral(":pid"), out.pid}});
+            t.commit();
+        }
+        return Written::Before;
     }
+    // A sale made from the till's copy may name a goods or member deleted on the server
+    // meanwhile: the shop must still have every one it was rung up with.
+    if (way.pricedPoints)
+        refuseMissing(m_lines, m_header.membercode);
     out.pid = DBFun::TakePid();
 
     // Payments, in the order they were taken.
@@ -160,7 +244,8 @@ RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout
             .exec();
 
     // Points and spending of a member whose category earns points.
-    out.points = SalePoints(m_member, m_header.hjje, checkout.pointsEligible(), m_lines);
+    out.points = way.pricedPoints ? way.points
+                                  : SalePoints(m_member, m_header.hjje, checkout.pointsEligible(), m_lines);
     if (out.points)
         SqlQuery::run(QStringLiteral("update member set hjscore=coalesce(hjscore,0)+:score,"
                                      " hjje=coalesce(hjje,0)+:je where membercode=:membercode"),
@@ -171,11 +256,12 @@ RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout
     writeLines(QStringLiteral("djd"), out.pid, m_lines, false);
 
     // The number as late as possible: its counter row stays locked until the commit.
-    out.djno = DBFun::TakeDocNo(DocTypes::Retail);
+    out.djno = way.queue ? TillCache::TakeProvisionalNo(TillLink::tillId()) : DBFun::TakeDocNo(DocTypes::Retail);
+    const QString tempno = way.queue ? out.djno : way.tempno;
     SqlQuery::run(
-        QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje, skje, zlje, membercode, score, saleid)"
-                       " values(:pid, :djtype, :djno, :djdate, :psn, :hjje, :skje, :zlje, :membercode, :score,"
-                       " :saleid)"),
+        QStringLiteral("insert into djm(pid, djtype, djno, djdate, psn_dj, hjje, skje, zlje, membercode, score, saleid,"
+                       " tempno) values(:pid, :djtype, :djno, :djdate, :psn, :hjje, :skje, :zlje, :membercode, :score,"
+                       " :saleid, :tempno)"),
         {{QStringLiteral(":pid"), out.pid},
          {QStringLiteral(":djtype"), DocTypes::Retail},
          {QStringLiteral(":djno"), out.djno},
@@ -186,9 +272,19 @@ RetailSale::Written RetailSale::writeSale(const Session &session, const Checkout
          {QStringLiteral(":zlje"), out.change},
          {QStringLiteral(":membercode"), TextOrNull(m_header.membercode)},
          {QStringLiteral(":score"), out.points ? QVariant(*out.points) : QVariant(QMetaType(QMetaType::Int))},
-         {QStringLiteral(":saleid"), m_header.saleid}});
+         {QStringLiteral(":saleid"), m_header.saleid},
+         {QStringLiteral(":tempno"), TextOrNull(tempno)}});
 
-    DBFun::PostDocument(out.pid, DBFun::PostDirection::Add);
+    if (way.queue)
+        SqlQuery::run(QStringLiteral("insert into outbox(saleid, pid, tempno, hjje, made)"
+                                     " values(:saleid, :pid, :tempno, :hjje, :made)"),
+                      {{QStringLiteral(":saleid"), m_header.saleid},
+                       {QStringLiteral(":pid"), out.pid},
+                       {QStringLiteral(":tempno"), out.djno},
+                       {QStringLiteral(":hjje"), m_header.hjje},
+                       {QStringLiteral(":made"), MyFun::DateTimeText(QDateTime::currentDateTime())}});
+    else
+        DBFun::PostDocument(out.pid, DBFun::PostDirection::Add);
     t.commit();
     return Written::Now;
 }
@@ -369,5 +465,71 @@ CheckResult RetailSale::ReturnByDocument(qint64 pid)
         next.appendLine(l);
     }
     *this = next;
+    return CheckResult::Done();
+}
+
+CheckResult RetailSale::HandOverSale(const QString &cacheConnection, qint64 pid, const QString &tempno, SavedSale &out)
+{
+    RetailSale sale;
+    Session session;
+    WriteWay way;
+    way.tempno = tempno;
+    way.pricedPoints = true;
+    QList<Payment> payments;
+    double received = 0, change = 0;
+    {
+        // The sale as the till's file keeps it, values exactly as stored.
+        TdmMain::UseConnection own(cacheConnection);
+        SqlQuery head(QStringLiteral("select saleid, djdate, psn_dj, membercode, hjje, skje, zlje, score"
+                                     " from djm where pid=:pid"));
+        head.bind(QStringLiteral(":pid"), pid).exec();
+        if (!head.next())
+            return CheckResult::Refuse(QStringLiteral("本机找不到该单据"), MsgKind::Refuse);
+        sale.m_header.saleid = head.toString(0);
+        sale.m_header.djdate = MyFun::TextToDateTime(head.toString(1));
+        session.operName = head.toString(2);
+        sale.m_header.psn_dj = session.operName;
+        sale.m_header.membercode = head.toString(3);
+        sale.m_member.code = sale.m_header.membercode;
+        sale.m_header.hjje = head.toDouble(4);
+        received = head.toDouble(5);
+        change = head.toDouble(6);
+        if (!head.value(7).isNull())
+            way.points = head.toInt(7);
+        SqlQuery lines(QStringLiteral("select xh, spno, sl, price1, zkd, price, je, opertype from djd where pid=:pid"
+                                      " order by xh"));
+        lines.bind(QStringLiteral(":pid"), pid).exec();
+        while (lines.next()) {
+            SaleLine l;
+            l.xh = static_cast<int>(lines.toInt(0));
+            l.spno = lines.toString(1);
+            l.sl = lines.toDouble(2);
+            l.price1 = lines.toDouble(3);
+            l.zkd = lines.toDouble(4);
+            l.price = lines.toDouble(5);
+            l.je = lines.toDouble(6);
+            l.opertype = lines.toString(7);
+            sale.m_lines << l;
+        }
+        SqlQuery pays(QStringLiteral("select skno, skname, skje, skcode, mm from djsk where pid=:pid order by xh"));
+        pays.bind(QStringLiteral(":pid"), pid).exec();
+        while (pays.next())
+            payments << Payment{pays.toString(0), pays.toString(1), pays.toDouble(2), pays.toString(3),
+                                pays.toString(4), QString()};
+    }
+    const Checkout checkout = Checkout::Stored(sale.m_header.hjje, payments, received, change);
+    out = SavedSale();
+    out.hjje = sale.m_header.hjje;
+    out.received = received; // what the customer handed over and got back, as the receipt says
+    out.change = change;
+    QString error, code;
+    const std::optional<Written> written = sale.saveWithRetries(session, checkout, out, way, error, code);
+    if (!written) {
+        if (code != QLatin1String("refused"))
+            throw DbError(error, code);
+        return CheckResult::Refuse(error, MsgKind::Refuse); // the shop's refusal: goods or member gone
+    }
+    if (*written == Written::Differs)
+        return CheckResult::Refuse(QStringLiteral("该单据已保存(单号%1)，内容不同").arg(out.djno), MsgKind::Refuse);
     return CheckResult::Done();
 }

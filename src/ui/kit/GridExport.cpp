@@ -178,14 +178,15 @@ static QString askFileName(QWidget *parent, const QString &title, const QString 
     return d.selectedFiles().constFirst();
 }
 
-QString AskXlsxSaveName(QWidget *parent, const QString &proposed)
+QString AskXlsxSaveName(QWidget *parent, const QString &proposed, const QString &title)
 {
-    return askFileName(parent, QStringLiteral("导出到 Excel"), QStringLiteral("Excel 文件 (*.xlsx)"), proposed, true);
+    return askFileName(parent, title.isEmpty() ? QStringLiteral("导出到 Excel") : title,
+                       QStringLiteral("Excel 文件 (*.xlsx)"), proposed, true);
 }
 
-QString ChooseXlsxSaveName(QWidget *parent, const QString &proposed)
+QString ChooseXlsxSaveName(QWidget *parent, const QString &proposed, const QString &title)
 {
-    return s_asker ? s_asker(parent, proposed) : AskXlsxSaveName(parent, proposed);
+    return s_asker ? s_asker(parent, proposed) : AskXlsxSaveName(parent, proposed, title);
 }
 
 QString AskSheetOpenName(QWidget *parent, const QString &folder)

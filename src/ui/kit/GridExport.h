@@ -35,11 +35,12 @@ QString ListTitle(const QWidget *grid);
 void ExportGridToExcel(DataGrid *grid, QWidget *parent = nullptr);
 
 // The save dialog of an export: Qt's own dialog, in Chinese with Chinese dates, opened on
-// `proposed` (a folder and file name). The chosen name, empty when cancelled.
-QString AskXlsxSaveName(QWidget *parent, const QString &proposed);
+// `proposed` (a folder and file name), titled "导出到 Excel" or `title`. The chosen name, empty
+// when cancelled.
+QString AskXlsxSaveName(QWidget *parent, const QString &proposed, const QString &title = QString());
 
 // The save dialog, or what a test put in its place (SetSaveNameAsker).
-QString ChooseXlsxSaveName(QWidget *parent, const QString &proposed);
+QString ChooseXlsxSaveName(QWidget *parent, const QString &proposed, const QString &title = QString());
 // The same dialog for choosing a spreadsheet to read (.xlsx, .xls, .csv) in `folder`.
 QString AskSheetOpenName(QWidget *parent, const QString &folder);
 

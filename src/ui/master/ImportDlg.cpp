@@ -233,8 +233,8 @@ void TfrmImport::btnDryClick()
 void TfrmImport::btnImportClick()
 {
     ImportOptions o = options(false);
-    QProgressDialog progress(QStringLiteral("正在导入%1…").arg(ImportColumns::KindName(m_kind)), QStringLiteral("取消"), 0,
-                             qMax(1, m_dryRows), this);
+    QProgressDialog progress(QStringLiteral("正在导入%1…").arg(ImportColumns::KindName(m_kind)), QStringLiteral("取消"),
+                             0, qMax(1, m_dryRows), this);
     progress.setObjectName(QStringLiteral("dlgProgress"));
     progress.setWindowTitle(QStringLiteral("批量导入"));
     progress.setWindowModality(Qt::WindowModal);
@@ -280,7 +280,7 @@ void AddImportButtons(QWidget *screen, QHBoxLayout *bar, ImportKind kind, std::f
     QObject::connect(tpl, &QPushButton::clicked, screen, [screen, kind] {
         const QString proposed =
             MyFun::ProgramDir() + QLatin1Char('/') + ImportColumns::KindName(kind) + QStringLiteral("导入模板.xlsx");
-        const QString chosen = ChooseXlsxSaveName(screen, proposed);
+        const QString chosen = ChooseXlsxSaveName(screen, proposed, QStringLiteral("保存导入模板"));
         if (chosen.isEmpty())
             return;
         const QString path = XlsxFileName(chosen);

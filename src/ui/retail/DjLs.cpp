@@ -5,6 +5,10 @@
 #include "Check.h"
 #include "CheckedRun.h"
 #include "CoreCall.h"
+#include "Outbox.h"
+#include "TillCache.h"
+#include "TillLink.h"
+#include "TillSync.h"
 #include "CounterDevices.h"
 #include "DataGrid.h"
 #include "KeyPreview.h"
@@ -66,6 +70,16 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
 {
     setObjectName(QStringLiteral("frmDjLs"));
     setWindowTitle(QStringLiteral("前台零售"));
+    if (TillSync *sync = TillSync::running())
+        connect(sync, &TillSync::status, this, [this](const TillSync::Status &st) {
+            followTill(m_wasOffline);
+            m_wasOffline = TillLink::offline();
+            // How many wait; red while the server refuses one (a manager resolves it there).
+            const int n = st.waiting + st.refused;
+            btnOutbox->setText(n > 0 ? QStringLiteral("离线单据(%1)").arg(n) : QStringLiteral("离线单据"));
+            btnOutbox->setStyleSheet(st.refused > 0 ? QStringLiteral("color: red;") : QString());
+        });
+    m_wasOffline = TillLink::offline();
 
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -97,6 +111,17 @@ TfrmDjLs::TfrmDjLs(QWidget *parent) : TfrmInBase(parent), m_lines(new RecordTabl
         focusInput();
     });
     tl->addWidget(btnReceiptSet);
+    // A till of a server shop: the sales it kept while the server was away, and any it refused.
+    btnOutbox = new QPushButton(QStringLiteral("离线单据"), titleBand);
+    btnOutbox->setObjectName(QStringLiteral("btnOutbox"));
+    btnOutbox->setFocusPolicy(Qt::NoFocus);
+    btnOutbox->setVisible(TillLink::enabled());
+    connect(btnOutbox, &QPushButton::clicked, this, [this] {
+        TfrmOutbox d(this);
+        d.exec();
+        focusInput();
+    });
+    tl->addWidget(btnOutbox);
     left->addWidget(titleBand);
 
     // Totals band with the goods box.
@@ -205,6 +230,9 @@ TfrmDjLs::~TfrmDjLs()
 
 void TfrmDjLs::showEvent(QShowEvent *e)
 {
+    // While the till is on the screen no statement holds it longer than a till may wait; the
+    // back office's long reports have no such limit.
+    m_deadline.emplace(kTillStatementMs);
     TfrmInBase::showEvent(e);
     // Whenever the till is shown again (its tab current again) the cashier scans straight on.
     focusInput();
@@ -315,7 +343,7 @@ void TfrmDjLs::RunFunc(const TFuncItemObject &item)
 void TfrmDjLs::NewDocument()
 {
     CounterDevices::ClearDisplay(this);
-    CoreCall(this, [&] { m_sale.NewDocument(CurrentSession()); });
+    CoreCall(this, [&] { TillLink::OrOffline([&] { m_sale.NewDocument(CurrentSession()); }); });
     showSale();
     edtInput->clear();
     focusInput();
@@ -335,6 +363,12 @@ void TfrmDjLs::focusInput()
     };
     give();
     QTimer::singleShot(0, this, give);
+}
+
+void TfrmDjLs::hideEvent(QHideEvent *e)
+{
+    m_deadline.reset();
+    TfrmInBase::hideEvent(e);
 }
 
 void TfrmDjLs::resizeEvent(QResizeEvent *e)
@@ -378,7 +412,11 @@ void TfrmDjLs::showSale()
     m_showing = false;
 
     const SaleHeader &h = m_sale.header();
-    edtDjNo->setText(h.djno);
+    // Gone offline during the sale: the number it will take is the till's provisional one.
+    QString djno = h.djno;
+    if (TillLink::offline() && !djno.startsWith(TillLink::tillId() + QLatin1Char('-')))
+        CoreCall(this, [&] { djno = TillCache::NextProvisionalNo(TillLink::tillId()); });
+    edtDjNo->setText(djno);
     DBEdit1->setText(MyFun::DateTimeText(h.djdate));
     const SaleMember &m = m_sale.member();
     edtMCode->setText(m.code);
@@ -388,17 +426,47 @@ void TfrmDjLs::showSale()
 
     pnlTip->setText(m_sale.totalsText());
     pnlTip->setStyleSheet(QString());
-    pnlTitle->setText(QStringLiteral("前台零售"));
-    pnlTitle->setStyleSheet(QString());
+    pnlTitle->setText(titleText());
+    pnlTitle->setStyleSheet(TillLink::offline() ? QStringLiteral("color: red;") : QString());
     pnlTitle->setAlignment(Qt::AlignCenter);
     fitBands();
+}
+
+QString TfrmDjLs::titleText() const
+{
+    if (!TillLink::offline())
+        return QStringLiteral("前台零售");
+    // Offline the cashier sees how old the goods and members are that the till sells with.
+    const QDateTime at = TillLink::CopyTime();
+    return QStringLiteral("离线销售(资料更新于 %1)")
+        .arg(at.isValid() ? at.toString(QStringLiteral("MM-dd HH:mm")) : QStringLiteral("—"));
+}
+
+void TfrmDjLs::followTill(bool wasOffline)
+{
+    // The band tells the change unless it holds something of the last sale or a warning.
+    const QString shown = pnlTitle->text();
+    if (wasOffline == TillLink::offline() && !TillLink::offline())
+        return;
+    if (shown.startsWith(QLatin1String("前台零售")) || shown.startsWith(QLatin1String("离线销售")) ||
+        (wasOffline && !TillLink::offline())) {
+        pnlTitle->setText(titleText());
+        pnlTitle->setStyleSheet(TillLink::offline() ? QStringLiteral("color: red;") : QString());
+        pnlTitle->setAlignment(Qt::AlignCenter);
+        if (!TillLink::offline() && m_sale.isEmpty())
+            CoreCall(this, [&] { TillLink::OrOffline([&] { m_sale.NewDocument(CurrentSession()); }); });
+        if (m_sale.isEmpty())
+            edtDjNo->setText(m_sale.header().djno);
+        fitBands();
+    }
 }
 
 void TfrmDjLs::EnterGoods()
 {
     const QString text = edtInput->text().trimmed();
     std::optional<RetailSale::Entry> r =
-        CoreValue<RetailSale::Entry>(this, [&] { return m_sale.EnterGoodsText(text); });
+        CoreValue<RetailSale::Entry>(
+            this, [&] { return TillLink::OrOffline([&] { return m_sale.EnterGoodsText(text); }); });
     if (!r)
         return;
     switch (*r) {
@@ -437,7 +505,7 @@ void TfrmDjLs::pickGoods(const QString &text)
 
 void TfrmDjLs::addGoods(const QString &spno)
 {
-    CoreCall(this, [&] { m_sale.AddLine(spno); });
+    CoreCall(this, [&] { TillLink::OrOffline([&] { m_sale.AddLine(spno); }); });
     showSale();
 }
 
@@ -450,7 +518,7 @@ void TfrmDjLs::ChooseMember()
     const auto d = CoreMake<TfrmSelMember>(this, this);
     if (d && d->exec() == QDialog::Accepted && !d->membercode().isEmpty()) {
         CheckResult r;
-        CoreCall(this, [&] { r = m_sale.ChooseMember(d->membercode()); });
+        CoreCall(this, [&] { r = TillLink::OrOffline([&] { return m_sale.ChooseMember(d->membercode()); }); });
         showSale();
         ShowCheck(this, r);
     }
@@ -524,7 +592,14 @@ void TfrmDjLs::checkout()
         pnlTip->setStyleSheet(QStringLiteral("color: red;"));
         // A member's sale: the points earned, right-aligned in red; empty for a member who
         // earns none.
-        if (s.memberSale) {
+        if (m_sale.savedOffline()) {
+            // Kept in the till's outbox: the cashier knows why the number reads "离线".
+            QString text;
+            CoreCall(this, [&] { text = TillLink::QueuedText(); });
+            pnlTitle->setText(text + (s.memberSale ? QStringLiteral("  ") + s.pointsText : QString()));
+            pnlTitle->setStyleSheet(QStringLiteral("color: red;"));
+            pnlTitle->setAlignment(Qt::AlignCenter);
+        } else if (s.memberSale) {
             pnlTitle->setText(s.pointsText);
             pnlTitle->setStyleSheet(QStringLiteral("color: red;"));
             pnlTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -577,7 +652,7 @@ void TfrmDjLs::holdOrRecall()
         TfrmUpDj d(this);
         if (d.exec() == QDialog::Accepted && d.pid() > 0) {
             const CheckResult r =
-                CoreValue<CheckResult>(this, [&] { return m_sale.RecallSale(d.pid()); }).value_or(CheckResult::Done());
+                CoreValue<CheckResult>(this, [&] { return TillLink::OrOffline([&] { return m_sale.RecallSale(d.pid()); }); }).value_or(CheckResult::Done());
             showSale();
             ShowCheck(this, r);
         }

@@ -3,8 +3,11 @@
 // function buttons of the operator. Every rule is in RetailSale; this page shows the sale,
 // dispatches the function codes and opens the dialogs.
 
+#include "Deadline.h"
 #include "InBase.h"
 #include "RetailSale.h"
+
+#include <optional>
 
 class ButtonColumn;
 class DataGrid;
@@ -40,15 +43,21 @@ public:
     QLineEdit *edtMCode = nullptr, *edtMName = nullptr, *edtMType = nullptr, *edtMScore = nullptr;
     ButtonColumn *menu = nullptr;
     QPushButton *btnReceiptSet = nullptr; // 小票设置
+    QPushButton *btnOutbox = nullptr;     // 离线单据 (a till of a server shop)
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr int kTillStatementMs = 3000;
     void showSale(); // the lines, header and member boxes, totals from the sale
+    QString titleText() const; // "前台零售", or offline how old the till's copy is
+    // The till went offline or back (TillSync's status): the title band follows.
+    void followTill(bool wasOffline);
     void addGoods(const QString &spno);
     void pickGoods(const QString &text);
     void checkout();
@@ -69,6 +78,8 @@ private:
     RetailSale m_sale;
     RecordTable *m_lines;
     bool m_shown = false;
+    std::optional<Deadline::ScopedLimit> m_deadline; // while shown
+    bool m_wasOffline = false;
     bool m_showing = false;
     bool m_panelCollapsed = false;
 };

@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 JXC_REGISTER_SCREEN(TfrmThDj);
@@ -29,6 +31,12 @@ TfrmThDj::TfrmThDj(QWidget *parent)
     range->startEdit()->setObjectName(QStringLiteral("edtSDT"));
     range->endEdit()->setObjectName(QStringLiteral("edtEDT"));
     bar->addWidget(range);
+    // A receipt's number, official or provisional (printed while the server was away).
+    bar->addWidget(new QLabel(QStringLiteral("单号"), grp));
+    edtNo = new QLineEdit(grp);
+    edtNo->setObjectName(QStringLiteral("edtNo"));
+    edtNo->setMaximumWidth(150);
+    bar->addWidget(edtNo);
     btnQuery = new QPushButton(QStringLiteral("查询[F2]"), grp);
     btnPrint = new QPushButton(QStringLiteral("重新打印[F3]"), grp);
     btnTh = new QPushButton(QStringLiteral("整单退货[F4]"), grp);
@@ -57,6 +65,10 @@ TfrmThDj::TfrmThDj(QWidget *parent)
 
 void TfrmThDj::Query()
 {
+    if (!edtNo->text().trimmed().isEmpty()) {
+        CoreCall(this, [&] { loadHeads(RetailLists::PastSales(edtNo->text())); });
+        return;
+    }
     if (!range->checkOrder())
         return;
     CoreCall(this, [&] { loadHeads(RetailLists::PastSales(range->startDate(), range->endDate())); });

@@ -4,6 +4,7 @@
 #include "UpDj.h"
 
 class DateRange;
+class QLineEdit;
 
 class TfrmThDj : public TfrmRetailDocList {
     Q_OBJECT
@@ -14,6 +15,7 @@ public:
 
     DateRange *range = nullptr;
     QPushButton *btnQuery = nullptr, *btnPrint = nullptr, *btnTh = nullptr, *btnClose = nullptr;
+    QLineEdit *edtNo = nullptr; // a receipt's number, official or provisional
 
 protected:
     QSqlQuery linesOf(qint64 pid) override;

@@ -31,7 +31,8 @@ TfrmRetailDocList::TfrmRetailDocList(QWidget *parent, const QString &caption, co
                        GridColumn("hjje", "合计金额", 80, "0.00").sumFooter("0.00"),
                        GridColumn("skje", "实收金额", 80, "0.00").sumFooter("0.00"),
                        GridColumn("zlje", "找零", 70, "0.00").sumFooter("0.00"), GridColumn("psn_dj", "操作员", 70),
-                       GridColumn("membercode", "会员卡号", 90), GridColumn("score", "本单积分", 70)});
+                       GridColumn("membercode", "会员卡号", 90), GridColumn("score", "本单积分", 70),
+                       GridColumn("tempno", "离线单号", 130)});
     gridM->setTable(m_heads);
     gridM->setMinimumSize(840, 200);
     lm->addWidget(gridM);
