@@ -3,15 +3,25 @@
 #include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Goods.h"
+#include "GridExport.h"
+#include "GridPrinter.h"
+#include "KcQry.h"
 #include "MainDM.h"
 #include "Member.h"
 #include "RecordTable.h"
+#include "ServerShop.h"
 #include "Timer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -56,10 +66,169 @@ void paint(QWidget *w)
     QCoreApplication::processEvents();
 }
 
+// The resident memory of this process, in MB.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Runs `work` (an export or a print with its progress window) and presses 取消 a second into
+// it: the time from the press until the work has returned, in ms.
+double cancelAfterASecond(const std::function<void()> &work)
+{
+    QElapsedTimer sincePress;
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&sincePress] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(w); progress && progress->isVisible())
+                if (auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("btnCancel"))) {
+                    sincePress.start();
+                    cancel->click();
+                }
+    });
+    press.start(1000);
+    work();
+    return sincePress.isValid() ? double(sincePress.elapsed()) : -1.0;
+}
+
+// The long lists of the shop open on `engine`: the whole catalogue and the unfiltered stock
+// query, each read a page at a time; opened, moved to the last row and sorted by name. The
+// resident memory is taken before the plain statements (each read into memory) run as the
+// reference.
+void longLists(const QString &engine, int reps)
+{
+    const double before = residentMb();
+    int goodsRows = 0, stockRows = 0;
+    double goodsOpen = 0, goodsLast = 0, stockOpen = 0, stockSorted = 0, stockLast = 0, afterStock = 0;
+    {
+        TfrmGoods goods;
+        goods.resize(1400, 900);
+        goods.show();
+        paint(&goods);
+        goodsOpen = MedianAfter([&] { goods.tv->SelectFirstChildOrRoot(); },
+                                [&] {
+                                    goods.tv->SelectCode(QString());
+                                    paint(goods.grid);
+                                    goodsRows = goods.qryGoods->rows();
+                                },
+                                reps);
+        // Each time on a list just opened: the last page is read, not found held.
+        goodsLast = MedianAfter(
+            [&] {
+                goods.tv->SelectFirstChildOrRoot();
+                goods.tv->SelectCode(QString());
+                paint(goods.grid);
+            },
+            [&] {
+                goods.grid->setCurrentRow(goodsRows - 1);
+                paint(goods.grid);
+            },
+            reps);
+    }
+    const double afterGoods = residentMb();
+    {
+        TfrmKcQry stock;
+        stock.resize(1400, 900);
+        stock.show();
+        paint(&stock);
+        stockOpen = MedianMs(
+            [&] {
+                stock.btnQueryClick();
+                paint(stock.grid());
+                stockRows = stock.rows().rows();
+            },
+            reps);
+        const int name = stock.grid()->columnOf(QStringLiteral("spname"));
+        stockSorted = MedianMs(
+            [&] {
+                emit stock.grid()->horizontalHeader()->sectionClicked(name);
+                paint(stock.grid());
+            },
+            reps);
+        stockLast = MedianAfter(
+            [&] {
+                stock.btnQueryClick();
+                paint(stock.grid());
+            },
+            [&] {
+                stock.grid()->setCurrentRow(stockRows / 2);
+                paint(stock.grid());
+            },
+            reps);
+        afterStock = residentMb(); // the list alone: the export and the print below hold their own
+        // The whole list written out once, and 取消 pressed a second into writing it again.
+        QTemporaryDir dir;
+        QElapsedTimer t;
+        t.start();
+        QString why;
+        if (!WriteGridToXlsx(stock.grid(), dir.filePath(QStringLiteral("kc.xlsx")), &why))
+            std::printf("  FAILED: %s\n", qPrintable(why));
+        const double exported = t.elapsed();
+        t.start();
+        if (!stock.printer()->printToPdf(dir.filePath(QStringLiteral("kc.pdf")), &why))
+            std::printf("  FAILED: %s\n", qPrintable(why));
+        const double printed = t.elapsed();
+        const int pages = stock.printer()->pageCount();
+        const double stopExport =
+            cancelAfterASecond([&] { WriteGridToXlsx(stock.grid(), dir.filePath(QStringLiteral("c.xlsx"))); });
+        const double stopPrint =
+            cancelAfterASecond([&] { stock.printer()->printToPdf(dir.filePath(QStringLiteral("c.pdf"))); });
+        // -1: the work ended before the second was up.
+        auto stopped = [](double ms) {
+            return ms < 0 ? QStringLiteral("(done within 1 s)") : QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
+        };
+        std::printf("  %s: stock query exported as xlsx %.0f ms, printed to PDF (%d pages) %.0f ms; 取消 stops the"
+                    " export in %s, the print in %s\n",
+                    qPrintable(engine), exported, pages, printed, qPrintable(stopped(stopExport)),
+                    qPrintable(stopped(stopPrint)));
+    }
+    const double afterOutput = residentMb();
+
+    int plain = 0;
+    PrintResult({engine + QStringLiteral(": goods list, all goods opened (paged)"), goodsOpen,
+                 MedianMs(
+                     [&] {
+                         plain = readAll(QStringLiteral("select g.*, t.typename, b.brandname from goods g"
+                                                        " left join goodstype t on t.typeno=g.typeno"
+                                                        " left join brand b on b.brandno=g.brandno"
+                                                        " order by g.spno"));
+                     },
+                     reps)});
+    if (goodsRows != plain)
+        std::printf("  MISMATCH: %d vs %d rows\n", goodsRows, plain);
+    PrintResult({engine + QStringLiteral(": stock query, all goods with their sums (paged)"), stockOpen,
+                 MedianMs(
+                     [&] {
+                         plain = readAll(QStringLiteral(
+                             "select b.*, g.spname, g.spmodal, g.spdw, t.typename from bala b join goods g"
+                             " on b.spno=g.spno left join goodstype t on g.typeno=t.typeno"
+                             " order by g.typeno, b.spno"));
+                     },
+                     reps)});
+    if (stockRows != plain)
+        std::printf("  MISMATCH: %d vs %d rows\n", stockRows, plain);
+    std::printf("  %s: goods list to its last row %.1f ms; stock query sorted by name %.1f ms, to its middle row"
+                " %.1f ms\n",
+                qPrintable(engine), goodsLast, stockSorted, stockLast);
+    std::printf("  %s: resident %.0f MB before the lists, %.0f MB after the goods list, %.0f MB after the stock"
+                " query, %.0f MB after its export and print\n",
+                qPrintable(engine), before, afterGoods, afterStock, afterOutput);
+}
+
 } // namespace
 
-void RunScreenBenches(int reps)
+void RunScreenBenches(int reps, const QString &sqliteFile, const QString &pgSocketDir)
 {
+    // First, while nothing else has been read into memory.
+    longLists(QStringLiteral("SQLite"), reps);
+
     const QString goodsSql =
         QStringLiteral("select g.*, t.typename, b.brandname from goods g left join goodstype t"
                        " on t.typeno=g.typeno left join brand b on b.brandno=g.brandno order by g.spno");
@@ -122,4 +291,26 @@ void RunScreenBenches(int reps)
                      reps)});
     if (rows != plain)
         std::printf("  MISMATCH: %d vs %d rows\n", rows, plain);
+
+    if (pgSocketDir.isEmpty() || sqliteFile.isEmpty())
+        return;
+    // A shop already on the server (a postgresql:// address) is used as it is; otherwise this
+    // one is copied there first and dropped afterwards.
+    const bool given = pgSocketDir.startsWith(QLatin1String("postgresql://"));
+    const QString server = given ? pgSocketDir : CopyShopToServer(sqliteFile, pgSocketDir);
+    TdmMain *dm = TdmMain::instance();
+    dm->Disconnect();
+    if (!server.isEmpty()) {
+        dm->setPath(server);
+        if (dm->ConnectDatabase())
+            longLists(QStringLiteral("PostgreSQL"), reps);
+        else
+            std::printf("  FAILED: %s\n", qPrintable(dm->connectError()));
+        if (given)
+            dm->Disconnect();
+        else
+            DropServerShop(server);
+    }
+    dm->setPath(sqliteFile);
+    dm->ConnectDatabase();
 }

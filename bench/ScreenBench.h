@@ -3,4 +3,7 @@
 // grid, each against the plain query read into memory. Needs widgets: built into
 // jxc-bench-ui only (jxc-bench --screens says so).
 
-void RunScreenBenches(int reps);
+#include <QString>
+
+// `pgSocketDir` not empty: the long lists once more with the shop copied to that server.
+void RunScreenBenches(int reps, const QString &sqliteFile = QString(), const QString &pgSocketDir = QString());

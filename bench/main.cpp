@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     p.addOption({"lines", "document lines", "n", "1000000"});
     p.addOption({"reps", "repetitions of each timing", "n", "21"});
     p.addOption({"db", "database file to build (kept; reused when it exists)", "path"});
-    p.addOption({"screens", "time only the goods and member screens (jxc-bench-ui)"});
+    p.addOption({"screens", "time only the list screens (jxc-bench-ui); with --engines the long lists on the server too"});
     p.addOption({"import", "time only the goods import from a spreadsheet (with --engines: on the server too)"});
     p.addOption({"engines", "only the till on PostgreSQL (server socket in DIR) against SQLite", "dir"});
     p.process(app);
@@ -181,13 +181,13 @@ int main(int argc, char **argv)
             }
             return 0;
         }
-        if (p.isSet("engines")) {
+        if (p.isSet("engines") && !p.isSet("screens")) {
             RunEngineBenches(path, p.value("engines"), reps);
             return 0;
         }
         if (p.isSet("screens")) {
 #ifdef JXC_BENCH_UI
-            RunScreenBenches(reps);
+            RunScreenBenches(reps, path, p.value("engines"));
             return 0;
 #else
             std::fprintf(stderr, "--screens needs jxc-bench-ui\n");

@@ -14,6 +14,8 @@ private slots:
     void editingPassesTheHook();
     void sortOrdersNumbersAsNumbersAndKeepsCurrentRow();
     void rowsAppendRemoveAndClose();
+    void pagedListReadsRowsWhenAskedAndSumsEveryRow();
+    void pagedListSortsInTheStatementAndKeepsChangesMadeThroughIt();
 };
 
 void TestRecordTable::fieldsTakenFromQueryAreTypedByValue()
@@ -172,6 +174,113 @@ void TestRecordTable::rowsAppendRemoveAndClose()
     QCOMPARE(t.rows(), 0);
     t.clearRows();
     QVERIFY(t.isOpen());
+}
+
+namespace {
+// Goods G0000, G0001, ... with inprice i and lsprice i % 7, in one transaction.
+void addManyGoods(int n)
+{
+    Transaction t;
+    for (int i = 0; i < n; ++i)
+        TestDb::addGoods(QString("G%1").arg(i, 4, 10, QChar('0')), QString("名%1").arg(i), i, i % 7);
+    t.commit();
+}
+
+const PagedSource goodsList{"select spno, spname, inprice, lsprice from goods", {}, {"spno"}};
+} // namespace
+
+void TestRecordTable::pagedListReadsRowsWhenAskedAndSumsEveryRow()
+{
+    TestDb db;
+    const int n = 2 * RecordTable::PageRows + 44;
+    addManyGoods(n);
+    RecordTable t;
+    t.setFields({{"spno", FieldType::Text},
+                 {"spname", FieldType::Text},
+                 {"inprice", FieldType::Float},
+                 {"lsprice", FieldType::Float}});
+    t.loadPaged(goodsList);
+    QVERIFY(t.isPaged());
+    QVERIFY(t.isOpen());
+    QCOMPARE(t.rows(), n);
+    QCOMPARE(t.sum(t.fieldIndex("inprice")), double(n) * (n - 1) / 2); // every row, not the rows read
+    QCOMPARE(t.text(0, "spname"), QString("名0"));
+
+    // A row further down is read when it is asked for: changed after the list opened, it
+    // shows the change; a row of a page already read keeps what it showed.
+    TestDb::exec("update goods set spname='后改' where spno in ('G0001', 'G0500')");
+    QCOMPARE(t.text(1, "spname"), QString("名1"));
+    QCOMPARE(t.text(500, "spname"), QString("后改"));
+    QCOMPARE(t.text(n - 1, "spno"), QString("G%1").arg(n - 1, 4, 10, QChar('0')));
+    QVERIFY(t.value(n, "spno").isNull());
+
+    // Read through to the end and back: every row in its place.
+    for (int r = 0; r < n; ++r)
+        QCOMPARE(t.number(r, "inprice"), double(r));
+    QCOMPARE(t.text(3, "spno"), QString("G0003"));
+    QVERIFY(t.lastFetchError().isEmpty());
+
+    // A filtered list with a bound value; an empty one has no rows and zero sums.
+    t.loadPaged({"select spno, spname, inprice, lsprice from goods where lsprice = :p", {{":p", 3}}, {"spno"}});
+    QCOMPARE(t.rows(), (n + 3) / 7);
+    QCOMPARE(t.text(1, "spno"), QString("G0010"));
+    QCOMPARE(t.sum(t.fieldIndex("lsprice")), 3.0 * ((n + 3) / 7));
+    t.loadPaged({"select spno, spname, inprice, lsprice from goods where spno = :p", {{":p", "none"}}, {"spno"}});
+    QCOMPARE(t.rows(), 0);
+    QCOMPARE(t.sum(t.fieldIndex("inprice")), 0.0);
+
+    // A list held in memory again: no longer paged.
+    SqlQuery q("select spno from goods where spno='G0002'");
+    q.exec();
+    t.load(q);
+    QVERIFY(!t.isPaged());
+    QCOMPARE(t.rows(), 1);
+}
+
+void TestRecordTable::pagedListSortsInTheStatementAndKeepsChangesMadeThroughIt()
+{
+    TestDb db;
+    const int n = RecordTable::PageRows + 100;
+    addManyGoods(n);
+    RecordTable t;
+    t.setFields({{"spno", FieldType::Text}, {"inprice", FieldType::Float}, {"lsprice", FieldType::Float}});
+    t.loadPaged(goodsList);
+    const int inprice = t.fieldIndex("inprice");
+    const double total = t.sum(inprice);
+
+    // Sorted by the highest retail price first; equal prices in code order.
+    t.sort(t.fieldIndex("lsprice"), Qt::DescendingOrder);
+    QCOMPARE(t.rows(), n);
+    QCOMPARE(t.text(0, "spno"), QString("G0006"));
+    QCOMPARE(t.text(1, "spno"), QString("G0013"));
+    QCOMPARE(t.number(n - 1, "lsprice"), 0.0);
+    t.sort(inprice, Qt::AscendingOrder);
+    QCOMPARE(t.text(n - 1, "spno"), QString("G%1").arg(n - 1, 4, 10, QChar('0')));
+
+    // Removed, appended and changed rows: the rows after a removed one move up, and the sums follow.
+    t.removeRow(1);
+    QCOMPARE(t.rows(), n - 1);
+    QCOMPARE(t.text(1, "spno"), QString("G0002"));
+    QCOMPARE(t.text(300, "spno"), QString("G0301"));
+    QCOMPARE(t.sum(inprice), total - 1);
+    t.setValue(0, inprice, 40.0);
+    QCOMPARE(t.sum(inprice), total - 1 + 40);
+    const int added = t.appendRow();
+    QCOMPARE(added, n - 1);
+    t.setValue(added, "spno", "NEW");
+    t.setValue(added, inprice, 5.0);
+    QCOMPARE(t.text(added, "spno"), QString("NEW"));
+    QCOMPARE(t.rows(), n);
+    QCOMPARE(t.sum(inprice), total + 44);
+    t.removeRow(added);
+    QCOMPARE(t.sum(inprice), total + 39);
+    QCOMPARE(t.rows(), n - 1);
+
+    // Read again: the rows as stored, in the order chosen.
+    t.reloadPaged();
+    QCOMPARE(t.rows(), n);
+    QCOMPARE(t.text(1, "spno"), QString("G0001"));
+    QCOMPARE(t.sum(inprice), total);
 }
 
 QTEST_GUILESS_MAIN(TestRecordTable)

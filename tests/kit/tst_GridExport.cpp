@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "ModalHelper.h"
 #include "RecordTable.h"
+#include "Sql.h"
 #include "TestDb.h"
 
 #include <QAbstractButton>
@@ -34,6 +35,7 @@ private slots:
     void proposedName_data();
     void proposedName();
     void saveDialogSpeaksChinese();
+    void longPagedListExportsEveryRowOrNothingWhenCancelled();
 
 private:
     RecordTable m_table;
@@ -311,6 +313,59 @@ void TestGridExport::saveDialogSpeaksChinese()
         });
     QCOMPARE(chosen, proposed);
     QVERIFY(seen);
+}
+
+void TestGridExport::longPagedListExportsEveryRowOrNothingWhenCancelled()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    const int n = 2500; // enough for the progress window
+    {
+        Transaction t;
+        for (int i = 1; i <= n; ++i)
+            TestDb::addGoods(QString("%1").arg(i, 6, 10, QChar('0')), QString("货%1").arg(i), i);
+        t.commit();
+    }
+    RecordTable list;
+    list.setFields({{"spno", FieldType::Text}, {"inprice", FieldType::Float}});
+    list.loadPaged({"select spno, inprice from goods", {}, {"spno"}});
+    DataGrid g;
+    g.setColumns({GridColumn("spno", "商品编码").textFooter("合计："), GridColumn("inprice", "进价").sumFooter()});
+    g.setTable(&list);
+
+    // Every row of the statement, not only those held, and the sum of them all under them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("goods.xlsx");
+    QString why;
+    QVERIFY2(WriteGridToXlsx(&g, path, &why), qPrintable(why));
+    const QString sheet = zipPart(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(numberCell(sheet, QString("B%1").arg(n + 1), QString::number(n)));
+    QVERIFY(numberCell(sheet, QString("B%1").arg(n + 2), QString::number(n * (n + 1) / 2)));
+    QVERIFY(zipPart(path, "xl/sharedStrings.xml").contains(QString("%1").arg(n, 6, 10, QChar('0'))));
+
+    // 取消 while it writes: no file, and one already there under that name stays as it was.
+    {
+        CancelOnProgress cancel;
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("earlier");
+        old.close();
+        bool cancelled = false;
+        QVERIFY(!WriteGridToXlsx(&g, path, &why, nullptr, &cancelled));
+        QVERIFY(cancelled);
+        QCOMPARE(why, QString("已取消"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("earlier"));
+        old.close();
+
+        // Through the list's menu: nothing written and nothing said.
+        const QString fresh = dir.filePath("fresh.xlsx");
+        SetSaveNameAsker([&](QWidget *, const QString &) { return fresh; });
+        ExportGridToExcel(&g);
+        QVERIFY(cancel.presses() >= 2);
+        QVERIFY(!QFileInfo::exists(fresh));
+        QVERIFY(msgs.shown.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestGridExport)

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 
 class TestGridPrinter : public QObject {
@@ -20,6 +21,7 @@ private slots:
     void wideListPrintsLandscape();
     void unwritablePdfFails();
     void previewPaintsThePages();
+    void longPrintIsCancelled();
 };
 
 // The text of a PDF, or of one page of it.
@@ -175,6 +177,46 @@ void TestGridPrinter::previewPaintsThePages()
                          });
     QCOMPARE(title, QString("打印预览"));
     QCOMPARE(prt.pageCount(), 1); // the preview asked for the pages
+}
+
+void TestGridPrinter::longPrintIsCancelled()
+{
+    // Long enough that the pages take more than the moments between two looks at 取消.
+    GoodsList list(30000);
+    GridPrinter prt(&list.g);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("long.pdf");
+    {
+        // 取消 on its progress window: no file is left, and the reason is the clerk's own.
+        CancelOnProgress cancel;
+        QString why;
+        QVERIFY(!prt.printToPdf(pdf, &why));
+        QVERIFY(cancel.presses() > 0);
+        QVERIFY(prt.wasCancelled());
+        QCOMPARE(why, QString("已取消"));
+        QVERIFY(!QFileInfo::exists(pdf));
+
+        // The preview closes by itself once its pages were cancelled.
+        bool previewClosed = false;
+        QTimer guard; // a preview left open is closed, and the check below fails
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        guard.start(10000);
+        prt.preview();
+        previewClosed = guard.isActive();
+        QVERIFY(previewClosed);
+        QVERIFY(prt.wasCancelled());
+    }
+    // Not cancelled: every page.
+    GoodsList shorter(2000);
+    GridPrinter whole(&shorter.g);
+    QVERIFY(whole.printToPdf(pdf));
+    QVERIFY(!whole.wasCancelled());
+    QVERIFY(whole.pageCount() > 5);
+    QVERIFY(pdfText(pdf, whole.pageCount()).contains("G02000"));
 }
 
 QTEST_MAIN(TestGridPrinter)

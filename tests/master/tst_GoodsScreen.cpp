@@ -4,6 +4,7 @@
 #include "CategoryTree.h"
 #include "DataGrid.h"
 #include "Goods.h"
+#include "GoodsData.h"
 #include "GoodsMdy.h"
 #include "MainFrm.h"
 #include "Messages.h"
@@ -134,6 +135,38 @@ private slots:
         QCOMPARE(dialog->metaObject()->className(), metaName);
         if (!caption.isEmpty())
             QCOMPARE(dialog->windowTitle(), caption);
+    }
+
+    // Goods saved while the catalogue is in another tab show when it is back in sight; a catalogue
+    // in sight keeps the rows its own dialog set.
+    void goodsSavedElsewhereShowWhenTheListIsBack()
+    {
+        TestDb db;
+        arrangeShop();
+        Catalogue c(QStringLiteral("01"));
+        QCOMPARE(listed(c.w), QStringList({"G1", "G2"}));
+        c.w.grid->setCurrentRow(1);
+        GoodsRow g;
+        g.spno = "G0";
+        g.spname = "雪碧";
+        g.spdw = "瓶";
+        g.typeno = "0101";
+        const auto save = [&g] {
+            const CheckResult r = GoodsData::Save(g, EditMode::Add);
+            QVERIFY2(r.ok(), qPrintable(r.message));
+        };
+        save();
+        QCOMPARE(listed(c.w), QStringList({"G1", "G2"}));
+
+        c.w.hide();
+        g.spno = "G9";
+        g.spname = "芬达";
+        save();
+        QVERIFY(GoodsData::Delete("G2", {Question::ConfirmDelete}).ok());
+        QCOMPARE(listed(c.w), QStringList({"G1", "G2"}));
+        c.w.show();
+        QCOMPARE(listed(c.w), QStringList({"G0", "G1", "G9"}));
+        QCOMPARE(c.w.grid->currentRow(), 1);
     }
 
     void treeSelectsFirstCategoryAndListsByPrefix()

@@ -2,9 +2,11 @@
 // titles, the detail grids of the retail browser, printing and export.
 
 #include "CostFixture.h"
+#include "DBFun.h"
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "DjLsQry.h"
+#include "GoodsData.h"
 #include "GridExport.h"
 #include "GridPrinter.h"
 #include "KcQry.h"
@@ -16,6 +18,7 @@
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
 #include "SpMlb.h"
+#include "Sql.h"
 
 #include <QBarSet>
 #include <QChart>
@@ -70,10 +73,85 @@ private slots:
     void goodsSummaryByCategory();
     void documentBrowserDetails();
     void stockQueryAndMargin();
+    void stockQueryOfManyGoodsReadAsScrolled();
+    void stockQueryFollowsChangesSavedElsewhere();
     void documentDetailsFitTheirColumns();
     void roundChartScale_data();
     void roundChartScale();
 };
+
+// A shop of many goods: the stock query shows its first rows at once, reads the others as the
+// list is scrolled to them, sums every row in its footer and sorts in the statement.
+void TestReportScreens::stockQueryOfManyGoodsReadAsScrolled()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    const int n = 3 * RecordTable::PageRows + 20;
+    {
+        Transaction t;
+        for (int i = 0; i < n; ++i) {
+            const QString spno = QString("K%1").arg(i, 4, 10, QChar('0'));
+            TestDb::addGoods(spno, QString("品%1").arg(i));
+            TestDb::exec("insert into bala(spno, qcsl, lssl) values(:sp, :q, 1)", {{":sp", spno}, {":q", i}});
+        }
+        t.commit();
+    }
+    TfrmKcQry w;
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    query(w);
+    QVERIFY(msgs.shown.isEmpty());
+    DataGrid *g = w.grid();
+    QVERIFY(w.rows().isPaged());
+    QCOMPARE(w.rows().rows(), n);
+    const int spno = g->columnOf("spno"), qcsl = g->columnOf("qcsl"), qmsl = g->columnOf("qmsl");
+    QCOMPARE(g->cellText(0, spno), QString("K0000"));
+    QCOMPARE(g->footerValue(qcsl).toDouble(), double(n) * (n - 1) / 2);
+    QCOMPARE(g->footerValue(qmsl).toDouble(), double(n) * (n - 1) / 2 - n);
+
+    // A row far down is read when the list reaches it: a sale booked after the query shows there.
+    TestDb::exec("update bala set lssl=1000 where spno='K0700'");
+    g->setCurrentRow(n - 1);
+    QTest::qWait(20);
+    QCOMPARE(g->rowAt(g->viewport()->height() - 2), n - 1);
+    QCOMPARE(g->cellText(n - 1, spno), QString("K%1").arg(n - 1, 4, 10, QChar('0')));
+    QCOMPARE(g->cellText(700, qmsl), QString("-300"));
+
+    // A click on the title of 库存数量 sorts all rows, not only those read.
+    emit g->horizontalHeader()->sectionClicked(qmsl);
+    emit g->horizontalHeader()->sectionClicked(qmsl); // second click: from the most
+    QCOMPARE(w.rows().rows(), n);
+    QCOMPARE(g->cellText(0, spno), QString("K%1").arg(n - 1, 4, 10, QChar('0')));
+    QCOMPARE(g->cellText(n - 1, spno), QString("K0700"));
+    QCOMPARE(g->footerValue(qcsl).toDouble(), double(n) * (n - 1) / 2);
+    QVERIFY(msgs.shown.isEmpty());
+}
+
+// A goods renamed and a document voided while the stock query is in another tab show when the
+// page is back in sight, without 查询 again.
+void TestReportScreens::stockQueryFollowsChangesSavedElsewhere()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TestDb::exec("update bala set grsl=5 where spno='A'");
+    TfrmKcQry k;
+    k.show();
+    query(k);
+    QCOMPARE(k.rows().number(0, "qmsl"), 15.0);
+    k.hide();
+    GoodsRow a = *GoodsData::Load("A");
+    a.spname = "新名";
+    QVERIFY(GoodsData::Save(a, EditMode::Modify).ok());
+    QString why;
+    QVERIFY2(DBFun::VoidDocument(1, &why), qPrintable(why));
+    QCOMPARE(k.rows().text(0, "spname"), QStringLiteral("A名"));
+    k.show();
+    QCOMPARE(k.rows().text(0, "spname"), QStringLiteral("新名"));
+    QCOMPARE(k.rows().number(0, "qmsl"), 10.0);
+    QVERIFY(msgs.shown.isEmpty());
+}
 
 // At 1400×900 the page is about 1180 wide: both detail lists of 零售单据查询 show every column
 // whole, each as wide as its title and its widest value.

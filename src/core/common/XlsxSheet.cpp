@@ -48,6 +48,12 @@ public:
         m_formats.insert(key, f);
         return f;
     }
+    // Lets go of the book without writing it.
+    void discard()
+    {
+        lxw_workbook_free(m_book);
+        m_book = nullptr;
+    }
     lxw_error close()
     {
         const lxw_error e = workbook_close(m_book);
@@ -141,6 +147,10 @@ bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *err
     for (int c : cols)
         cellFormats.append(column(c).numeric ? book.format(sheetFormat(column(c).format), false) : nullptr);
     for (int r = 0; r < rows; ++r) {
+        if (data.goOn && !data.goOn(r)) {
+            book.discard();
+            return fail(QStringLiteral("已取消"));
+        }
         const int sheetRow = titleRow + 1 + r;
         for (int k = 0; k < cols.size(); ++k) {
             const int c = cols[k];

@@ -27,7 +27,11 @@ struct SheetData {
     // A number (double) for sums and counts, text for fixed texts, empty for nothing.
     std::function<QVariant(int col)> footerValue;
     std::function<QString(int col)> footerFormat;
+    // Asked before each row with the rows written so far; false stops the writing (取消 of a
+    // long export): no file is written, and an existing file of that name stays as it was.
+    std::function<bool(int rowsDone)> goOn;
 };
 
-// Writes the file; on failure returns false and the reason in the program's words.
+// Writes the file; on failure returns false and the reason in the program's words (stopped:
+// "已取消").
 bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *error = nullptr);

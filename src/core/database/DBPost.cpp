@@ -1,3 +1,4 @@
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "Dialect.h"
 #include "DocTypes.h"
@@ -184,6 +185,7 @@ bool VoidDocument(qint64 pid, QString *error, const QString &version)
         SqlQuery::run(QStringLiteral("delete from djd where pid=:pid"), byPid);
         SqlQuery::run(QStringLiteral("delete from djm where pid=:pid"), byPid);
         t.commit();
+        ChangeNotice::Send(ChangeNotice::Documents());
         return true;
     } catch (const DbError &e) {
         if (error)
@@ -222,6 +224,7 @@ bool ReverseDocument(qint64 sourcePid, QString *error, qint64 *newPid, const QSt
             ids);
         PostDocument(pid, PostDirection::Add);
         t.commit();
+        ChangeNotice::Send(ChangeNotice::Documents());
         if (newPid)
             *newPid = pid;
         return true;

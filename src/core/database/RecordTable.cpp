@@ -3,17 +3,44 @@
 #include "Dialect.h"
 #include "Sql.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <map>
 #include <numeric>
 
+// A paged list: its statement, order and count at the load, the pages held, and what was
+// changed through the table since.
+struct RecordTable::Paged {
+    struct Chunk {
+        int count = 0;
+        std::vector<QVariant> cells; // count rows of the table's slots
+        quint64 used = 0;
+    };
+    PagedSource source;
+    QString sortField; // empty: the source's own order
+    bool descending = false;
+    int count = 0;               // rows of the statement at the load
+    std::vector<int> removed;    // rows of the statement removed through the table, ascending
+    std::vector<QVariant> extra; // rows appended through the table
+    QHash<int, double> totals;   // numeric field -> sum over every row
+    std::map<int, Chunk> chunks; // pages held, by their first row of the statement
+    int held = 0;
+    quint64 clock = 0;
+    QString error;
+};
+
 RecordTable::RecordTable(QObject *parent) : QAbstractTableModel(parent) {}
+
+RecordTable::~RecordTable() = default;
 
 void RecordTable::setFields(const QList<RecordField> &fields)
 {
     beginResetModel();
+    m_paged.reset();
     m_fields.clear();
     m_slots = 0;
     m_autoFields = false;
@@ -27,6 +54,10 @@ void RecordTable::setFields(const QList<RecordField> &fields)
 int RecordTable::addField(const QString &name, FieldType type)
 {
     beginResetModel();
+    if (m_paged) {
+        m_paged.reset();
+        m_rowCount = 0;
+    }
     // A new stored slot in every existing row.
     std::vector<QVariant> cells;
     cells.reserve(size_t(m_rowCount) * size_t(m_slots + 1));
@@ -105,6 +136,7 @@ void RecordTable::load(SqlQuery &query)
 void RecordTable::load(QSqlQuery &query)
 {
     beginResetModel();
+    m_paged.reset();
     const QSqlRecord rec = query.record();
     // Fields taken from the query are typed by their first value that is not empty.
     std::vector<int> undecided;
@@ -172,6 +204,7 @@ void RecordTable::mapSlots(const std::function<int(const QString &)> &columnOf, 
 void RecordTable::loadRows(const QStringList &names, const QList<QVariantList> &rows)
 {
     beginResetModel();
+    m_paged.reset();
     std::vector<int> source, fieldOfSlot;
     mapSlots([&names](const QString &name) { return int(names.indexOf(name)); }, source, fieldOfSlot);
     m_cells.clear();
@@ -190,6 +223,7 @@ void RecordTable::loadRows(const QStringList &names, const QList<QVariantList> &
 void RecordTable::close()
 {
     beginResetModel();
+    m_paged.reset();
     m_cells.clear();
     m_rowCount = 0;
     m_open = false;
@@ -199,6 +233,7 @@ void RecordTable::close()
 void RecordTable::clearRows()
 {
     beginResetModel();
+    m_paged.reset();
     m_cells.clear();
     m_rowCount = 0;
     m_open = true;
@@ -212,7 +247,8 @@ QVariant RecordTable::value(int row, int field) const
     const Field &f = m_fields[size_t(field)];
     if (f.calc)
         return f.calc(*this, row);
-    return m_cells[size_t(row) * size_t(m_slots) + size_t(f.slot)];
+    const QVariant *c = cell(row, f.slot);
+    return c ? *c : QVariant();
 }
 
 // The field of a name given in code: a name the table does not have raises, so a misspelt
@@ -246,9 +282,13 @@ void RecordTable::setValue(int row, int field, const QVariant &v)
     if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
         return;
     const Field &f = m_fields[size_t(field)];
-    if (f.slot < 0)
+    QVariant *c = cell(row, f.slot);
+    if (!c)
         return;
-    m_cells[size_t(row) * size_t(m_slots) + size_t(f.slot)] = normalised(field, v);
+    const QVariant nv = normalised(field, v);
+    if (m_paged && m_paged->totals.contains(field))
+        m_paged->totals[field] += nv.toDouble() - c->toDouble();
+    *c = nv;
     // Calculated fields may follow this one: the whole row changes.
     emit dataChanged(index(row, 0), index(row, fieldCount() - 1));
 }
@@ -261,7 +301,8 @@ void RecordTable::setValue(int row, const QString &name, const QVariant &v)
 int RecordTable::appendRow()
 {
     beginInsertRows(QModelIndex(), m_rowCount, m_rowCount);
-    m_cells.resize(m_cells.size() + size_t(m_slots));
+    std::vector<QVariant> &cells = m_paged ? m_paged->extra : m_cells;
+    cells.resize(cells.size() + size_t(m_slots));
     ++m_rowCount;
     m_open = true;
     endInsertRows();
@@ -273,14 +314,32 @@ void RecordTable::removeRow(int row)
     if (row < 0 || row >= m_rowCount)
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    const auto first = m_cells.begin() + std::ptrdiff_t(row) * m_slots;
-    m_cells.erase(first, first + m_slots);
+    if (m_paged) {
+        Paged &p = *m_paged;
+        // Its values leave the sums.
+        for (auto it = p.totals.begin(); it != p.totals.end(); ++it)
+            if (const QVariant *c = cell(row, m_fields[size_t(it.key())].slot))
+                it.value() -= c->toDouble();
+        const int shown = p.count - int(p.removed.size());
+        if (row >= shown) {
+            const auto first = p.extra.begin() + std::ptrdiff_t(row - shown) * m_slots;
+            p.extra.erase(first, first + m_slots);
+        } else {
+            const int s = sourceRowOf(row);
+            p.removed.insert(std::upper_bound(p.removed.begin(), p.removed.end(), s), s);
+        }
+    } else {
+        const auto first = m_cells.begin() + std::ptrdiff_t(row) * m_slots;
+        m_cells.erase(first, first + m_slots);
+    }
     --m_rowCount;
     endRemoveRows();
 }
 
 double RecordTable::sum(int field) const
 {
+    if (m_paged)
+        return m_paged->totals.value(field);
     double s = 0;
     for (int r = 0; r < m_rowCount; ++r) {
         const QVariant v = value(r, field);
@@ -351,7 +410,21 @@ QVariant RecordTable::headerData(int section, Qt::Orientation orientation, int r
 
 void RecordTable::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= fieldCount() || m_rowCount < 2)
+    if (m_paged && column >= 0 && column < fieldCount() && !isCalculated(column)) {
+        // The statement orders a paged list; the model's sort is a slot, so a failure is
+        // reported, not raised.
+        m_paged->sortField = m_fields[size_t(column)].def.name;
+        m_paged->descending = order == Qt::DescendingOrder;
+        try {
+            reloadPaged();
+        } catch (const DbError &e) {
+            m_paged->error = e.message();
+            QMetaObject::invokeMethod(
+                this, [this, m = e.message()] { emit fetchFailed(m); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (m_paged || column < 0 || column >= fieldCount() || m_rowCount < 2)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<QVariant> keys(static_cast<size_t>(m_rowCount));
@@ -391,4 +464,221 @@ void RecordTable::sort(int column, Qt::SortOrder order)
         to.append(index(newPos[size_t(i.row())], i.column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// ---- paged lists
+
+namespace {
+
+// A field name spliced into an order: only the program's own plain names.
+QString orderColumn(const QString &field)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(field).hasMatch())
+        throw DbError(QStringLiteral("数据集没有字段“%1”").arg(field));
+    return QStringLiteral("v.") + field;
+}
+
+constexpr int LongestPage = 16384; // rows read at once when a list is read through (printing)
+
+} // namespace
+
+void RecordTable::loadPaged(const PagedSource &source)
+{
+    beginResetModel();
+    m_paged = std::make_unique<Paged>();
+    m_paged->source = source;
+    m_cells.clear();
+    try {
+        openPaged();
+    } catch (...) {
+        m_paged.reset();
+        m_rowCount = 0;
+        m_open = false;
+        endResetModel();
+        throw;
+    }
+    m_open = true;
+    endResetModel();
+}
+
+void RecordTable::reloadPaged()
+{
+    if (!m_paged)
+        return;
+    beginResetModel();
+    try {
+        openPaged();
+    } catch (...) {
+        m_rowCount = 0;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+QString RecordTable::lastFetchError() const
+{
+    return m_paged ? m_paged->error : QString();
+}
+
+// The count and the sums of every numeric field in one statement; the first page is read
+// when the grid asks for it.
+void RecordTable::openPaged()
+{
+    Paged &p = *m_paged;
+    p.chunks.clear();
+    p.held = 0;
+    p.removed.clear();
+    p.extra.clear();
+    p.totals.clear();
+    p.error.clear();
+    p.count = 0;
+    m_rowCount = 0;
+    QStringList sums;
+    QList<int> summed;
+    for (int f = 0; f < fieldCount(); ++f)
+        if (!isCalculated(f) && isNumeric(f)) {
+            sums.append(QStringLiteral("sum(%1)").arg(orderColumn(m_fields[size_t(f)].def.name)));
+            summed.append(f);
+        }
+    SqlQuery q(
+        QStringLiteral("select count(*)%1 from (%2) v")
+            .arg(sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QStringLiteral(", ")), p.source.select));
+    for (auto it = p.source.params.cbegin(); it != p.source.params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    if (q.next()) {
+        p.count = int(q.toInt(0));
+        for (int k = 0; k < summed.size(); ++k)
+            p.totals.insert(summed[k], q.toDouble(k + 1));
+    }
+    m_rowCount = p.count;
+}
+
+int RecordTable::sourceRowOf(int row) const
+{
+    int s = row;
+    for (int x : m_paged->removed) {
+        if (x > s)
+            break;
+        ++s;
+    }
+    return s;
+}
+
+QVariant *RecordTable::cell(int row, int slot) const
+{
+    if (row < 0 || row >= m_rowCount || slot < 0)
+        return nullptr;
+    if (m_paged)
+        return pagedCell(row, slot);
+    return const_cast<QVariant *>(&m_cells[size_t(row) * size_t(m_slots) + size_t(slot)]);
+}
+
+QVariant *RecordTable::pagedCell(int row, int slot) const
+{
+    Paged &p = *m_paged;
+    const int shown = p.count - int(p.removed.size());
+    if (row >= shown)
+        return &p.extra[size_t(row - shown) * size_t(m_slots) + size_t(slot)];
+    const int s = sourceRowOf(row);
+    auto holding = [&p, s] {
+        auto it = p.chunks.upper_bound(s);
+        if (it == p.chunks.begin())
+            return p.chunks.end();
+        --it;
+        return s < it->first + it->second.count ? it : p.chunks.end();
+    };
+    auto it = holding();
+    if (it == p.chunks.end()) {
+        fetchPage(s);
+        it = holding();
+        if (it == p.chunks.end())
+            return nullptr;
+    }
+    it->second.used = ++p.clock;
+    return &it->second.cells[size_t(s - it->first) * size_t(m_slots) + size_t(slot)];
+}
+
+// Reads the page that holds row `s` of the statement: the block of PageRows around it, or,
+// right after the page before it (a list read through), a page twice as long as that one.
+// Pages least recently read go when more than HeldRows rows are held. A failure is kept and
+// signalled once; the rows then read as empty.
+void RecordTable::fetchPage(int s) const
+{
+    Paged &p = *m_paged;
+    if (!p.error.isEmpty())
+        return;
+    int start = s - s % PageRows;
+    int end = start + PageRows;
+    const auto next = p.chunks.upper_bound(s);
+    if (next != p.chunks.begin()) {
+        const auto prev = std::prev(next);
+        const int prevEnd = prev->first + prev->second.count;
+        if (prevEnd == s) {
+            start = s;
+            end = s + qMin(prev->second.count * 2, LongestPage);
+        } else if (prevEnd > start) {
+            start = prevEnd;
+        }
+    }
+    if (next != p.chunks.end())
+        end = qMin(end, next->first);
+    end = qMin(end, p.count);
+    if (end <= start)
+        return;
+
+    Paged::Chunk chunk;
+    try {
+        // A page in the second half is read from the end, in the opposite order: a statement skips
+        // no more than half the list.
+        const bool fromEnd = start > p.count / 2;
+        const QString asc = fromEnd ? QStringLiteral(" desc") : QString();
+        const QString desc = fromEnd ? QString() : QStringLiteral(" desc");
+        QStringList order;
+        if (!p.sortField.isEmpty())
+            order.append(orderColumn(p.sortField) + (p.descending ? desc : asc));
+        for (const QString &k : p.source.keyOrder)
+            order.append(orderColumn(k) + asc);
+        SqlQuery q(QStringLiteral("select * from (%1) v order by %2 limit :jxc_rows offset :jxc_skip")
+                       .arg(p.source.select, order.join(QStringLiteral(", "))));
+        for (auto it = p.source.params.cbegin(); it != p.source.params.cend(); ++it)
+            q.bind(it.key(), it.value());
+        const int rows = end - start;
+        q.bind(QStringLiteral(":jxc_rows"), rows).bind(QStringLiteral(":jxc_skip"), fromEnd ? p.count - end : start);
+        q.exec();
+        const QSqlRecord rec = q.raw().record();
+        std::vector<int> source, fieldOfSlot;
+        mapSlots([&rec](const QString &name) { return rec.indexOf(name); }, source, fieldOfSlot);
+        chunk.cells.resize(size_t(rows) * size_t(m_slots));
+        // Rows gone since the count stay empty (at the page's end, or its start when read from the end).
+        for (int n = 0; n < rows && q.next(); ++n) {
+            const int at = fromEnd ? rows - 1 - n : n;
+            for (int sl = 0; sl < m_slots; ++sl) {
+                const int c = source[size_t(sl)];
+                const QVariant v = c < 0 ? QVariant() : Dialect::readValue(q.raw().value(c));
+                if (!v.isNull())
+                    chunk.cells[size_t(at) * size_t(m_slots) + size_t(sl)] = normalised(fieldOfSlot[size_t(sl)], v);
+            }
+        }
+        chunk.count = rows;
+    } catch (const DbError &e) {
+        p.error = e.message();
+        auto *self = const_cast<RecordTable *>(this);
+        QMetaObject::invokeMethod(
+            self, [self, m = e.message()] { emit self->fetchFailed(m); }, Qt::QueuedConnection);
+        return;
+    }
+    chunk.used = ++p.clock;
+    p.held += chunk.count;
+    p.chunks.emplace(start, std::move(chunk));
+    while (p.held > HeldRows && p.chunks.size() > 1) {
+        auto oldest = p.chunks.end();
+        for (auto it = p.chunks.begin(); it != p.chunks.end(); ++it)
+            if (it->first != start && (oldest == p.chunks.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        p.held -= oldest->second.count;
+        p.chunks.erase(oldest);
+    }
 }

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QSqlQuery;
@@ -16,6 +18,15 @@ class SqlQuery;
 class RecordTable;
 
 enum class FieldType { Text, Float, Integer };
+
+// A long list read a page at a time: its statement without an order, the values bound to it,
+// and the fields that put its rows in their one order (the list's own order, and the last
+// tie-breaker of any other). Field names are the statement's column names.
+struct PagedSource {
+    QString select;
+    QVariantMap params;
+    QStringList keyOrder;
+};
 
 struct RecordField {
     QString name;
@@ -32,6 +43,7 @@ public:
     using EditHook = std::function<bool(int row, int field, QVariant &value)>;
 
     explicit RecordTable(QObject *parent = nullptr);
+    ~RecordTable() override;
 
     // Fields. Setting them empties the rows. A table without declared fields takes them
     // from each query it loads (keeping its calculated fields).
@@ -51,6 +63,24 @@ public:
     // Rows worked out in memory: each row holds the values of `names`, in that order (declared
     // fields not named stay empty; names without a field are skipped). The table is then open.
     void loadRows(const QStringList &names, const QList<QVariantList> &rows);
+    // A long list: the rows are read in pages as they are asked for (the grid's scrolling,
+    // printing, export), at most HeldRows held at once. The count and the sums of the
+    // numeric fields come from one aggregate statement; sort() orders in the statement (empty
+    // values where the engine puts them, so an index on the column serves it). Rows
+    // appended, changed or removed through the table stay in their place until the next load.
+    // The fields must be declared. Raises DbError (later pages: lastFetchError()).
+    void loadPaged(const PagedSource &source);
+    bool isPaged() const { return bool(m_paged); }
+    // Rows of a paged list read at once when the list is scrolled; most held in memory.
+    static constexpr int PageRows = 256;
+    static constexpr int HeldRows = 20000;
+    // The failure of the last page that could not be read (empty: none since the load); its
+    // rows read as empty, and fetchFailed() was signalled once.
+    QString lastFetchError() const;
+    // Reads the page of the list again from the database, keeping its order (a paged list;
+    // a list held in memory is left alone).
+    void reloadPaged();
+
     // Empties the rows and marks the table closed (a list whose query has not run).
     void close();
     // Empties the rows; the table stays open (new document lines).
@@ -71,7 +101,7 @@ public:
 
     int appendRow(); // an empty row at the end; returns its position
     void removeRow(int row);
-    double sum(int field) const; // empty values as 0
+    double sum(int field) const; // empty values as 0; a paged list: over all its rows
 
     void setEditable(int field, bool editable);
     void setEditHook(EditHook hook) { m_editHook = std::move(hook); }
@@ -86,7 +116,13 @@ public:
     // Reorders the rows themselves (stable); empty values first when ascending.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+signals:
+    // A page of a paged list could not be read (the connection went away): sent once, after
+    // the call that asked for it returned.
+    void fetchFailed(const QString &message);
+
 private:
+    struct Paged;
     struct Field {
         RecordField def;
         CalcFunc calc;
@@ -98,6 +134,12 @@ private:
     // and the field it belongs to.
     void mapSlots(const std::function<int(const QString &)> &columnOf, std::vector<int> &source,
                   std::vector<int> &fieldOfSlot) const;
+    // The stored cell of a row (a paged list reads its page first); null when there is none.
+    QVariant *cell(int row, int slot) const;
+    QVariant *pagedCell(int row, int slot) const;
+    void fetchPage(int sourceRow) const;
+    void openPaged(); // count, sums and the first page; raises DbError
+    int sourceRowOf(int row) const;
 
     std::vector<Field> m_fields;
     int m_slots = 0;
@@ -106,4 +148,5 @@ private:
     int m_rowCount = 0;
     bool m_open = false;
     EditHook m_editHook;
+    std::unique_ptr<Paged> m_paged; // a paged list's pages, count and sums
 };

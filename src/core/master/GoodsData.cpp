@@ -1,5 +1,6 @@
 #include "GoodsData.h"
 
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
@@ -181,6 +182,7 @@ CheckResult Save(GoodsRow &row, EditMode mode, const Answers &yes)
     } catch (const DbError &e) {
         return Failure("保存错误", e.message(), MsgKind::Error);
     }
+    ChangeNotice::Send({QStringLiteral("goods")});
     return CheckResult::Done();
 }
 
@@ -188,7 +190,10 @@ CheckResult Delete(const QString &spno, const Answers &yes)
 {
     static const DeleteRule rule{"请选择商品", DBFun::GoodsInUse, "商品正在使用，不能删除", "确定要删除吗？",
                                  "delete from goods where spno=:key"};
-    return DeleteChecked(rule, spno, yes);
+    const CheckResult r = DeleteChecked(rule, spno, yes);
+    if (r.ok())
+        ChangeNotice::Send({QStringLiteral("goods")});
+    return r;
 }
 
 QString SelectSql()

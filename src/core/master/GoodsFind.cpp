@@ -6,18 +6,21 @@
 
 namespace GoodsFind {
 
-QSqlQuery List(const QString &categoryCode, const QString &text)
+PagedSource List(const QString &categoryCode, const QString &text)
 {
-    if (text.isEmpty())
-        return GoodsData::ListByCategory(categoryCode);
-    QVariantMap params;
-    QString where = DBFun::GoodsSearchCondition(text, params);
+    PagedSource list;
+    list.keyOrder = QStringList{QStringLiteral("spno")};
+    QStringList where;
+    if (!text.isEmpty())
+        where.append(QLatin1Char('(') + DBFun::GoodsSearchCondition(text, list.params) + QLatin1Char(')'));
     if (!categoryCode.isEmpty()) {
-        where += QStringLiteral(" and g.typeno like :category escape '\\'");
-        params.insert(QStringLiteral(":category"), LikePrefix(categoryCode));
+        where.append(QStringLiteral("g.typeno like :category escape '\\'"));
+        list.params.insert(QStringLiteral(":category"), LikePrefix(categoryCode));
     }
-    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno"),
-                    params);
+    list.select = GoodsData::SelectSql();
+    if (!where.isEmpty())
+        list.select += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    return list;
 }
 
 } // namespace GoodsFind

@@ -5,6 +5,7 @@
 
 #include "DocumentEditor.h"
 
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "MyFun.h"
 #include "Sql.h"
@@ -55,6 +56,7 @@ DocumentEditor::SaveResult DocumentEditor::save()
         return SaveResult::Failed;
     }
     flushHeldMessages();
+    ChangeNotice::Send(ChangeNotice::Documents());
     loadDocument(h.pid);
     return SaveResult::Saved;
 }

@@ -3,6 +3,8 @@
 // title over it, display format, footer) and its rows, the values in column order. Screens
 // show them in a grid; jxc-admin writes them to a file.
 
+#include "RecordTable.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -27,6 +29,9 @@ struct Report {
     QString title;   // the printed page header
     QList<ReportColumn> columns;
     QList<QVariantList> rows;
+    // A long list asked for in pages (ReportFilter::paged): its statement, the rows left empty.
+    PagedSource paged;
+    bool isPaged() const { return !paged.select.isEmpty(); }
 
     int indexOf(const QString &field) const;
     QStringList fields() const;
@@ -51,6 +56,7 @@ struct ReportFilter {
     QString djno;             // document number, exact
     QString oper;             // operator (psn_dj), exact
     bool columnsOnly = false; // only the columns (a screen setting up its grid)
+    bool paged = false;       // a screen that reads a long list in pages: its statement, no rows
 };
 
 namespace ReportText {

@@ -41,6 +41,10 @@ Report StockQuery(const ReportFilter &f)
     RS::categoryCondition(sql, p, f.typeno);
     RS::condition(sql, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
     RS::condition(sql, p, f.spno, QStringLiteral(" and g.spno=:spno"), QStringLiteral(":spno"));
+    if (f.paged) {
+        r.paged = PagedSource{sql, p, {QStringLiteral("typeno"), QStringLiteral("spno")}};
+        return r;
+    }
     sql += QStringLiteral(" order by g.typeno, b.spno");
     RS::fill(r, sql, p);
     return r;

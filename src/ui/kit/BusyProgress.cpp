@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 
 BusyProgress::BusyProgress(const QString &text, int maximum, QWidget *parent)
 {
@@ -17,6 +18,25 @@ BusyProgress::BusyProgress(const QString &text, int maximum, QWidget *parent)
     m_dialog->setValue(0);
     m_dialog->show();
     repaint();
+}
+
+BusyProgress::BusyProgress(const QString &text, int maximum, QWidget *parent, Cancel)
+    : BusyProgress(text, maximum, parent)
+{
+    m_cancellable = true;
+    auto *cancel = new QPushButton(QStringLiteral("取消"), m_dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_dialog->setCancelButton(cancel);
+    repaint();
+}
+
+bool BusyProgress::cancelled()
+{
+    if (!m_dialog || !m_cancellable)
+        return false;
+    if (!m_dialog->wasCanceled() && (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= 100))
+        repaint();
+    return m_dialog->wasCanceled();
 }
 
 BusyProgress::BusyProgress(QProgressBar *bar, int maximum) : m_bar(bar)
@@ -64,9 +84,10 @@ void BusyProgress::setText(const QString &text)
     repaint();
 }
 
-// The window is drawn again; what the user types meanwhile waits.
+// The window is drawn again; what the user types meanwhile waits, but for 取消 of a window
+// that has it (the window is modal: nothing else takes the clicks).
 void BusyProgress::repaint()
 {
     m_sinceRepaint.start();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(m_cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }

@@ -377,6 +377,9 @@ void DataGrid::fitNumberColumns(int firstRow, int lastRow)
     const int rows = m_model->rowCount();
     if (lastRow < 0 || lastRow >= rows)
         lastRow = rows - 1;
+    // A paged list is measured on the rows of one page, not read through for it.
+    if (m_table->isPaged())
+        lastRow = qMin(lastRow, qMax(0, firstRow) + RecordTable::PageRows - 1);
     for (int c = 0; c < columnCount(); ++c) {
         if (!isNumeric(c))
             continue;

@@ -1,6 +1,7 @@
 #include "DataGridModel.h"
 
 #include "DataGrid.h"
+#include "Messages.h"
 #include "RecordTable.h"
 
 #include <QSignalBlocker>
@@ -32,6 +33,10 @@ void DataGridModel::setTable(RecordTable *table)
         });
         connect(m_table, &QAbstractItemModel::layoutAboutToBeChanged, this, &DataGridModel::sourceLayoutAboutToChange);
         connect(m_table, &QAbstractItemModel::layoutChanged, this, &DataGridModel::sourceLayoutChanged);
+        // A page of a long list that could not be read (the connection went away).
+        connect(m_table, &RecordTable::fetchFailed, this, [this](const QString &why) {
+            Msg::Error(QStringLiteral("读取数据失败(") + why + QLatin1Char(')'), m_grid);
+        });
         // The screen's table may go before its grid: the grid lets go of it quietly, so no
         // screen slot follows a row change while the screen is being taken apart.
         connect(m_table, &QObject::destroyed, this, [this] {

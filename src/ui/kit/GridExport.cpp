@@ -1,5 +1,6 @@
 #include "GridExport.h"
 
+#include "BusyProgress.h"
 #include "DataGrid.h"
 #include "DisplayFormat.h"
 #include "Messages.h"
@@ -7,6 +8,7 @@
 #include "RecordTable.h"
 #include "XlsxSheet.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -16,9 +18,13 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTreeView>
+#include <memory>
 
 namespace {
 SaveNameAsker s_asker;
+
+// An export of more rows shows its progress.
+constexpr int ProgressRows = 2000;
 
 // The file list of the save dialog as a Chinese clerk reads it: Qt's model writes sizes and
 // dates in the machine's language and calls a folder "Folder"; here they follow the program.
@@ -59,8 +65,10 @@ public:
 };
 } // namespace
 
-bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error)
+bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error, QWidget *parent, bool *cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     SheetData data;
     QList<int> cols;
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -77,7 +85,36 @@ bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *err
     data.footer = grid->hasFooter();
     data.footerValue = [&](int k) { return grid->footerValue(cols[k]); };
     data.footerFormat = [&](int k) { return grid->footerFormat(cols[k]); };
-    return WriteSheetXlsx(data, fileName, error);
+    // A long list shows how far it is, with 取消; a page of it that could not be read stops it.
+    std::unique_ptr<BusyProgress> busy;
+    if (data.rows > ProgressRows)
+        busy = std::make_unique<BusyProgress>(QStringLiteral("正在导出，请稍候..."), data.rows,
+                                              parent ? parent : grid->window(), BusyProgress::CanCancel);
+    QString unread;
+    data.goOn = [&](int done) {
+        if (busy) {
+            busy->setValue(done);
+            if (busy->cancelled()) {
+                if (cancelled)
+                    *cancelled = true;
+                return false;
+            }
+        }
+        unread = grid->table() ? grid->table()->lastFetchError() : QString();
+        return unread.isEmpty();
+    };
+    const bool written = WriteSheetXlsx(data, fileName, error);
+    if (grid->table())
+        unread = grid->table()->lastFetchError();
+    if (written && unread.isEmpty())
+        return true;
+    if (!unread.isEmpty()) {
+        if (written) // its last rows could not be read: the file is not the list
+            QFile::remove(fileName);
+        if (error)
+            *error = QStringLiteral("读取数据失败(") + unread + QLatin1Char(')');
+    }
+    return false;
 }
 
 QString XlsxFileName(const QString &chosen)
@@ -173,7 +210,11 @@ void ExportGridToExcel(DataGrid *grid, QWidget *parent)
         !Msg::Ask(QStringLiteral("文件 %1 已存在，是否覆盖？").arg(path), parent))
         return;
     QString why;
-    if (!WriteGridToXlsx(grid, path, &why))
+    bool cancelled = false;
+    const bool written = WriteGridToXlsx(grid, path, &why, parent, &cancelled);
+    if (cancelled)
+        return; // the clerk stopped it: nothing was written
+    if (!written)
         Msg::Error(QStringLiteral("导出失败(") + why + QLatin1Char(')'), parent);
     else
         Msg::Info(QStringLiteral("已导出到 ") + path, parent);

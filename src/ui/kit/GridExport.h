@@ -13,8 +13,11 @@
 class DataGrid;
 class QWidget;
 
-// Writes the file; on failure returns false and the reason in the program's words.
-bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error = nullptr);
+// Writes the file; on failure returns false and the reason in the program's words. A long list
+// shows its progress with 取消 (window over `parent`); cancelled, no file is written and
+// *cancelled is set.
+bool WriteGridToXlsx(const DataGrid *grid, const QString &fileName, QString *error = nullptr, QWidget *parent = nullptr,
+                     bool *cancelled = nullptr);
 
 // The chosen name with ".xlsx" added when it ends neither ".xlsx" nor ".xls".
 QString XlsxFileName(const QString &chosen);
@@ -28,7 +31,7 @@ QString ListTitle(const QWidget *grid);
 
 // Asks where to save (the save dialog in the program folder, proposing the list's title and
 // today's date as the name), writes the file and reports the result. Does nothing when the
-// list's query has not run or the user cancels.
+// list's query has not run or the user cancels (at the name, or with 取消 while it writes).
 void ExportGridToExcel(DataGrid *grid, QWidget *parent = nullptr);
 
 // The save dialog of an export: Qt's own dialog, in Chinese with Chinese dates, opened on

@@ -1,15 +1,19 @@
 #include "GridPrinter.h"
 
+#include "BusyProgress.h"
 #include "DataGrid.h"
 #include "PrintPreview.h"
 #include "RecordTable.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
+#include <memory>
 
 GridPrinter::GridPrinter(DataGrid *grid, QObject *parent) : QObject(parent), m_grid(grid) {}
 
@@ -69,6 +73,9 @@ void GridPrinter::preparePrinter(QPrinter *printer) const
 }
 
 namespace {
+// A print of more pages shows its progress.
+constexpr int ProgressPages = 5;
+
 struct PageSlice {
     int first;
     int count;
@@ -88,6 +95,7 @@ void drawCell(QPainter &p, const QRectF &r, const QString &text, Qt::Alignment a
 
 bool GridPrinter::print(QPrinter *printer)
 {
+    m_cancelled = false;
     QPainter p;
     if (!p.begin(printer))
         return false;
@@ -151,9 +159,25 @@ bool GridPrinter::print(QPrinter *printer)
     }
     m_pages = int(pages.size());
 
+    // A long list shows how far it is, with 取消.
+    std::unique_ptr<BusyProgress> busy;
+    if (pages.size() > ProgressPages)
+        busy = std::make_unique<BusyProgress>(QStringLiteral("正在打印，请稍候..."), int(pages.size()),
+                                              m_grid->window(), BusyProgress::CanCancel);
     QPen pen(Qt::black);
     pen.setWidthF(qMax(1.0, 0.8 * s));
     for (int pg = 0; pg < pages.size(); ++pg) {
+        if (busy) {
+            busy->setValue(pg);
+            if (busy->cancelled()) {
+                m_cancelled = true;
+                // A print job is dropped; the preview's pages (pictures) just end.
+                if (printer->paintEngine()->type() != QPaintEngine::Picture)
+                    printer->abort();
+                p.end();
+                return false;
+            }
+        }
         if (pg > 0)
             printer->newPage();
         p.setPen(pen);
@@ -231,8 +255,10 @@ bool GridPrinter::printToPdf(const QString &fileName, QString *error)
     printer.setOutputFileName(fileName);
     preparePrinter(&printer);
     if (!print(&printer) || !QFileInfo(fileName).size()) {
+        if (m_cancelled)
+            QFile::remove(fileName); // what was written so far
         if (error)
-            *error = QStringLiteral("无法写入文件 %1").arg(fileName);
+            *error = m_cancelled ? QStringLiteral("已取消") : QStringLiteral("无法写入文件 %1").arg(fileName);
         return false;
     }
     return true;
@@ -242,5 +268,6 @@ void GridPrinter::preview(QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(&printer);
-    ShowPrintPreview(parent, &printer, [this](QPrinter *pr) { print(pr); });
+    ShowPrintPreview(
+        parent, &printer, [this](QPrinter *pr) { print(pr); }, [this] { return m_cancelled; });
 }

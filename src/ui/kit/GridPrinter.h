@@ -34,10 +34,14 @@ public:
 
     // Page size, margins and orientation for this list (landscape when it is wide).
     void preparePrinter(QPrinter *printer) const;
-    // Paints every page; false when the printer cannot be opened.
+    // Paints every page; false when the printer cannot be opened or 取消 was pressed (a long
+    // list shows its progress with 取消; the print job is then aborted).
     bool print(QPrinter *printer);
-    int pageCount() const { return m_pages; } // of the last print
+    bool wasCancelled() const { return m_cancelled; } // of the last print
+    int pageCount() const { return m_pages; }         // of the last print
+    // Cancelled: no file is left, and the error says "已取消".
     bool printToPdf(const QString &fileName, QString *error = nullptr);
+    // Cancelled while the pages are made: the preview closes.
     void preview(QWidget *parent = nullptr);
 
 private:
@@ -51,4 +55,5 @@ private:
     QList<Line> m_lines;
     QMap<QString, QString> m_vars;
     int m_pages = 0;
+    bool m_cancelled = false;
 };

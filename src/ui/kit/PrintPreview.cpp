@@ -34,11 +34,16 @@ void bringPrintForward(QPrintPreviewDialog &dlg)
 
 } // namespace
 
-void ShowPrintPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
+void ShowPrintPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint,
+                      const std::function<bool()> &stopped)
 {
     QPrintPreviewDialog dlg(printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
     bringPrintForward(dlg);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&paint](QPrinter *p) { paint(p); });
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) {
+        paint(p);
+        if (stopped && stopped())
+            QMetaObject::invokeMethod(&dlg, &QDialog::reject, Qt::QueuedConnection);
+    });
     dlg.exec();
 }

@@ -7,4 +7,5 @@
 class QPrinter;
 class QWidget;
 
-void ShowPrintPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint);
+void ShowPrintPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint,
+                      const std::function<bool()> &stopped = {});

@@ -3,7 +3,7 @@
 // when the object does, or earlier with release() (before a message is shown).
 //
 //   WaitCursor wait;
-//   qry->load(GoodsFind::List(code, text));
+//   qry->loadPaged(GoodsFind::List(code, text));
 
 class WaitCursor {
 public:

@@ -1,6 +1,7 @@
 #include "Goods.h"
 
 #include "CategoryTree.h"
+#include "ChangeFollow.h"
 #include "CheckedRun.h"
 #include "CoreCall.h"
 #include "DataGrid.h"
@@ -88,6 +89,16 @@ TfrmGoods::TfrmGoods(QWidget *parent) : TfrmInBase(parent)
     connect(btnFind, &QPushButton::clicked, this, &TfrmGoods::btnFindClick);
     connect(edtFind, &QLineEdit::returnPressed, this, &TfrmGoods::btnFindClick);
     connect(grid, &DataGrid::rowDoubleClicked, this, &TfrmGoods::btnMdyClick);
+    // Goods saved in another tab (or by an import) show when the list comes back in sight.
+    FollowChanges(this, {QStringLiteral("goods")}, [this] { refreshList(); });
+}
+
+void TfrmGoods::refreshList()
+{
+    const int row = grid->currentRow();
+    if (!qryGoods->isPaged() || !CoreCall(this, [this] { qryGoods->reloadPaged(); }))
+        return;
+    grid->setCurrentRow(qMin(row, qryGoods->rows() - 1));
 }
 
 void TfrmGoods::showEvent(QShowEvent *event)
@@ -109,11 +120,10 @@ void TfrmGoods::FormShow()
 
 void TfrmGoods::openList(const QString &text)
 {
-    // All goods of a big shop take a moment to read.
+    // A big shop's goods are read a page at a time as the list is scrolled.
     CoreCall(this, [&] {
         WaitCursor wait; // gone before a failure is shown
-        QSqlQuery q = GoodsFind::List(tv->currentCode(), text);
-        qryGoods->load(q);
+        qryGoods->loadPaged(GoodsFind::List(tv->currentCode(), text));
     });
 }
 

@@ -42,6 +42,8 @@ protected:
 
 private:
     void openList(const QString &text);
+    // The same list read again, on the same row where it is still there.
+    void refreshList();
     MyFun::CodeRule m_rule;
     bool m_shown = false;
 };

@@ -17,6 +17,7 @@ TfrmKcQry::TfrmKcQry(QWidget *parent)
     addPicker(Brand, QStringLiteral("品牌"));
     addPicker(Goods, QStringLiteral("商品"));
     finishFilters();
+    followChanges(QStringList{QStringLiteral("bala"), QStringLiteral("goods")});
 }
 
 Report TfrmKcQry::runQuery(const ReportFilter &f)

@@ -1,5 +1,6 @@
 #include "ReportScreen.h"
 
+#include "ChangeFollow.h"
 #include "CoreCall.h"
 #include "CostCalc.h"
 #include "DataGrid.h"
@@ -50,7 +51,10 @@ void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns)
 
 void ShowReportRows(RecordTable *table, const Report &r)
 {
-    table->loadRows(r.fields(), r.rows);
+    if (r.isPaged())
+        table->loadPaged(r.paged);
+    else
+        table->loadRows(r.fields(), r.rows);
 }
 
 TfrmReportBase::TfrmReportBase(QWidget *parent, const QString &caption, const Report &columns, const QString &listTitle)
@@ -219,6 +223,7 @@ ReportFilter TfrmReportBase::filter() const
     // Numbers and operator names are matched exactly as typed.
     f.djno = m_djno ? m_djno->text() : QString();
     f.oper = m_oper ? m_oper->text() : QString();
+    f.paged = true; // a long list is read as it is scrolled to
     return f;
 }
 
@@ -234,6 +239,14 @@ void TfrmReportBase::btnQueryClick()
         m_costNotice->setText(notice);
         m_costNotice->setVisible(!notice.isEmpty());
         afterQuery();
+    });
+}
+
+void TfrmReportBase::followChanges(const QStringList &tables)
+{
+    FollowChanges(this, tables, [this] {
+        if (m_rows.isOpen())
+            btnQueryClick();
     });
 }
 

@@ -60,6 +60,9 @@ protected:
     virtual void afterQuery() {}
     // The report reads costs: months not yet calculated in its range are named over the list.
     void watchCosts() { m_watchCosts = true; }
+    // A change saved to these tables elsewhere runs the shown query again when the page is
+    // next in sight.
+    void followChanges(const QStringList &tables);
 
 private:
     void addField(const QString &label, QWidget *w);

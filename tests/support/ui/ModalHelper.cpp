@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -61,4 +63,26 @@ bool RunOnNextModal(const QMetaObject &type, const std::function<void()> &open,
         QTest::qFail(qPrintable(message), where.file_name(), int(where.line()));
     }
     return acted;
+}
+
+CancelOnProgress::CancelOnProgress() : m_timer(new QTimer)
+{
+    m_timer->setInterval(0); // at every look at the events, so even short work is caught
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(w);
+            if (!progress || !progress->isVisible() || progress->wasCanceled())
+                continue;
+            if (auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("btnCancel"))) {
+                cancel->click();
+                ++m_presses;
+            }
+        }
+    });
+    m_timer->start();
+}
+
+CancelOnProgress::~CancelOnProgress()
+{
+    delete m_timer;
 }

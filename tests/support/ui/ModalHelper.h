@@ -25,3 +25,19 @@ bool OnNextModal(const std::function<void()> &open, const std::function<void(D *
     return RunOnNextModal(
         D::staticMetaObject, open, [&act](QWidget *w) { act(static_cast<D *>(w)); }, withinMs, where);
 }
+
+// Presses 取消 on the progress window of long work (BusyProgress with 取消) as soon as one
+// shows, for as long as the returned object lives; counts the presses.
+class QTimer;
+class CancelOnProgress {
+public:
+    CancelOnProgress();
+    ~CancelOnProgress();
+    CancelOnProgress(const CancelOnProgress &) = delete;
+    CancelOnProgress &operator=(const CancelOnProgress &) = delete;
+    int presses() const { return m_presses; }
+
+private:
+    QTimer *m_timer;
+    int m_presses = 0;
+};
