@@ -306,6 +306,11 @@ static int exportReport(const QStringList &args)
             return 1;
         }
         out() << "已导出 " << r.rows.size() << " 行到 " << outPath << "\n";
+        // The cost reports of months not costed yet show costs that may still change, as the
+        // screens say above their grid.
+        if (name == QLatin1String("kcsumcb") || name == QLatin1String("spmlb"))
+            if (const QString notice = CbFun::UncostedNotice(f.edt); !notice.isEmpty())
+                err() << "注意：" << notice << "\n";
         return 0;
     } catch (const DbError &e) {
         err() << "导出失败(" << e.message() << ")\n";

@@ -141,6 +141,10 @@ void TestAdminCli::exportWritesTheScreensRows()
     r = run({"export", "kcsumcb", "--from", "2026-01-01", "--to", "2026-01-31", "--out", xlsx, "--db", db.dbPath()});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(QFile(xlsx).size() > 0);
+    // January has not been costed: said as the screen says it; a report without costs says nothing.
+    QVERIFY2(r.err.contains(QStringLiteral("2026-01 起的月份尚未计算成本")), qPrintable(r.err));
+    r = run({"export", "lsspsum", "--from", "2026-01-01", "--to", "2026-01-31", "--out", csv, "--db", db.dbPath()});
+    QVERIFY2(r.code == 0 && !r.err.contains(QStringLiteral("尚未计算成本")), qPrintable(r.err));
 
     r = run({"export", "--help"});
     QCOMPARE(r.code, 0);

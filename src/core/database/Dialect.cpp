@@ -417,7 +417,8 @@ QString openShop(const ShopLocation &location, const QString &connection, bool r
 
 bool keepsStatementsPrepared()
 {
-    return isPostgres();
+    // A till's own file (and a worker's connections) run the same few statements for every sale.
+    return isPostgres() || TdmMain::currentName() != TdmMain::connectionName;
 }
 
 bool streamsResults()

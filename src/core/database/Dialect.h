@@ -86,8 +86,9 @@ const QString &containsAnyText(const QStringList &columns);
 // wait). The reason in the shop's words when it fails, else empty; the connection then stays
 // added (the caller removes it).
 QString openShop(const ShopLocation &location, const QString &connection, bool readOnly = false);
-// Every statement on the shop's connection is prepared once and kept for the next use (a
-// server prepares in a round trip of its own); a file prepares each time at no cost.
+// Every statement on a server connection is prepared once and kept for the next use (a server
+// prepares in a round trip of its own), as on a connection other than the shop's own (a till's
+// file, which runs the same few statements for every sale); the shop's file prepares each time.
 bool keepsStatementsPrepared();
 // Results are read row by row as they come (forward only); a server's driver drops a streamed
 // result when another statement runs meanwhile, so there the whole result is fetched at once.
