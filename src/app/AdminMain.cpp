@@ -8,7 +8,7 @@
 //                                write a report's rows (the screen's, filters left empty)
 //   jxc-admin import / template / export goods   spreadsheets in and out (AdminImport.cpp)
 //   jxc-admin copy FROM TO       move a whole shop between a SQLite file and a PostgreSQL server
-//   jxc-admin sell-test PATH --count N [--seed S] [--till ID]
+//   jxc-admin sell-test PATH --count N [--seed S] [--till ID] [--pace MS]
 //                                N random sales through the till's own save; after each commit
 //                                one line "saved PID DJNO HJJE" (for crash tests of the save); with
 //                                --till, as that till of a server shop sells: "saved PID DJNO HJJE
@@ -50,6 +50,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 
 // A till's statement on the server waits no longer than this (then it sells offline).
@@ -78,7 +79,7 @@ static int usage()
              " [--db PATH]\n"
              "                              导出报表（jxc-admin export --help 列出报表名）\n"
              "  jxc-admin copy FROM TO      把整个店铺复制到另一处（SQLite 文件与 PostgreSQL 服务器之间），逐表核对\n"
-             "  jxc-admin sell-test PATH --count N [--seed S] [--till ID]\n"
+             "  jxc-admin sell-test PATH --count N [--seed S] [--till ID] [--pace MS]\n"
              "  jxc-admin till-sync PATH --till ID\n"
              "                              用前台零售的保存随机保存 N 张零售单\n"
              "  jxc-admin receipt PATH DJNO [--paper 58|80] [--escpos FILE | --to tcp://HOST:PORT]\n"
@@ -408,6 +409,7 @@ static int sellTest(const QString &path, const QStringList &options)
     qint64 count = -1;
     quint32 seed = QRandomGenerator::global()->generate();
     QString tillId;
+    int paceMs = 0; // a pause after each sale, as a cashier's between customers
     for (int i = 0; i + 1 < options.size(); i += 2) {
         bool ok = true;
         if (options[i] == QLatin1String("--count"))
@@ -416,6 +418,8 @@ static int sellTest(const QString &path, const QStringList &options)
             seed = options[i + 1].toUInt(&ok);
         else if (options[i] == QLatin1String("--till"))
             tillId = options[i + 1];
+        else if (options[i] == QLatin1String("--pace"))
+            paceMs = options[i + 1].toInt(&ok);
         else
             ok = false;
         if (!ok)
@@ -488,6 +492,8 @@ static int sellTest(const QString &path, const QStringList &options)
                 out() << "saved " << s.pid << ' ' << s.djno << ' ' << MyFun::FormatFixed(2, s.hjje) << '\n';
             out().flush();
             std::fflush(stdout);
+            if (paceMs > 0)
+                QThread::msleep(static_cast<unsigned long>(paceMs));
         }
         return 0;
     } catch (const DbError &e) {

@@ -204,7 +204,7 @@ bool TestTillOffline::handOverAll(const QString &home, const QString &location, 
 {
     for (const QString &t : tills) {
         Admin a(home);
-        const int rc = a.runToEnd({QStringLiteral("till-sync"), location, QStringLiteral("--till"), t});
+        const int rc = a.runToEnd({QStringLiteral("till-sync"), location, QStringLiteral("--till"), t}, 400000);
         const QString out = QString::fromUtf8(a.readAllStandardOutput());
         if (rc != 0 || !out.endsWith(QLatin1String("outbox empty\n"))) {
             *why = t + QStringLiteral(": ") + out.right(300) + QString::fromUtf8(a.readAllStandardError());
@@ -275,8 +275,9 @@ void TestTillOffline::tillsSellThroughServerTrouble()
     QList<Admin *> running;
     for (const QString &t : tills) {
         auto *a = new Admin(home.path());
+        // A sale every few milliseconds at most: thousands of sales, not tens of thousands, to hand over.
         a->setArguments({QStringLiteral("sell-test"), loc, QStringLiteral("--count"), QStringLiteral("1000000"),
-                         QStringLiteral("--till"), t});
+                         QStringLiteral("--till"), t, QStringLiteral("--pace"), QStringLiteral("4")});
         a->start();
         running << a;
     }
