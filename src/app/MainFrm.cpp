@@ -1,4 +1,5 @@
 #include "MainFrm.h"
+#include "TillSync.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,6 +43,8 @@ TfrmMain *TfrmMain::instance()
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     s_main = this;
+    if (TillSync *sync = TillSync::running())
+        connect(sync, &TillSync::status, this, [this] { followTill(); });
     ScreenRegistry::setPageOpener([this](const QString &className) { return OpenPageOf(className); });
     ScreenRegistry::setNavPanelHook([this](bool collapse) { collapse ? CollapseNavPanel() : RestoreNavPanel(); });
     setObjectName(QStringLiteral("frmMain"));

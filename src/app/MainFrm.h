@@ -82,6 +82,10 @@ private:
     // The keyboard goes to the current page (its last focused control, else the screen) unless
     // it is already there; after a page change and after the navigation panel is collapsed.
     void focusCurrentPage();
+    // A till offline: "服务器连接中断，暂时只能前台零售" for any screen but the till's.
+    bool refusedOffline(const QString &className);
+    // Open back-office pages wait, disabled, while the till is offline.
+    void followTill();
     void homeShortcutClick(int index);
     bool askScreensToClose();
 

@@ -51,11 +51,8 @@ QWidget *TfrmMain::OpenInTab(const QString &className, const QString &caption, i
         m_pager->setCurrentWidget(page);
         return nullptr;
     }
-    // Offline the till sells from its own copy; everything else needs the server.
-    if (TillLink::offline() && className != QLatin1String("TfrmDjLs")) {
-        Msg::Refuse(QStringLiteral("服务器连接中断，暂时只能前台零售"), this);
+    if (refusedOffline(className))
         return nullptr;
-    }
     auto page = std::make_unique<QWidget>();
     page->setProperty("caption", caption);
     auto *layout = new QVBoxLayout(page.get());
@@ -93,8 +90,32 @@ QWidget *TfrmMain::OpenPageOf(const QString &className)
     return nullptr;
 }
 
+bool TfrmMain::refusedOffline(const QString &className)
+{
+    // Offline the till sells from its own copy; everything else needs the server.
+    if (!TillLink::offline() || className == QLatin1String("TfrmDjLs"))
+        return false;
+    Msg::Refuse(QStringLiteral("服务器连接中断，暂时只能前台零售"), this);
+    return true;
+}
+
+void TfrmMain::followTill()
+{
+    // Pages already open would read the till's copy as if it were the shop: they wait, greyed,
+    // until the server is back. The till's own page goes on.
+    const bool offline = TillLink::offline();
+    for (int i = 0; i < m_pager->count(); ++i) {
+        QWidget *page = m_pager->widget(i);
+        const QWidget *screen = ScreenOf(page);
+        if (screen && screen->objectName() != QLatin1String("frmDjLs"))
+            page->setEnabled(!offline);
+    }
+}
+
 void TfrmMain::ShowModalByClass(const QString &className)
 {
+    if (refusedOffline(className))
+        return;
     std::unique_ptr<QWidget> screen;
     if (!CoreCall(
             this, [&] { screen.reset(ScreenRegistry::create(className, this)); }, QStringLiteral("打开失败")) ||
