@@ -502,7 +502,8 @@ void TestTillOffline::fileShopSellsAsBefore()
     QCOMPARE(sync.runToEnd({QStringLiteral("till-sync"), file, QStringLiteral("--till"), QStringLiteral("T01")}), 2);
 }
 
-// A sale held while the server was away is on the server's held list once it is back.
+// A sale held while the server was away is on the server's held list once it is back, and the
+// drawer's log of that time on the server's.
 void TestTillOffline::saleHeldOfflineIsRecalledOnline()
 {
     Cluster c;
@@ -522,15 +523,22 @@ void TestTillOffline::saleHeldOfflineIsRecalledOnline()
         sale.AddLine(QStringLiteral("G3"));
         QVERIFY(sale.HoldSale(who).ok());
         QCOMPARE(sql(c, QStringLiteral("shop"), QStringLiteral("select count(*) from djm3")).value(0), QStringLiteral("0"));
+        // The drawer opened meanwhile (its log in the till's file).
+        SqlQuery::run(QStringLiteral("insert into drawerlog(opendate, operno, opername, reason, djno)"
+                                     " values('2026-12-13 10:00:00', '001', 'admin', '钱箱键', null)"));
         QVERIFY(TillLink::SetOffline(false));
         const QStringList held = sql(c, QStringLiteral("shop"), QStringLiteral("select pid from djm3"));
         QCOMPARE(held.size(), 1);
+        QCOMPARE(sql(c, QStringLiteral("shop"), QStringLiteral("select count(*) from drawerlog where reason='钱箱键'"))
+                     .value(0),
+                 QStringLiteral("1"));
         QVERIFY(sale.RecallSale(held[0].toLongLong()).ok());
         QCOMPARE(sale.lines().size(), 2);
         QCOMPARE(sale.lines()[1].spno, QStringLiteral("G3"));
         {
             TdmMain::UseConnection cache(TillLink::cacheConnection());
             QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from djm3")).toInt(), 0);
+            QCOMPARE(SqlQuery::scalar(QStringLiteral("select count(*) from drawerlog")).toInt(), 0);
         }
         TillLink::Stop();
     }

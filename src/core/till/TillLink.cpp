@@ -92,7 +92,8 @@ bool offline()
 namespace {
 
 // Sales held while the server was away go to the server's held list once it is back, so any
-// till can recall them; each by its sale id (held twice after a lost answer stays one).
+// till can recall them; each by its sale id (held twice after a lost answer stays one). The
+// drawer's log of the time offline joins the server's.
 void moveHeldSales()
 {
     struct Held {
@@ -121,10 +122,29 @@ void moveHeldSales()
             pids << h.toInt(0);
         }
     }
-    if (held.isEmpty())
+    // The drawer's openings logged meanwhile go with them.
+    QList<QVariantList> drawer;
+    QList<qint64> drawerPids;
+    {
+        TdmMain::UseConnection cache(cacheConnection());
+        SqlQuery d(QStringLiteral("select pid, opendate, operno, opername, reason, djno from drawerlog order by pid"));
+        for (d.exec(); d.next();) {
+            drawerPids << d.toInt(0);
+            drawer << QVariantList{d.value(1), d.value(2), d.value(3), d.value(4), d.value(5)};
+        }
+    }
+    if (held.isEmpty() && drawer.isEmpty())
         return;
     {
         Transaction t;
+        SqlQuery opened(QStringLiteral("insert into drawerlog(opendate, operno, opername, reason, djno)"
+                                       " values(:a, :b, :c, :d, :e)"));
+        for (const QVariantList &r : std::as_const(drawer)) {
+            int i = 0;
+            for (const char *mark : {":a", ":b", ":c", ":d", ":e"})
+                opened.bind(QLatin1String(mark), r[i++]);
+            opened.exec();
+        }
         for (const Held &x : std::as_const(held)) {
             const QVariantMap bySaleId{{QStringLiteral(":saleid"), x.head[5]}};
             SqlQuery::run(QStringLiteral("delete from djd3 where pid in (select pid from djm3 where saleid=:saleid)"),
@@ -158,6 +178,8 @@ void moveHeldSales()
         SqlQuery::run(QStringLiteral("delete from djd3 where pid=:pid"), byPid);
         SqlQuery::run(QStringLiteral("delete from djm3 where pid=:pid"), byPid);
     }
+    for (qint64 pid : std::as_const(drawerPids))
+        SqlQuery::run(QStringLiteral("delete from drawerlog where pid=:pid"), {{QStringLiteral(":pid"), pid}});
     t.commit();
 }
 
