@@ -466,11 +466,8 @@ void TestTillOffline::refreshMovesOnlyChangedRows()
     sql(c, QStringLiteral("shop"), QStringLiteral("truncate table member"));
     QCOMPARE(TillCache::Refresh(srv, cache).removed, 2);
 
-    for (const QString &name : {srv, cache}) {
-        SqlQuery::ForgetPrepared(name);
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-    }
+    for (const QString &name : {srv, cache})
+        TdmMain::Close(name);
     qputenv("JXC_HOME", oldHome);
 }
 

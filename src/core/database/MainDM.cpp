@@ -94,18 +94,23 @@ bool TdmMain::isConnected() const
     return d.isValid() && d.isOpen();
 }
 
-void TdmMain::Disconnect()
+void TdmMain::Close(const QString &connection)
 {
-    SqlQuery::ForgetPrepared(connectionName);
-    s_onServer = false;
-    if (!QSqlDatabase::contains(connectionName))
+    SqlQuery::ForgetPrepared(connection);
+    if (!QSqlDatabase::contains(connection))
         return;
     {
-        QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+        QSqlDatabase d = QSqlDatabase::database(connection, false);
         if (d.isOpen())
             d.close();
     }
-    QSqlDatabase::removeDatabase(connectionName);
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void TdmMain::Disconnect()
+{
+    s_onServer = false;
+    Close(connectionName);
 }
 
 // A shop made by an earlier version of the program gets what this one relies on: the till's
@@ -162,13 +167,8 @@ QString TdmMain::Open(const QString &location, const QString &connection, Access
     reason = Dialect::openShop(loc, connection, readOnly);
     if (reason.isEmpty() && !readOnly)
         reason = UpgradeOlderShop(QSqlDatabase::database(connection, false));
-    if (!reason.isEmpty() && QSqlDatabase::contains(connection)) {
-        {
-            QSqlDatabase d = QSqlDatabase::database(connection, false);
-            d.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
-    }
+    if (!reason.isEmpty())
+        Close(connection);
     return reason;
 }
 

@@ -37,6 +37,9 @@ public:
     // data). The reason when it cannot, else empty.
     static QString UpgradeOlderShop(const QSqlDatabase &db);
     void Disconnect();
+    // Closes and removes the connection `connection` of this thread, with its kept statements;
+    // nothing when there is none.
+    static void Close(const QString &connection);
     bool isConnected() const;
     QString connectError() const { return m_error; }
     // The shop's connection goes to a PostgreSQL server (else a SQLite file, or none).

@@ -64,14 +64,7 @@ void Stop()
         TdmMain::setCurrent(TdmMain::connectionName);
     s_enabled = false;
     s_offline = false;
-    if (QSqlDatabase::contains(cacheConnection())) {
-        SqlQuery::ForgetPrepared(cacheConnection());
-        {
-            QSqlDatabase d = QSqlDatabase::database(cacheConnection(), false);
-            d.close();
-        }
-        QSqlDatabase::removeDatabase(cacheConnection());
-    }
+    TdmMain::Close(cacheConnection());
 }
 
 bool enabled()

@@ -21,18 +21,6 @@ constexpr int kRefreshMs = 60 * 1000;  // how often the copy is brought level ot
 constexpr int kStatementMs = 3000;     // a hand-over's statement, as the till's own
 constexpr int kRefreshLimitMs = 15000; // a refresh may move a whole table
 
-void closeConnection(const QString &name)
-{
-    SqlQuery::ForgetPrepared(name);
-    if (!QSqlDatabase::contains(name))
-        return;
-    {
-        QSqlDatabase d = QSqlDatabase::database(name, false);
-        d.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 // Lives in the worker thread: every connection it uses is made there.
 class Worker : public QObject {
 public:
@@ -42,8 +30,8 @@ public:
     }
     ~Worker() override
     {
-        closeConnection(kServer);
-        closeConnection(kCache);
+        TdmMain::Close(kServer);
+        TdmMain::Close(kCache);
     }
 
     void begin()
@@ -61,10 +49,10 @@ private:
         const QSqlDatabase d = QSqlDatabase::database(kServer, false);
         if (d.isValid() && d.isOpen() && !Dialect::connectionLost(d))
             return true;
-        closeConnection(kServer);
+        TdmMain::Close(kServer);
         Deadline::ScopedLimit limit(kStatementMs);
         if (!TdmMain::Open(m_location, kServer).isEmpty()) {
-            closeConnection(kServer);
+            TdmMain::Close(kServer);
             return false;
         }
         return true;

@@ -10,7 +10,6 @@
 #include "RetailLists.h"
 #include "TillLink.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -21,24 +20,15 @@ TfrmOutbox::TfrmOutbox(QWidget *parent)
                        GridColumn("hjje", "合计金额", 80, "0.00").sumFooter("0.00"),
                        GridColumn("psn_dj", "操作员", 70), GridColumn("membercode", "会员卡号", 90),
                        GridColumn("reason", "状态", 220)});
-    auto *bar = new QHBoxLayout(top);
-    bar->setContentsMargins(0, 0, 0, 0);
     btnRetry = new QPushButton(QStringLiteral("重新上传[F2]"), top);
     btnDrop = new QPushButton(QStringLiteral("作废[Del]"), top);
     btnClose = new QPushButton(QStringLiteral("关闭[ESC]"), top);
     btnRetry->setObjectName(QStringLiteral("btnRetry"));
     btnDrop->setObjectName(QStringLiteral("btnDrop"));
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {btnRetry, btnDrop, btnClose}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        bar->addWidget(b);
-    }
-    bar->addStretch();
+    toolbar({btnRetry, btnDrop, btnClose});
     connect(btnRetry, &QPushButton::clicked, this, &TfrmOutbox::RetryCurrent);
     connect(btnDrop, &QPushButton::clicked, this, &TfrmOutbox::DropCurrent);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    keyPreview()->setCancelButton(btnClose);
     Reload();
     gridM->setFocus();
 }

@@ -66,6 +66,20 @@ void TfrmRetailDocList::loadHeads(QSqlQuery q)
     showLines();
 }
 
+void TfrmRetailDocList::toolbar(const QList<QPushButton *> &buttons)
+{
+    auto *bar = new QHBoxLayout(top);
+    bar->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : buttons) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(b);
+    }
+    bar->addStretch();
+    connect(buttons.last(), &QPushButton::clicked, this, &QDialog::reject);
+    keyPreview()->setCancelButton(buttons.last());
+}
+
 qint64 TfrmRetailDocList::currentPid() const
 {
     const int r = gridM->currentRow();
@@ -96,24 +110,15 @@ void TfrmRetailDocList::choose()
 
 TfrmUpDj::TfrmUpDj(QWidget *parent) : TfrmRetailDocList(parent, QStringLiteral("提取单据"), QStringLiteral("单据信息"))
 {
-    auto *bar = new QHBoxLayout(top);
-    bar->setContentsMargins(0, 0, 0, 0);
     btnGet = new QPushButton(QStringLiteral("提取单据[Enter]"), top);
     btnDel = new QPushButton(QStringLiteral("删除单据[Del]"), top);
     btnClose = new QPushButton(QStringLiteral("关闭[ESC]"), top);
     btnGet->setObjectName(QStringLiteral("btnGet"));
     btnDel->setObjectName(QStringLiteral("btnDel"));
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {btnGet, btnDel, btnClose}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        bar->addWidget(b);
-    }
-    bar->addStretch();
+    toolbar({btnGet, btnDel, btnClose});
     connect(btnGet, &QPushButton::clicked, this, &TfrmUpDj::choose);
     connect(btnDel, &QPushButton::clicked, this, &TfrmUpDj::DeleteCurrent);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    keyPreview()->setCancelButton(btnClose);
     Reload();
     gridM->setFocus();
 }

@@ -26,6 +26,9 @@ protected:
     void choose(); // the current document, OK
     qint64 currentPid() const;
     QWidget *top = nullptr; // the toolbar or the search band, above the lists
+    // A row of buttons in `top`, left-aligned, that leave the keyboard in the list; the last one
+    // closes the dialog (Esc).
+    void toolbar(const QList<QPushButton *> &buttons);
 
 private:
     void showLines();
