@@ -161,6 +161,8 @@ QSqlQuery OpenList(const QString &sql, const QVariantMap &params)
 {
     const QSqlDatabase db = TdmMain::db();
     QSqlQuery q(db);
+    // Read once, front to back: a file's rows are not copied into a cache on the way.
+    q.setForwardOnly(Dialect::streamsResults());
     guarded(db, q, [&] { return q.prepare(Dialect::adapt(sql)); });
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(it.key(), it.value());

@@ -32,7 +32,7 @@ QVariantMap rangeParams(const ReportFilter &f)
     return {{QStringLiteral(":sdt"), MyFun::DayStartText(f.sdt)}, {QStringLiteral(":edt"), MyFun::DayEndText(f.edt)}};
 }
 
-QString movements(const QDate &from, const QDate &to, QVariantMap &params, const QString &tag)
+QStringList movementParts(const QDate &from, const QDate &to, QVariantMap &params, const QString &tag)
 {
     QStringList parts;
     auto lines = [&](const QDate &a, const QDate &b) {
@@ -69,7 +69,29 @@ QString movements(const QDate &from, const QDate &to, QVariantMap &params, const
         if (to > last.addMonths(1).addDays(-1))
             lines(last.addMonths(1), to);
     }
-    return parts.join(QStringLiteral(" union all "));
+    return parts;
+}
+
+QString movements(const QDate &from, const QDate &to, QVariantMap &params, const QString &tag)
+{
+    return movementParts(from, to, params, tag).join(QStringLiteral(" union all "));
+}
+
+QString perGoods(const QStringList &parts, const QList<QPair<QString, QString>> &sums, const QString &where)
+{
+    QStringList inner, outer;
+    for (const auto &[expression, alias] : sums) {
+        inner << expression + QStringLiteral(" as ") + alias;
+        outer << QStringLiteral("sum(x.%1) as %1").arg(alias);
+    }
+    QStringList grouped;
+    for (const QString &part : parts)
+        grouped << QStringLiteral("select l.spno as spno, %1 from (%2) l%3 group by l.spno")
+                       .arg(inner.join(QStringLiteral(", ")), part, where);
+    if (grouped.size() == 1)
+        return grouped.first();
+    return QStringLiteral("select x.spno as spno, %1 from (%2) x group by x.spno")
+        .arg(outer.join(QStringLiteral(", ")), grouped.join(QStringLiteral(" union all ")));
 }
 
 void fill(Report &r, const QString &sql, const QVariantMap &params)

@@ -94,6 +94,14 @@ QVariantMap rangeParams(const ReportFilter &f);
 // month rows, the days of a month the range cuts from the lines. Its values go into `params`
 // under names that start with `tag`.
 QString movements(const QDate &from, const QDate &to, QVariantMap &params, const QString &tag);
+// The same as separate statements, to sum one at a time: the month rows' part (when the range
+// holds a whole month) first, in goods order, then the cut months' lines.
+QStringList movementParts(const QDate &from, const QDate &to, QVariantMap &params, const QString &tag);
+
+// Rows (spno, alias…) summing the parts' rows `l` per goods: {expression over l, alias}, with
+// `where` (" where …" or empty) applied to each part. Each part is summed on its own, so the
+// month rows are read in goods order and only the per-goods sums of the parts are put together.
+QString perGoods(const QStringList &parts, const QList<QPair<QString, QString>> &sums, const QString &where);
 
 // Runs the statement and appends its rows; column i of the result is report column i.
 void fill(Report &r, const QString &sql, const QVariantMap &params);

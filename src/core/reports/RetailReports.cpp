@@ -179,18 +179,19 @@ Report GoodsSummary(const ReportFilter &f)
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p{{QStringLiteral(":djtype"), DocTypes::Retail}};
-    const QString lines = RS::movements(f.sdt, f.edt, p, QStringLiteral("r"));
+    const QString sums = RS::perGoods(RS::movementParts(f.sdt, f.edt, p, QStringLiteral("r")),
+                                      {{QStringLiteral("sum(l.sl)"), QStringLiteral("sl")},
+                                       {QStringLiteral("sum(l.je)"), QStringLiteral("je")}},
+                                      QStringLiteral(" where l.djtype=:djtype"));
     QString goods;
     RS::categoryCondition(goods, p, f.typeno);
     RS::condition(goods, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
     // Summed per goods first (whole months from the month rows), then named.
     RS::fill(r,
-             QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, t.typename, s.sl, s.je, g.typeno from"
-                            " (select l.spno as spno, sum(l.sl) as sl, sum(l.je) as je from (%2) l"
-                            " where l.djtype=:djtype group by l.spno) s"
+             QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, t.typename, s.sl, s.je, g.typeno from (%2) s"
                             " join goods g on g.spno=s.spno left join goodstype t on g.typeno=t.typeno where 1=1%1"
                             " order by g.typeno, g.spno")
-                 .arg(goods, lines),
+                 .arg(goods, sums),
              p);
     return r;
 }

@@ -116,33 +116,6 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
     if (!RS::rangeValid(f))
         return r;
 
-    QHash<QString, int> rowOf;
-    auto rowFor = [&](const QString &spno) -> QVariantList & {
-        const QString k = CbFun::CodeKey(spno);
-        auto it = rowOf.find(k);
-        if (it == rowOf.end()) {
-            QVariantList row(MvCount);
-            row[Spno] = spno;
-            r.rows.append(row);
-            it = rowOf.insert(k, int(r.rows.size() - 1));
-        }
-        return r.rows[*it];
-    };
-    auto add = [](QVariantList &row, int field, double v) { row[field] = MyFun::VarToFloatDef(row[field]) + v; };
-
-    {
-        QVariantMap p;
-        const QString sql = QStringLiteral("select b.spno, sum(b.qcsl), sum(b.qcje) from bala b left join goods g"
-                                           " on b.spno=g.spno where 1=1%1 group by b.spno order by b.spno")
-                                .arg(goodsFilter(f, p));
-        QSqlQuery q = OpenList(sql, p);
-        while (q.next()) {
-            QVariantList &row = rowFor(q.value(0).toString());
-            row[Qcsl] = MyFun::VarToFloatDef(q.value(1));
-            row[Qcje] = MyFun::VarToFloatDef(q.value(2));
-        }
-    }
-    // Documents before the range move the opening; documents in the range fill their columns.
     struct Rule {
         QString type;
         int sl, je;
@@ -151,56 +124,122 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
     const QList<Rule> rules{{DocTypes::Purchase, Grsl, Grje, false},  {DocTypes::PurchaseOther, Fgsl, Fgje, false},
                             {DocTypes::Stocktake, Pdsl, Pdje, false}, {DocTypes::Sale, Xssl, Xsje, true},
                             {DocTypes::SaleOther, Fxsl, Fxje, true},  {DocTypes::Retail, Lssl, Lsje, true}};
-    for (int run = 0; run < 2; ++run) {
-        QVariantMap p;
-        const QString lines = run == 0 ? RS::movements(QDate(), f.sdt.addDays(-1), p, QStringLiteral("o"))
-                                       : RS::movements(f.sdt, f.edt, p, QStringLiteral("r"));
-        // The goods are joined only to filter by them.
-        const QString filter = goodsFilter(f, p);
-        const QString sql = QStringLiteral("select s.spno, s.djtype, sum(s.sl), sum(s.cbje), sum(s.je) from (%1) s%2"
-                                           " where 1=1%3 group by s.spno, s.djtype order by s.spno, s.djtype")
-                                .arg(lines,
-                                     filter.isEmpty() ? QString() : QStringLiteral(" left join goods g on s.spno=g.spno"),
-                                     filter);
-        QSqlQuery q = OpenList(sql, p);
+    QVariantMap p;
+    const QString filter = goodsFilter(f, p);
+    QHash<QString, int> rowOf;
+    bool others = false; // goods met only in documents
+    auto rowFor = [&](const QString &spno) -> QVariantList & {
+        const QString k = CbFun::CodeKey(spno);
+        auto it = rowOf.find(k);
+        if (it == rowOf.end()) {
+            QVariantList row(MvCount);
+            row[Spno] = spno;
+            row[Qcsl] = 0.0;
+            row[Qcje] = 0.0;
+            r.rows.append(row);
+            it = rowOf.insert(k, int(r.rows.size() - 1));
+            others = true;
+        }
+        return r.rows[*it];
+    };
+
+    // The opening balances with the goods' names, in code order.
+    {
+        QSqlQuery q = OpenList(QStringLiteral("select b.spno, g.spname, g.spmodal, g.spdw, t.typename,"
+                                              " coalesce(b.qcsl,0), coalesce(b.qcje,0) from bala b"
+                                              " left join goods g on g.spno=b.spno left join goodstype t"
+                                              " on g.typeno=t.typeno where 1=1%1 order by b.spno")
+                                   .arg(filter),
+                               p);
         while (q.next()) {
-            const QString type = q.value(1).toString();
-            const Rule *rule = nullptr;
-            for (const Rule &x : rules)
-                if (x.type == type)
-                    rule = &x;
-            if (!rule)
-                continue;
+            QVariantList row(MvCount);
+            for (int i = Spno; i <= Typename; ++i)
+                row[i] = Dialect::readValue(q.value(i));
+            row[Qcsl] = q.value(5).toDouble();
+            row[Qcje] = q.value(6).toDouble();
+            rowOf.insert(CbFun::CodeKey(row[Spno].toString()), int(r.rows.size()));
+            r.rows.append(std::move(row));
+        }
+    }
+    if (progress)
+        progress(1, 4);
+
+    // Each part of the documents summed per goods on its own: the month rows come in goods
+    // order with nothing to sort. Documents before the range move the opening; documents in the
+    // range fill their columns. Purchases bring their amount, sales their cost.
+    QStringList all, out;
+    for (int i = 0; i < rules.size(); ++i) {
+        const QString t = QStringLiteral(":mvt%1").arg(i);
+        p.insert(t, rules[i].type);
+        all << t;
+        if (rules[i].out)
+            out << t;
+    }
+    const QString isOut = QStringLiteral("l.djtype in (%1)").arg(out.join(QLatin1Char(',')));
+    const QString where = QStringLiteral(" where l.djtype in (%1)%2")
+                              .arg(all.join(QLatin1Char(',')),
+                                   filter.isEmpty() ? QString()
+                                                    : QStringLiteral(" and l.spno in (select g.spno from goods g"
+                                                                     " where 1=1%1)")
+                                                          .arg(filter));
+    const QList<QPair<QString, QString>> opening{
+        {QStringLiteral("sum(case when %1 then -coalesce(l.sl,0) else coalesce(l.sl,0) end)").arg(isOut),
+         QStringLiteral("qs")},
+        {QStringLiteral("sum(case when %1 then -coalesce(l.cbje,0) else coalesce(l.je,0) end)").arg(isOut),
+         QStringLiteral("qj")}};
+    QList<QPair<QString, QString>> within;
+    for (int i = 0; i < rules.size(); ++i)
+        within << qMakePair(QStringLiteral("sum(coalesce(l.sl,0)) filter (where l.djtype=%1)").arg(all[i]),
+                            QStringLiteral("s%1").arg(i))
+               << qMakePair(QStringLiteral("sum(coalesce(l.%2,0)) filter (where l.djtype=%1)")
+                                .arg(all[i], rules[i].out ? QStringLiteral("cbje") : QStringLiteral("je")),
+                            QStringLiteral("j%1").arg(i));
+    for (int run = 0; run < 2; ++run) {
+        const QStringList parts = run == 0 ? RS::movementParts(QDate(), f.sdt.addDays(-1), p, QStringLiteral("o"))
+                                           : RS::movementParts(f.sdt, f.edt, p, QStringLiteral("r"));
+        QSqlQuery q = OpenList(RS::perGoods(parts, run == 0 ? opening : within, where), p);
+        while (q.next()) {
             QVariantList &row = rowFor(q.value(0).toString());
-            const double sl = MyFun::VarToFloatDef(q.value(2));
-            const double amount = MyFun::VarToFloatDef(q.value(rule->out ? 3 : 4));
             if (run == 0) {
-                add(row, Qcsl, rule->out ? -sl : sl);
-                add(row, Qcje, rule->out ? -amount : amount);
-            } else {
-                row[rule->sl] = sl;
-                row[rule->je] = amount;
+                row[Qcsl] = row[Qcsl].toDouble() + q.value(1).toDouble();
+                row[Qcje] = row[Qcje].toDouble() + q.value(2).toDouble();
+                continue;
+            }
+            for (int i = 0; i < rules.size(); ++i) {
+                const QVariant sl = q.value(1 + 2 * i);
+                if (sl.isNull())
+                    continue;
+                row[rules[i].sl] = sl.toDouble();
+                row[rules[i].je] = q.value(2 + 2 * i).toDouble();
             }
         }
         if (progress)
-            progress(run + 1, 3);
+            progress(run + 2, 4);
     }
 
-    // Names, and the closing position.
-    QHash<QString, QVariantList> names;
-    {
-        QVariantMap p;
+    // Goods met only in documents: their names, after the others in code order.
+    if (others) {
+        QHash<QString, QVariantList> names;
+        QVariantMap np;
         QSqlQuery q = OpenList(QStringLiteral("select g.spno, g.spname, g.spmodal, g.spdw, t.typename from goods g"
                                               " left join goodstype t on g.typeno=t.typeno where 1=1%1")
-                                   .arg(goodsFilter(f, p)),
-                               p);
+                                   .arg(goodsFilter(f, np)),
+                               np);
         while (q.next())
-            names.insert(CbFun::CodeKey(q.value(0).toString()), {q.value(1), q.value(2), q.value(3), q.value(4)});
+            names.insert(CbFun::CodeKey(q.value(0).toString()),
+                         {Dialect::readValue(q.value(1)), Dialect::readValue(q.value(2)),
+                          Dialect::readValue(q.value(3)), Dialect::readValue(q.value(4))});
+        for (QVariantList &row : r.rows) {
+            if (!row[Spname].isNull())
+                continue;
+            const QVariantList n = names.value(CbFun::CodeKey(row[Spno].toString()));
+            for (int i = 0; i < n.size(); ++i)
+                row[Spname + i] = n.at(i);
+        }
     }
+
+    // The closing position.
     for (QVariantList &row : r.rows) {
-        const QVariantList n = names.value(CbFun::CodeKey(row[Spno].toString()));
-        for (int i = 0; i < n.size(); ++i)
-            row[Spname + i] = n.at(i);
         auto v = [&row](int field) { return MyFun::VarToFloatDef(row[field]); };
         const double q = v(Qcsl) + v(Grsl) + v(Fgsl) + v(Pdsl) - v(Xssl) - v(Fxsl) - v(Lssl);
         const double a = v(Qcje) + v(Grje) + v(Fgje) + v(Pdje) - v(Xsje) - v(Fxje) - v(Lsje);
@@ -209,7 +248,7 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
         row[Qmprice] = std::fabs(q) <= 0.00001 ? 0.0 : MyFun::RoundMoney(2, a / q);
     }
     if (progress)
-        progress(3, 3);
+        progress(4, 4);
     return r;
 }
 
@@ -228,12 +267,15 @@ Report GrossMargin(const ReportFilter &f)
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p;
-    const QString lines = RS::movements(f.sdt, f.edt, p, QStringLiteral("r"));
-    QString sql = QStringLiteral("select s.spno, g.spname, g.spmodal, g.spdw, s.sl, s.cbje, s.xsje from"
-                                 " (select l.spno as spno, coalesce(sum(l.sl),0) as sl, coalesce(sum(l.je),0) as xsje,"
-                                 " coalesce(sum(l.cbje),0) as cbje from (%1) l where l.djtype in (:t1, :t2, :t3)"
-                                 " group by l.spno) s join goods g on g.spno=s.spno where 1=1")
-                      .arg(lines);
+    const QString sums =
+        RS::perGoods(RS::movementParts(f.sdt, f.edt, p, QStringLiteral("r")),
+                     {{QStringLiteral("sum(l.sl)"), QStringLiteral("sl")},
+                      {QStringLiteral("sum(l.je)"), QStringLiteral("xsje")},
+                      {QStringLiteral("sum(l.cbje)"), QStringLiteral("cbje")}},
+                     QStringLiteral(" where l.djtype in (:t1, :t2, :t3)"));
+    QString sql = QStringLiteral("select s.spno, g.spname, g.spmodal, g.spdw, coalesce(s.sl,0), coalesce(s.cbje,0),"
+                                 " coalesce(s.xsje,0) from (%1) s join goods g on g.spno=s.spno where 1=1")
+                      .arg(sums);
     p.insert(QStringLiteral(":t1"), DocTypes::Sale);
     p.insert(QStringLiteral(":t2"), DocTypes::SaleOther);
     p.insert(QStringLiteral(":t3"), DocTypes::Retail);

@@ -14,10 +14,16 @@ namespace CbFun {
 
 QString CodeKey(const QString &spno)
 {
+    // Most codes have no capital letter: they are shared as they are, not copied.
+    qsizetype i = 0;
+    while (i < spno.size() && !(spno[i] >= QLatin1Char('A') && spno[i] <= QLatin1Char('Z')))
+        ++i;
+    if (i == spno.size())
+        return spno;
     QString k = spno;
-    for (QChar &c : k)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
+    for (QChar *c = k.data() + i, *end = k.data() + k.size(); c != end; ++c)
+        if (*c >= QLatin1Char('A') && *c <= QLatin1Char('Z'))
+            *c = QChar(c->unicode() + 32);
     return k;
 }
 

@@ -35,7 +35,7 @@ TfrmKcSumCb::TfrmKcSumCb(QWidget *parent)
 
 Report TfrmKcSumCb::runQuery(const ReportFilter &f)
 {
-    BusyProgress busy(m_bar, 3);
+    BusyProgress busy(m_bar, 4);
     Report r = StockReports::StockMovement(f, [&busy](int done, int total) {
         busy.setMaximum(total);
         busy.setValue(done);
