@@ -3,7 +3,6 @@
 #include "DisplayFormat.h"
 #include "MyFun.h"
 
-#include <QRegularExpression>
 #include <functional>
 
 int Report::indexOf(const QString &field) const
@@ -92,33 +91,46 @@ QByteArray Csv(const Report &r)
     for (int c = 0; c < r.columns.size(); ++c)
         if (r.columns.at(c).shown)
             shown << c;
+    QString out;
     auto line = [&](const std::function<QString(int)> &cell) {
-        QStringList cells;
-        for (int c : shown)
-            cells << csvCell(cell(c));
-        return cells.join(QLatin1Char(',')) + QLatin1String("\r\n");
+        for (int i = 0; i < shown.size(); ++i) {
+            if (i)
+                out += QLatin1Char(',');
+            out += csvCell(cell(shown.at(i)));
+        }
+        out += QLatin1String("\r\n");
     };
-    QString out = line([&](int c) {
+    line([&](int c) {
         const ReportColumn &col = r.columns.at(c);
         return col.band.isEmpty() ? col.title : col.band + QLatin1Char('-') + col.title;
     });
     // Numbers without thousands separators, so that a spreadsheet reads them as numbers; codes
     // made of digits as text formulas, so that it keeps their leading zeros and every digit of
     // a barcode.
-    auto plain = [&](int c) { return QString(r.columns.at(c).format).remove(QLatin1Char(',')); };
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    QStringList plain;
+    for (const ReportColumn &col : r.columns)
+        plain << QString(col.format).remove(QLatin1Char(','));
+    auto digitsOnly = [](const QString &t) {
+        if (t.isEmpty())
+            return false;
+        for (const QChar ch : t)
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return false;
+        return true;
+    };
     for (int row = 0; row < r.rows.size(); ++row)
-        out += line([&](int c) {
+        line([&](int c) {
             const ReportColumn &col = r.columns.at(c);
             if (col.numeric)
-                return DisplayFormat::Cell(r.rows.at(row).value(c), true, plain(c));
+                return DisplayFormat::Cell(r.rows.at(row).value(c), true, plain.at(c));
             const QString text = r.text(row, c);
-            return digits.match(text).hasMatch() ? QStringLiteral("=\"") + text + QLatin1Char('"') : text;
+            return digitsOnly(text) ? QStringLiteral("=\"") + text + QLatin1Char('"') : text;
         });
     if (r.hasFooter())
-        out += line([&](int c) {
+        line([&](int c) {
             const ReportColumn &col = r.columns.at(c);
-            return col.footer == ReportColumn::Sum ? DisplayFormat::Number(r.sum(col.field), plain(c)) : r.footer(c);
+            return col.footer == ReportColumn::Sum ? DisplayFormat::Number(r.sum(col.field), plain.at(c))
+                                                   : r.footer(c);
         });
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
