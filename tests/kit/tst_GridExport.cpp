@@ -97,12 +97,12 @@ void TestGridExport::writesTitlesRowsAndFooter()
     const QString path = dir.filePath("list.xlsx");
     QString why;
     QVERIFY2(WriteGridToXlsx(m_grid, path, &why), qPrintable(why));
-    const QString strings = zipPart(path, "xl/sharedStrings.xml");
+    // Strings are written inline in the sheet.
     const QString sheet = zipPart(path, "xl/worksheets/sheet1.xml");
     for (const char *text : {"商品编码", "商品名称", "数量", "金额", "000123", "苹果", "梨", "合计："})
-        QVERIFY2(strings.contains(QString::fromUtf8(text)), text);
-    QVERIFY(!strings.contains("备注")); // hidden columns stay out
-    QVERIFY(!strings.contains("秘密"));
+        QVERIFY2(sheet.contains(QString::fromUtf8(text)), text);
+    QVERIFY(!sheet.contains("备注")); // hidden columns stay out
+    QVERIFY(!sheet.contains("秘密"));
     // Numbers are numbers, rounded to the column's decimals; sums in the footer row 4.
     QVERIFY(numberCell(sheet, "C2", "2.5"));
     QVERIFY(numberCell(sheet, "D2", "10"));  // 10.004 shown as 10.00
@@ -121,8 +121,8 @@ void TestGridExport::bandTitlesAboveTheirColumns()
     QTemporaryDir dir;
     const QString path = dir.filePath("band.xlsx");
     QVERIFY(WriteGridToXlsx(&g, path));
-    QVERIFY(zipPart(path, "xl/sharedStrings.xml").contains("期初"));
     const QString sheet = zipPart(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(sheet.contains("期初"));
     QVERIFY(sheet.contains("<mergeCell ref=\"B1:C1\"/>"));
     QVERIFY(sheet.contains("<mergeCell ref=\"A1:A2\"/>"));
     QVERIFY(numberCell(sheet, "B3", "2.5")); // rows start under both title rows
@@ -151,9 +151,8 @@ void TestGridExport::datesAreDatesCodesAreText()
     const QString styles = zipPart(path, "xl/styles.xml");
     QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd hh:mm:ss\""));
     QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd\""));
-    const QString strings = zipPart(path, "xl/sharedStrings.xml");
-    QVERIFY(strings.contains("000123") && strings.contains("0042"));
-    QVERIFY(!strings.contains("2026-01-05"));
+    QVERIFY(sheet.contains("000123") && sheet.contains("0042"));
+    QVERIFY(!sheet.contains("2026-01-05"));
 }
 
 void TestGridExport::fileName_data()
@@ -341,7 +340,7 @@ void TestGridExport::longPagedListExportsEveryRowOrNothingWhenCancelled()
     const QString sheet = zipPart(path, "xl/worksheets/sheet1.xml");
     QVERIFY(numberCell(sheet, QString("B%1").arg(n + 1), QString::number(n)));
     QVERIFY(numberCell(sheet, QString("B%1").arg(n + 2), QString::number(n * (n + 1) / 2)));
-    QVERIFY(zipPart(path, "xl/sharedStrings.xml").contains(QString("%1").arg(n, 6, 10, QChar('0'))));
+    QVERIFY(zipPart(path, "xl/worksheets/sheet1.xml").contains(QString("%1").arg(n, 6, 10, QChar('0'))));
 
     // 取消 while it writes: no file, and one already there under that name stays as it was.
     {

@@ -27,7 +27,14 @@ double sheetNumber(double v, const QString &fmt)
 
 class Sheet {
 public:
-    explicit Sheet(const QString &path) : m_path(path.toUtf8()) { m_book = workbook_new(m_path.constData()); }
+    // Rows go to the file as they are written, strings inline: a long list neither waits on
+    // a table of shared strings nor stays in memory. Rows must then be written in order.
+    explicit Sheet(const QString &path) : m_path(path.toUtf8())
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        m_book = workbook_new_opt(m_path.constData(), &options);
+    }
     ~Sheet()
     {
         if (m_book)
@@ -71,6 +78,8 @@ private:
 // gets a real date in the same shape, so it sorts and filters as one.
 bool dateCell(const QString &text, lxw_datetime *out, bool *withTime)
 {
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-'))
+        return false;
     static const QRegularExpression re(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const QRegularExpressionMatch m = re.match(text);
@@ -119,33 +128,49 @@ bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *err
     }
     auto column = [&data](int c) -> const SheetColumn & { return data.columns.at(c); };
 
-    // Titles: with bands, a band row above the titles; columns without a band span both.
+    // Titles: with bands, a band row above the titles; columns without a band span both. Row
+    // by row: the band row with its merged bands, then the titles with the columns spanning both.
+    for (int k = 0; k < cols.size(); ++k)
+        worksheet_set_column(ws, lxw_col_t(k), lxw_col_t(k), qMax(4.0, column(cols[k]).width / 7.0), nullptr);
     const int titleRow = bands ? 1 : 0;
-    for (int k = 0; k < cols.size(); ++k) {
-        const SheetColumn &gc = column(cols[k]);
-        worksheet_set_column(ws, lxw_col_t(k), lxw_col_t(k), qMax(4.0, gc.width / 7.0), nullptr);
-        if (!bands) {
-            writeText(ws, 0, k, gc.title, bold);
-        } else if (gc.band.isEmpty()) {
-            worksheet_merge_range(ws, 0, lxw_col_t(k), 1, lxw_col_t(k), gc.title.toUtf8().constData(), bold);
-        } else {
-            int last = k;
-            while (last + 1 < cols.size() && column(cols[last + 1]).band == gc.band)
-                ++last;
+    auto bandEnd = [&](int k) {
+        int last = k;
+        while (last + 1 < cols.size() && column(cols[last + 1]).band == column(cols[k]).band)
+            ++last;
+        return last;
+    };
+    if (!bands) {
+        for (int k = 0; k < cols.size(); ++k)
+            writeText(ws, 0, k, column(cols[k]).title, bold);
+    } else {
+        for (int k = 0; k < cols.size(); ++k) {
+            const SheetColumn &gc = column(cols[k]);
+            if (gc.band.isEmpty()) {
+                writeText(ws, 0, k, gc.title, bold);
+                continue;
+            }
+            const int last = bandEnd(k);
             if (last > k)
                 worksheet_merge_range(ws, 0, lxw_col_t(k), 0, lxw_col_t(last), gc.band.toUtf8().constData(), bold);
             else
                 writeText(ws, 0, k, gc.band, bold);
-            for (int j = k; j <= last; ++j)
-                writeText(ws, 1, j, column(cols[j]).title, bold);
             k = last;
+        }
+        for (int k = 0; k < cols.size(); ++k) {
+            const SheetColumn &gc = column(cols[k]);
+            if (gc.band.isEmpty())
+                worksheet_merge_range(ws, 0, lxw_col_t(k), 1, lxw_col_t(k), gc.title.toUtf8().constData(), bold);
+            else
+                writeText(ws, 1, k, gc.title, bold);
         }
     }
 
     const int rows = data.rows;
     QList<lxw_format *> cellFormats;
     for (int c : cols)
-        cellFormats.append(column(c).numeric ? book.format(sheetFormat(column(c).format), false) : nullptr);
+        cellFormats.append(column(c).numeric && !sheetFormat(column(c).format).isEmpty()
+                               ? book.format(sheetFormat(column(c).format), false)
+                               : nullptr);
     for (int r = 0; r < rows; ++r) {
         if (data.goOn && !data.goOn(r)) {
             book.discard();
