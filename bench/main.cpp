@@ -9,6 +9,7 @@
 #include "DocTypes.h"
 #include "ImportBench.h"
 #include "MainDM.h"
+#include "ReportBench.h"
 #include "Schema.h"
 #include "ServerShop.h"
 #include "Sql.h"
@@ -132,6 +133,7 @@ int main(int argc, char **argv)
     p.addOption({"reps", "repetitions of each timing", "n", "21"});
     p.addOption({"db", "database file to build (kept; reused when it exists)", "path"});
     p.addOption({"screens", "time only the list screens (jxc-bench-ui); with --engines the long lists on the server too"});
+    p.addOption({"reports", "time only the reports over a year (computed, csv, xlsx)"});
     p.addOption({"import", "time only the goods import from a spreadsheet (with --engines: on the server too)"});
     p.addOption({"engines", "only the till on PostgreSQL (server socket in DIR) against SQLite", "dir"});
     p.process(app);
@@ -166,6 +168,10 @@ int main(int argc, char **argv)
             std::printf("shop: reusing %s (%d goods)\n", qPrintable(path), size.goods);
         }
         PrintHeader();
+        if (p.isSet("reports")) {
+            RunReportBenches(reps);
+            return 0;
+        }
         if (p.isSet("import")) {
             RunImportBenches(size.goods, reps);
             if (p.isSet("engines")) {
@@ -308,6 +314,7 @@ int main(int argc, char **argv)
         RunDataBenches(size.goods, reps);
         RunTillBenches(reps);
         RunCostBenches(reps);
+        RunReportBenches(reps);
         RunImportBenches(size.goods, reps);
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));

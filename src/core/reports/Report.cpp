@@ -2,6 +2,7 @@
 
 #include "DisplayFormat.h"
 #include "MyFun.h"
+#include "XlsxSheet.h"
 
 #include <functional>
 
@@ -133,6 +134,34 @@ QByteArray Csv(const Report &r)
                                                    : r.footer(c);
         });
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+bool WriteXlsx(const Report &r, const QString &path, QString *why)
+{
+    SheetData data;
+    QList<int> cols;
+    for (int c = 0; c < r.columns.size(); ++c) {
+        const ReportColumn &rc = r.columns.at(c);
+        if (!rc.shown)
+            continue;
+        data.columns.append({rc.title, rc.band, rc.width, rc.numeric, rc.format});
+        cols.append(c);
+    }
+    data.rows = int(r.rows.size());
+    data.cell = [&](int row, int k) {
+        return r.columns.at(cols[k]).numeric ? r.rows.at(row).value(cols[k]) : QVariant(r.text(row, cols[k]));
+    };
+    data.footer = r.hasFooter();
+    data.footerValue = [&](int k) -> QVariant {
+        const ReportColumn &rc = r.columns.at(cols[k]);
+        if (rc.footer == ReportColumn::Sum)
+            return r.sum(rc.field);
+        if (rc.footer == ReportColumn::Count)
+            return double(r.rows.size());
+        return rc.footer == ReportColumn::Text ? QVariant(rc.footerText) : QVariant();
+    };
+    data.footerFormat = [&](int k) { return r.columns.at(cols[k]).format; };
+    return WriteSheetXlsx(data, path, why);
 }
 
 } // namespace ReportText

@@ -65,4 +65,7 @@ QString DateLine(const QDate &sdt, const QDate &edt);
 // The report as comma-separated text (UTF-8 with a byte-order mark, for spreadsheets): a title
 // row ("期初-数量" under a band), the rows, and the footer row when the report has one.
 QByteArray Csv(const Report &r);
+// The report as a spreadsheet: numbers as numbers, dates as dates, codes as text; the footer
+// row when the report has one. False with the reason in `why`.
+bool WriteXlsx(const Report &r, const QString &path, QString *why);
 } // namespace ReportText

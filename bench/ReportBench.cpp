@@ -1,0 +1,54 @@
+#include "ReportBench.h"
+
+#include "MainDM.h"
+#include "Report.h"
+#include "RetailReports.h"
+#include "Timer.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+void RunReportBenches(int reps)
+{
+    ReportFilter year;
+    year.sdt = QDate(2026, 1, 1);
+    year.edt = QDate(2026, 12, 31);
+    const int slow = qMax(1, reps / 7);
+    // What a report of the year would cost if it came from the lines: every line of the year
+    // read once, with its goods and type.
+    int lines = 0;
+    const double readLines = MedianMs(
+        [&] {
+            QSqlQuery q(TdmMain::db());
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select d.spno, m.djtype, d.sl, d.je, d.cbje from djm m cross join djd d"
+                                  " on m.pid=d.pid where m.djdate between '2026-01-01 00:00:00'"
+                                  " and '2026-12-31 23:59:59'"));
+            std::vector<QVariant> cells;
+            lines = 0;
+            while (q.next()) {
+                for (int c = 0; c < 5; ++c)
+                    cells.push_back(q.value(c));
+                ++lines;
+            }
+        },
+        slow);
+    std::printf("Reports over 2026 (reading its %d lines once: %.0f ms)\n", lines, readLines);
+    QTemporaryDir dir;
+    for (const auto &[name, title] : Reports::ExportNames()) {
+        Report r;
+        const double shown = MedianMs([&] { Reports::Run(name, year, &r); }, slow);
+        const double csv = MedianMs([&] { ReportText::Csv(r); }, slow);
+        QString why;
+        const double xlsx =
+            MedianMs([&] { ReportText::WriteXlsx(r, dir.filePath(name + QStringLiteral(".xlsx")), &why); }, slow);
+        if (!why.isEmpty())
+            std::printf("  FAILED %s: %s\n", qPrintable(name), qPrintable(why));
+        const QString what = QStringLiteral("%1 %2, %3 rows").arg(name, title).arg(r.rows.size());
+        PrintResult({what + QStringLiteral(": computed"), shown, readLines});
+        PrintResult({what + QStringLiteral(": computed + csv"), shown + csv, readLines});
+        PrintResult({what + QStringLiteral(": computed + xlsx"), shown + xlsx, readLines});
+    }
+}
