@@ -126,9 +126,32 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
                             {DocTypes::SaleOther, Fxsl, Fxje, true},  {DocTypes::Retail, Lssl, Lsje, true}};
     QVariantMap p;
     const QString filter = goodsFilter(f, p);
+    // The sums arrive per goods, on a file in the same code order as the opening rows: each is
+    // matched to the row after the last one matched, and only a sum out of that order builds
+    // the index of every row by code.
     QHash<QString, int> rowOf;
+    int next = 0;
     bool others = false; // goods met only in documents
+    auto sameCode = [](const QString &a, const QString &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            QChar x = a[i], y = b[i];
+            if (x >= QLatin1Char('A') && x <= QLatin1Char('Z'))
+                x = QChar(x.unicode() + 32);
+            if (y >= QLatin1Char('A') && y <= QLatin1Char('Z'))
+                y = QChar(y.unicode() + 32);
+            if (x != y)
+                return false;
+        }
+        return true;
+    };
     auto rowFor = [&](const QString &spno) -> QVariantList & {
+        if (next < r.rows.size() && sameCode(r.rows[next][Spno].toString(), spno))
+            return r.rows[next++];
+        if (rowOf.isEmpty())
+            for (int i = 0; i < r.rows.size(); ++i)
+                rowOf.insert(CbFun::CodeKey(r.rows[i][Spno].toString()), i);
         const QString k = CbFun::CodeKey(spno);
         auto it = rowOf.find(k);
         if (it == rowOf.end()) {
@@ -140,6 +163,7 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
             it = rowOf.insert(k, int(r.rows.size() - 1));
             others = true;
         }
+        next = *it + 1;
         return r.rows[*it];
     };
 
@@ -157,7 +181,6 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
                 row[i] = Dialect::readValue(q.value(i));
             row[Qcsl] = q.value(5).toDouble();
             row[Qcje] = q.value(6).toDouble();
-            rowOf.insert(CbFun::CodeKey(row[Spno].toString()), int(r.rows.size()));
             r.rows.append(std::move(row));
         }
     }
@@ -198,6 +221,7 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
         const QStringList parts = run == 0 ? RS::movementParts(QDate(), f.sdt.addDays(-1), p, QStringLiteral("o"))
                                            : RS::movementParts(f.sdt, f.edt, p, QStringLiteral("r"));
         QSqlQuery q = OpenList(RS::perGoods(parts, run == 0 ? opening : within, where), p);
+        next = 0;
         while (q.next()) {
             QVariantList &row = rowFor(q.value(0).toString());
             if (run == 0) {
