@@ -40,15 +40,29 @@ void RunReportBenches(int reps)
     for (const auto &[name, title] : Reports::ExportNames()) {
         Report r;
         const double shown = MedianMs([&] { Reports::Run(name, year, &r); }, slow);
-        const double csv = MedianMs([&] { ReportText::Csv(r); }, slow);
+        // As jxc-admin writes it: a long list straight from its statement.
+        ReportFilter paged = year;
+        paged.paged = true;
         QString why;
-        const double xlsx =
-            MedianMs([&] { ReportText::WriteXlsx(r, dir.filePath(name + QStringLiteral(".xlsx")), &why); }, slow);
+        const double csv = MedianMs(
+            [&] {
+                Report out;
+                Reports::Run(name, paged, &out);
+                ReportText::WriteCsv(out, dir.filePath(name + QStringLiteral(".csv")), &why);
+            },
+            slow);
+        const double xlsx = MedianMs(
+            [&] {
+                Report out;
+                Reports::Run(name, paged, &out);
+                ReportText::WriteXlsx(out, dir.filePath(name + QStringLiteral(".xlsx")), &why);
+            },
+            slow);
         if (!why.isEmpty())
             std::printf("  FAILED %s: %s\n", qPrintable(name), qPrintable(why));
         const QString what = QStringLiteral("%1 %2, %3 rows").arg(name, title).arg(r.rows.size());
         PrintResult({what + QStringLiteral(": computed"), shown, readLines});
-        PrintResult({what + QStringLiteral(": computed + csv"), shown + csv, readLines});
-        PrintResult({what + QStringLiteral(": computed + xlsx"), shown + xlsx, readLines});
+        PrintResult({what + QStringLiteral(": exported as csv"), csv, readLines});
+        PrintResult({what + QStringLiteral(": exported as xlsx"), xlsx, readLines});
     }
 }

@@ -206,17 +206,10 @@ static int exportHelp()
     return 0;
 }
 
-static bool writeReport(const Report &r, const QString &format, const QString &path, QString *why)
+static bool writeReport(const Report &r, const QString &format, const QString &path, QString *why, qsizetype *rows)
 {
-    if (format == QLatin1String("csv")) {
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(ReportText::Csv(r)) < 0 || !f.commit()) {
-            *why = QStringLiteral("无法写入文件 %1").arg(path);
-            return false;
-        }
-        return true;
-    }
-    return ReportText::WriteXlsx(r, path, why);
+    return format == QLatin1String("csv") ? ReportText::WriteCsv(r, path, why, rows)
+                                          : ReportText::WriteXlsx(r, path, why, rows);
 }
 
 static int exportReport(const QStringList &args)
@@ -276,13 +269,16 @@ static int exportReport(const QStringList &args)
     }
     try {
         Report r;
+        // A long list comes as its statement, written out row by row.
+        f.paged = true;
         Reports::Run(name, f, &r);
         QString why;
-        if (!writeReport(r, format, outPath, &why)) {
+        qsizetype exported = 0;
+        if (!writeReport(r, format, outPath, &why, &exported)) {
             err() << "导出失败(" << why << ")\n";
             return 1;
         }
-        out() << "已导出 " << r.rows.size() << " 行到 " << outPath << "\n";
+        out() << "已导出 " << exported << " 行到 " << outPath << "\n";
         // The cost reports of months not costed yet show costs that may still change, as the
         // screens say above their grid.
         if (name == QLatin1String("kcsumcb") || name == QLatin1String("spmlb"))

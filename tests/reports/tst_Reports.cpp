@@ -1,6 +1,7 @@
 #include "CostFixture.h"
 #include "Report.h"
 #include "RetailReports.h"
+#include "SheetReader.h"
 #include "StockReports.h"
 
 #include <QtTest>
@@ -90,6 +91,7 @@ private slots:
     void retailGoods();
     void reversedRangeAndLiteralFilters();
     void csvText();
+    void longListWrittenFromItsStatement();
 };
 
 void TestReports::stockQueryUsesTheWholeStockFormula()
@@ -370,6 +372,52 @@ void TestReports::csvText()
     QCOMPARE(QString::fromUtf8(ReportText::Csv(big).mid(3)),
              QStringLiteral("商品编码,成本金额\r\n\"=\"\"000123\"\"\",111572298.03\r\n"
                             "\"=\"\"6901234567892\"\"\",1000.00\r\n,111573298.03\r\n"));
+}
+
+// jxc-admin writes a long list from its statement row by row: the same lines, footer and
+// spreadsheet as from the rows held in memory.
+void TestReports::longListWrittenFromItsStatement()
+{
+    TestDb db;
+    addSales();
+    TestDb::exec("insert into bala(spno, qcsl, grsl, fgsl, pdsl, xssl, fxsl, lssl) values"
+                 " ('A', 10, 5, 1, -2, 0.5, 0.5, 4), ('B', null, null, null, null, null, null, 3),"
+                 " ('C', 1.25, null, null, null, null, null, null)");
+    const Report held = StockReports::StockQuery({});
+    ReportFilter f;
+    f.paged = true;
+    const Report paged = StockReports::StockQuery(f);
+    QVERIFY(paged.isPaged() && paged.rows.isEmpty() && held.rows.size() == 3);
+    QCOMPARE(ReportText::Csv(paged), ReportText::Csv(held));
+
+    QTemporaryDir dir;
+    QString why;
+    qsizetype rows = 0;
+    QVERIFY2(ReportText::WriteCsv(paged, dir.filePath("kc.csv"), &why, &rows), qPrintable(why));
+    QCOMPARE(rows, qsizetype(3));
+    QFile csv(dir.filePath("kc.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll(), ReportText::Csv(held));
+    for (const Report *r : {&held, &paged}) {
+        QVERIFY2(ReportText::WriteXlsx(*r, dir.filePath(r == &held ? "held.xlsx" : "paged.xlsx"), &why, &rows),
+                 qPrintable(why));
+        QCOMPARE(rows, qsizetype(3));
+    }
+    // Read back as a shop's spreadsheet would be: every cell of every row the same.
+    auto sheet = [&](const char *name) {
+        QStringList lines;
+        const SheetReadResult read = SheetReader::Read(dir.filePath(name), [&](int n, const QList<SheetCell> &cells) {
+            QStringList line{QString::number(n)};
+            for (const SheetCell &c : cells)
+                line << QString::number(c.kind) + QLatin1Char(':') + c.text + QLatin1Char(':') + QString::number(c.number);
+            lines << line.join(QLatin1Char('|'));
+            return true;
+        });
+        return read.ok ? lines : QStringList{read.error};
+    };
+    const QStringList fromRows = sheet("held.xlsx");
+    QCOMPARE(fromRows.size(), 5); // titles, three goods, the footer
+    QCOMPARE(sheet("paged.xlsx"), fromRows);
 }
 
 QTEST_GUILESS_MAIN(TestReports)

@@ -165,13 +165,14 @@ bool WriteSheetXlsx(const SheetData &data, const QString &fileName, QString *err
         }
     }
 
-    const int rows = data.rows;
     QList<lxw_format *> cellFormats;
     for (int c : cols)
         cellFormats.append(column(c).numeric && !sheetFormat(column(c).format).isEmpty()
                                ? book.format(sheetFormat(column(c).format), false)
                                : nullptr);
-    for (int r = 0; r < rows; ++r) {
+    int rows = 0; // written
+    for (; data.hasRow ? data.hasRow(rows) : rows < data.rows; ++rows) {
+        const int r = rows;
         if (data.goOn && !data.goOn(r)) {
             book.discard();
             return fail(QStringLiteral("已取消"));

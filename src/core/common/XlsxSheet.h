@@ -21,6 +21,9 @@ struct SheetColumn {
 struct SheetData {
     QList<SheetColumn> columns;
     int rows = 0;
+    // Instead of a number of rows: asked before each row whether there is one (rows read as
+    // they are written, from a statement, never all held).
+    std::function<bool(int row)> hasRow;
     // Numeric columns: the number (or empty); others: the text as shown.
     std::function<QVariant(int row, int col)> cell;
     bool footer = false;

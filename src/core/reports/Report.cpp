@@ -2,7 +2,13 @@
 
 #include "DisplayFormat.h"
 #include "MyFun.h"
+#include "Dialect.h"
+#include "Sql.h"
 #include "XlsxSheet.h"
+
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 
@@ -86,7 +92,76 @@ static QString csvCell(const QString &t)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QByteArray Csv(const Report &r)
+namespace {
+
+// The rows of a report one after the other: those it holds, or those of its statement (a long
+// list asked for in pages), read once and never all held. Sums the footer's columns on the way.
+class RowReader {
+public:
+    explicit RowReader(const Report &r) : m_r(r), m_sums(r.columns.size(), 0.0)
+    {
+        if (!r.isPaged())
+            return;
+        QStringList order;
+        for (const QString &k : r.paged.keyOrder)
+            order << QStringLiteral("v.") + k;
+        m_q = OpenList(QStringLiteral("select * from (%1) v").arg(r.paged.select) +
+                           (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order.join(QStringLiteral(", "))),
+                       r.paged.params);
+        const QSqlRecord rec = m_q.record();
+        for (const ReportColumn &c : r.columns)
+            m_source << rec.indexOf(c.field);
+        m_own.resize(r.columns.size());
+    }
+    bool next()
+    {
+        if (m_r.isPaged()) {
+            if (!m_q.next())
+                return false;
+            for (int i = 0; i < m_source.size(); ++i)
+                m_own[i] = m_source[i] < 0 ? QVariant() : Dialect::readValue(m_q.value(m_source[i]));
+            m_row = &m_own;
+        } else {
+            if (m_count >= m_r.rows.size())
+                return false;
+            m_row = &m_r.rows.at(m_count);
+        }
+        ++m_count;
+        for (int i = 0; i < m_r.columns.size(); ++i)
+            if (m_r.columns.at(i).footer == ReportColumn::Sum)
+                m_sums[i] += MyFun::VarToFloatDef(m_row->value(i));
+        return true;
+    }
+    QVariant value(int c) const { return m_row->value(c); }
+    qsizetype count() const { return m_count; }
+    QString text(int c) const
+    {
+        const ReportColumn &col = m_r.columns.at(c);
+        return DisplayFormat::Cell(value(c), col.numeric, col.format);
+    }
+    // After the last row: a number for sums and counts, the text of a text footer.
+    QVariant footerValue(int c) const
+    {
+        const ReportColumn &col = m_r.columns.at(c);
+        if (col.footer == ReportColumn::Sum)
+            return m_sums.at(c);
+        if (col.footer == ReportColumn::Count)
+            return double(m_count);
+        return col.footer == ReportColumn::Text ? QVariant(col.footerText) : QVariant();
+    }
+
+private:
+    const Report &m_r;
+    QSqlQuery m_q;
+    QList<int> m_source;
+    QVariantList m_own;
+    const QVariantList *m_row = nullptr;
+    qsizetype m_count = 0;
+    QList<double> m_sums;
+};
+
+// The report as comma-separated lines, handed on in pieces of about a megabyte.
+qsizetype writeCsv(const Report &r, const std::function<void(const QByteArray &)> &put)
 {
     QList<int> shown;
     for (int c = 0; c < r.columns.size(); ++c)
@@ -100,7 +175,12 @@ QByteArray Csv(const Report &r)
             out += csvCell(cell(shown.at(i)));
         }
         out += QLatin1String("\r\n");
+        if (out.size() > (1 << 19)) {
+            put(out.toUtf8());
+            out.clear();
+        }
     };
+    put(QByteArray("\xEF\xBB\xBF"));
     line([&](int c) {
         const ReportColumn &col = r.columns.at(c);
         return col.band.isEmpty() ? col.title : col.band + QLatin1Char('-') + col.title;
@@ -119,24 +199,51 @@ QByteArray Csv(const Report &r)
                 return false;
         return true;
     };
-    for (int row = 0; row < r.rows.size(); ++row)
+    RowReader rows(r);
+    while (rows.next())
         line([&](int c) {
             const ReportColumn &col = r.columns.at(c);
             if (col.numeric)
-                return DisplayFormat::Cell(r.rows.at(row).value(c), true, plain.at(c));
-            const QString text = r.text(row, c);
+                return DisplayFormat::Cell(rows.value(c), true, plain.at(c));
+            const QString text = rows.text(c);
             return digitsOnly(text) ? QStringLiteral("=\"") + text + QLatin1Char('"') : text;
         });
     if (r.hasFooter())
         line([&](int c) {
-            const ReportColumn &col = r.columns.at(c);
-            return col.footer == ReportColumn::Sum ? DisplayFormat::Number(r.sum(col.field), plain.at(c))
-                                                   : r.footer(c);
+            const QVariant v = rows.footerValue(c);
+            return v.typeId() == QMetaType::Double ? DisplayFormat::Number(v.toDouble(), plain.at(c)) : v.toString();
         });
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    put(out.toUtf8());
+    return rows.count();
 }
 
-bool WriteXlsx(const Report &r, const QString &path, QString *why)
+} // namespace
+
+QByteArray Csv(const Report &r)
+{
+    QByteArray all;
+    writeCsv(r, [&all](const QByteArray &piece) { all += piece; });
+    return all;
+}
+
+bool WriteCsv(const Report &r, const QString &path, QString *why, qsizetype *rows)
+{
+    QSaveFile f(path);
+    bool ok = f.open(QIODevice::WriteOnly);
+    qsizetype written = 0;
+    if (ok)
+        written = writeCsv(r, [&](const QByteArray &piece) { ok = ok && f.write(piece) == piece.size(); });
+    if (rows)
+        *rows = written;
+    if (!ok || !f.commit()) {
+        if (why)
+            *why = QStringLiteral("无法写入文件 %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool WriteXlsx(const Report &r, const QString &path, QString *why, qsizetype *written)
 {
     SheetData data;
     QList<int> cols;
@@ -147,21 +254,18 @@ bool WriteXlsx(const Report &r, const QString &path, QString *why)
         data.columns.append({rc.title, rc.band, rc.width, rc.numeric, rc.format});
         cols.append(c);
     }
-    data.rows = int(r.rows.size());
-    data.cell = [&](int row, int k) {
-        return r.columns.at(cols[k]).numeric ? r.rows.at(row).value(cols[k]) : QVariant(r.text(row, cols[k]));
+    RowReader rows(r);
+    data.hasRow = [&rows](int) { return rows.next(); };
+    data.cell = [&](int, int k) {
+        return r.columns.at(cols[k]).numeric ? rows.value(cols[k]) : QVariant(rows.text(cols[k]));
     };
     data.footer = r.hasFooter();
-    data.footerValue = [&](int k) -> QVariant {
-        const ReportColumn &rc = r.columns.at(cols[k]);
-        if (rc.footer == ReportColumn::Sum)
-            return r.sum(rc.field);
-        if (rc.footer == ReportColumn::Count)
-            return double(r.rows.size());
-        return rc.footer == ReportColumn::Text ? QVariant(rc.footerText) : QVariant();
-    };
+    data.footerValue = [&](int k) { return rows.footerValue(cols[k]); };
     data.footerFormat = [&](int k) { return r.columns.at(cols[k]).format; };
-    return WriteSheetXlsx(data, path, why);
+    const bool ok = WriteSheetXlsx(data, path, why);
+    if (written)
+        *written = rows.count();
+    return ok;
 }
 
 } // namespace ReportText

@@ -65,7 +65,11 @@ QString DateLine(const QDate &sdt, const QDate &edt);
 // The report as comma-separated text (UTF-8 with a byte-order mark, for spreadsheets): a title
 // row ("期初-数量" under a band), the rows, and the footer row when the report has one.
 QByteArray Csv(const Report &r);
+// The same written to a file as it is made. A long list asked for in pages is read from its
+// statement row by row (here and in WriteXlsx), never held whole. False with the reason in
+// `why`; `rows`: the rows written.
+bool WriteCsv(const Report &r, const QString &path, QString *why, qsizetype *rows = nullptr);
 // The report as a spreadsheet: numbers as numbers, dates as dates, codes as text; the footer
 // row when the report has one. False with the reason in `why`.
-bool WriteXlsx(const Report &r, const QString &path, QString *why);
+bool WriteXlsx(const Report &r, const QString &path, QString *why, qsizetype *rows = nullptr);
 } // namespace ReportText
