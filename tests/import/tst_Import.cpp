@@ -235,6 +235,40 @@ private slots:
         QCOMPARE(found, QStringLiteral("T0123"));
     }
 
+    // The goods search finds imported goods by name, code, help code and barcode, changed
+    // goods by their new names and no longer by their old ones, and goods added after an
+    // import (failed or not) as well; a file's index holds exactly what the goods hold.
+    void searchIndexAfterImport()
+    {
+        const QStringList titles = {"商品编码", "商品名称", "商品条码", "商品类别", "零售单价"};
+        SheetFiles::WriteCsv(path("a.csv"),
+                             {titles,
+                              {"NEW001", "乌龙茶王", "6911111111118", "饮料", "5"},
+                              {"NEW002", "矿泉水大瓶", "6922222222229", "饮料", "2"}},
+                             "UTF-8");
+        ImportResult r = run(path("a.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        SheetFiles::WriteCsv(path("b.csv"),
+                             {titles, {"NEW001", "茉莉花茶", "", "", ""}, {"new002", "", "", "", "2.5"}}, "UTF-8");
+        TestDb::failWhen(QStringLiteral("full"), QStringLiteral("before update on goods"), QStringLiteral("磁盘已满"));
+        QVERIFY(!run(path("b.csv"), ImportKind::Goods, false).ok);
+        TestDb::stopFailing(QStringLiteral("full"));
+        r = run(path("b.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 2 条，跳过 0 条"));
+        TestDb::addGoods(QStringLiteral("NEW003"), QStringLiteral("红茶饮料"));
+        const QList<std::pair<QString, QString>> searches = {
+            {"茉莉花", "NEW001"}, {"WLCW", "NEW001"},        {"6911111111118", "NEW001"}, {"乌龙茶", ""},
+            {"矿泉水", "NEW002"}, {"new002", "NEW002"},      {"KQSDP", "NEW002"},         {"红茶饮", "NEW003"}};
+        for (const auto &[text, code] : searches) {
+            QString found;
+            QCOMPARE(DBFun::FindGoods(text, found), code.isEmpty() ? 0 : 1);
+            QCOMPARE(found, code);
+        }
+        if (!TestDb::onServer())
+            TestDb::exec(QStringLiteral("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)"));
+    }
+
     // Files refused whole, whatever the rows: in words, nothing stored.
     void refusedFiles_data()
     {

@@ -75,6 +75,17 @@ QVariant ColumnValue(const Row &row, const RecordColumn<Row> &c)
     return DateValue(row.*(c.date));
 }
 
+// The values of the columns in their order (ColumnValue).
+template <typename Row>
+QVariantList RecordValueList(const Row &row, const QList<RecordColumn<Row>> &columns)
+{
+    QVariantList values;
+    values.reserve(columns.size());
+    for (const auto &c : columns)
+        values << ColumnValue(row, c);
+    return values;
+}
+
 // ":column" -> value (ColumnValue).
 template <typename Row>
 QVariantMap RecordValues(const Row &row, const QList<RecordColumn<Row>> &columns)

@@ -1,0 +1,127 @@
+#include "BulkRows.h"
+
+#include "RecordColumns.h"
+#include "Sql.h"
+
+namespace {
+// 64 rows to a statement: 64 × (up to 16) values stays within what every engine binds.
+constexpr int rowsPerInsert = 64;
+} // namespace
+
+BulkRows::BulkRows(const char *table, const QStringList &columns, const char *key, const QStringList &extra)
+    : m_table(QString::fromLatin1(table)), m_key(QString::fromLatin1(key)), m_columns(columns)
+{
+    m_all = columns;
+    QString extraColumns;
+    for (const QString &e : extra) {
+        const QString name = e.section(u' ', 0, 0), type = e.section(u' ', 1);
+        m_all << name;
+        extraColumns += QStringLiteral(", cast(null as %1) as %2").arg(type, name);
+    }
+    m_all << QStringLiteral("upd");
+    SqlQuery::runUnprepared(QStringLiteral("create temp table %1 as select %2%3, 0 as upd from %4 where 1=0")
+                                .arg(scratch(), columns.join(u','), extraColumns, m_table));
+}
+
+BulkRows::~BulkRows() = default;
+
+QString BulkRows::scratch() const
+{
+    return QStringLiteral("bulk_") + m_table;
+}
+
+void BulkRows::add(const QVariantList &values, bool update)
+{
+    m_pending.append(values);
+    m_pending.last().append(update ? 1 : 0);
+    m_updates += update ? 1 : 0;
+    if (m_pending.size() == rowsPerInsert)
+        flush();
+}
+
+void BulkRows::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    std::unique_ptr<SqlQuery> rest;
+    SqlQuery *q = nullptr;
+    if (m_pending.size() == rowsPerInsert) {
+        if (!m_insert)
+            m_insert = std::make_unique<SqlQuery>(InsertManySql(scratch().toLatin1().constData(), m_all, rowsPerInsert));
+        q = m_insert.get();
+    } else {
+        rest = std::make_unique<SqlQuery>(
+            InsertManySql(scratch().toLatin1().constData(), m_all, int(m_pending.size())));
+        q = rest.get();
+    }
+    // Bound by position, in the order of InsertManySql's parameters.
+    int at = 0;
+    for (const QVariantList &row : std::as_const(m_pending))
+        for (const QVariant &v : row)
+            q->raw().bindValue(at++, v);
+    m_pending.clear();
+    q->exec();
+}
+
+void BulkRows::update(const QString &missing, const QStringList &keep, const QString &extraSet)
+{
+    flush();
+    if (m_updates == 0)
+        return;
+    QStringList set;
+    for (const QString &c : m_columns)
+        if (c != m_key && !keep.contains(c))
+            set << QStringLiteral("%1=u.%1").arg(c);
+    if (!extraSet.isEmpty())
+        set << extraSet;
+    if (SqlQuery::run(QStringLiteral("update %1 set %2 from %3 u where u.upd>0 and %1.%4=u.%4")
+                          .arg(m_table, set.join(u','), scratch(), m_key)) != m_updates)
+        throw DbError(missing);
+}
+
+void BulkRows::insert(const QString &extraColumns, const QString &extraValues, const QVariantMap &params)
+{
+    flush();
+    const QString names = m_columns.join(u',');
+    QString values = names;
+    QString columns = names;
+    if (!extraColumns.isEmpty()) {
+        columns += u',' + extraColumns;
+        values += u',' + extraValues;
+    }
+    SqlQuery::run(QStringLiteral("insert into %1(%2) select %3 from %4 u where u.upd=0 order by u.%5")
+                      .arg(m_table, columns, values, scratch(), m_key),
+                  params);
+}
+
+void BulkRows::drop()
+{
+    if (m_dropped)
+        return;
+    m_insert.reset();
+    SqlQuery::runUnprepared(QStringLiteral("drop table %1").arg(scratch()));
+    m_dropped = true;
+}
+
+void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(SqlQuery &)> &row)
+{
+    if (keys.isEmpty())
+        return;
+    static const QStringList params = [] {
+        QStringList p;
+        for (int i = 0; i < rowsPerInsert; ++i)
+            p << QStringLiteral(":k%1").arg(i);
+        return p;
+    }();
+    // Every batch binds all its parameters (a short one repeats its last key), so that one
+    // statement serves them all.
+    SqlQuery q(sql.arg(params.join(u',')));
+    for (qsizetype at = 0; at < keys.size(); at += rowsPerInsert) {
+        const qsizetype n = qMin<qsizetype>(rowsPerInsert, keys.size() - at);
+        for (qsizetype i = 0; i < rowsPerInsert; ++i)
+            q.bind(params.at(i), keys.at(at + qMin(i, n - 1)));
+        for (q.exec(); q.next();)
+            row(q);
+        q.raw().finish();
+    }
+}
