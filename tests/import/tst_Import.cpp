@@ -380,6 +380,70 @@ private slots:
         QVERIFY2(r.error.startsWith(QStringLiteral("系统已开始业务，不允许操作")), qPrintable(r.error));
     }
 
+    // Many rows, stored in batches: each row with its own values as one stored at a time would
+    // be (opening stock new and changed; members new with their spending, changed ones keeping
+    // theirs, the one named on a document keeping his opening points).
+    void manyRowsInBatches()
+    {
+        QStringList goods;
+        for (int i = 0; i < 150; ++i)
+            goods << QStringLiteral("('G%1','品%1','02')").arg(i, 3, 10, QChar(u'0'));
+        TestDb::exec(QStringLiteral("insert into goods(spno, spname, typeno) values") + goods.join(u','));
+        TestDb::exec(QStringLiteral("insert into bala(spno,qcsl,qcje,grsl,fgsl,pdsl,xssl,fxsl,lssl)"
+                                    " select spno,1,1,0,0,0,0,0,0 from goods where spno < 'G050'"));
+        QList<QStringList> opening = {{"商品编码", "期初数量", "期初金额"}};
+        for (int i = 0; i < 150; ++i)
+            opening << QStringList{QStringLiteral("G%1").arg(i, 3, 10, QChar(u'0')), QString::number(i + 0.5),
+                                   QString::number(i * 2)};
+        SheetFiles::WriteCsv(path("o.csv"), opening, "UTF-8");
+        ImportResult r = run(path("o.csv"), ImportKind::Opening, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 100 条，更新 50 条，跳过 0 条"));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from bala b join goods g on g.spno=b.spno"
+                                              " where b.qcsl = cast(substr(b.spno, 2) as integer) + 0.5"
+                                              " and b.qcje = 2 * cast(substr(b.spno, 2) as integer)"
+                                              " and b.grsl = 0 and b.lssl = 0"))
+                     .toInt(),
+                 150);
+
+        QStringList members;
+        for (int i = 0; i < 100; ++i)
+            members << QStringLiteral("('M%1','旧%1','01',5,7,9,'正常')").arg(i, 3, 10, QChar(u'0'));
+        TestDb::exec(QStringLiteral("insert into member(membercode, membername, typeno, qcscore, hjscore, hjje, state)"
+                                    " values") +
+                     members.join(u','));
+        TestDb::addDocument(1, QStringLiteral("301"), {{QStringLiteral("S01"), 1, 1}});
+        TestDb::exec(QStringLiteral("update djm set membercode='M050'"));
+        QList<QStringList> rows = {{"会员卡号", "会员名称", "会员类别", "当前积分", "累计消费金额"}};
+        for (int i = 50; i < 200; ++i)
+            rows << QStringList{QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("新%1").arg(i),
+                                "普通会员", QString::number(i), QString::number(i * 2)};
+        SheetFiles::WriteCsv(path("m.csv"), rows, "UTF-8");
+        r = run(path("m.csv"), ImportKind::Members, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 100 条，更新 50 条，跳过 0 条"));
+        QCOMPARE(TestDb::rows(QStringLiteral("select membercode, membername, typeno, qcscore, hjscore, hjje from member"
+                                             " where membercode in ('M049','M050','M051','M099','M100','M163','M199')"
+                                             " order by membercode"),
+                              QStringLiteral("\n"), QStringLiteral("|")),
+                 QStringLiteral("M049|旧049|01|5|7|9\n"
+                                "M050|新50|01|5|7|9\n"
+                                "M051|新51|01|51|7|9\n"
+                                "M099|新99|01|99|7|9\n"
+                                "M100|新100|01|100|0|200\n"
+                                "M163|新163|01|163|0|326\n"
+                                "M199|新199|01|199|0|398"));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from member where membercode >= 'M051'"
+                                              " and (membername <> '新' || cast(substr(membercode, 2) as integer)"
+                                              " or qcscore <> cast(substr(membercode, 2) as integer))"))
+                     .toInt(),
+                 0);
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from member where membercode >= 'M100'"
+                                              " and createdate is not null and state = '正常'"))
+                     .toInt(),
+                 100);
+    }
+
     // The template's titles map every field by themselves; a title the user mapped by hand
     // is remembered for the next file; the problem list is written beside the file.
     void templateMappingAndProblemFile()
