@@ -1,6 +1,7 @@
 #include "ImportRun.h"
 
 #include "BrandData.h"
+#include "Dialect.h"
 #include "CategoryData.h"
 #include "ImportJob.h"
 #include "MemberTypeData.h"
@@ -20,6 +21,33 @@ constexpr int PreviewRows = 20;
 constexpr int ListedProblems = 10000;
 constexpr int ProgressEvery = 250;
 constexpr int WaitingRows = 256;
+
+// A file's page cache made larger for an import's one transaction (its goods and their indexes
+// change many pages, which would otherwise go out to the log and be read back), then put back.
+class LargerCache {
+public:
+    LargerCache()
+    {
+        if (Dialect::isPostgres())
+            return;
+        m_was = SqlQuery::scalar(QStringLiteral("pragma cache_size")).toLongLong();
+        SqlQuery::runUnprepared(QStringLiteral("pragma cache_size=-32768")); // 32 MB
+        m_set = true;
+    }
+    ~LargerCache()
+    {
+        if (m_set)
+            try {
+                SqlQuery::runUnprepared(QStringLiteral("pragma cache_size=%1").arg(m_was));
+            } catch (const DbError &) {
+                // a connection gone: its cache with it
+            }
+    }
+
+private:
+    qint64 m_was = 0;
+    bool m_set = false;
+};
 } // namespace
 
 size_t FoldedHash(QStringView text, size_t seed) noexcept
@@ -54,10 +82,13 @@ ImportResult ImportJob::run(bool titlesOnly)
 {
     m_titlesOnly = titlesOnly;
     m_r.mapping = m_o.mapping;
+    std::optional<LargerCache> cache;
     std::optional<Transaction> t;
     try {
-        if (!titlesOnly && !m_o.dryRun)
+        if (!titlesOnly && !m_o.dryRun) {
+            cache.emplace();
             t.emplace();
+        }
         const QString suffix = QFileInfo(m_path).suffix().toLower();
         m_textFile = suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
         const SheetReadResult read =

@@ -1,7 +1,11 @@
 #include "BulkRows.h"
 
+#include "Dialect.h"
+#include "MainDM.h"
 #include "RecordColumns.h"
 #include "Sql.h"
+
+#include <sqlite3.h>
 
 namespace {
 // 64 rows to a statement: 64 × (up to 16) values stays within what every engine binds.
@@ -21,20 +25,67 @@ BulkRows::BulkRows(const char *table, const QStringList &columns, const char *ke
     m_all << QStringLiteral("upd");
     SqlQuery::runUnprepared(QStringLiteral("create temp table %1 as select %2%3, 0 as upd from %4 where 1=0")
                                 .arg(scratch(), columns.join(u','), extraColumns, m_table));
+    const QSqlDatabase db = TdmMain::db();
+    if (Dialect::copiesPages(db)) {
+        m_file = Dialect::fileHandle(db);
+        const QByteArray sql = QStringLiteral("insert into %1(%2) values(%3)")
+                                   .arg(scratch(), m_all.join(u','), QStringList(m_all.size(), QStringLiteral("?")).join(u','))
+                                   .toUtf8();
+        if (const int rc = sqlite3_prepare_v2(m_file, sql.constData(), int(sql.size()), &m_fileInsert, nullptr);
+            rc != SQLITE_OK)
+            throw DbError(Dialect::fileErrorText(rc), QString::number(rc));
+    }
 }
 
-BulkRows::~BulkRows() = default;
+BulkRows::~BulkRows()
+{
+    sqlite3_finalize(m_fileInsert);
+}
+
+void BulkRows::addToFile(const QVariantList &values)
+{
+    sqlite3_stmt *st = m_fileInsert;
+    int at = 0;
+    for (const QVariant &v : values) {
+        ++at;
+        switch (v.typeId()) {
+        case QMetaType::Double:
+            sqlite3_bind_double(st, at, v.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(st, at, v.toLongLong());
+            break;
+        default:
+            if (v.isNull()) {
+                sqlite3_bind_null(st, at);
+            } else {
+                const QString text = v.toString();
+                sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            }
+        }
+    }
+    if (const int rc = sqlite3_step(st); rc != SQLITE_DONE) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(m_file));
+        sqlite3_reset(st);
+        throw DbError(why, QString::number(rc));
+    }
+    sqlite3_reset(st);
+}
 
 QString BulkRows::scratch() const
 {
     return QStringLiteral("bulk_") + m_table;
 }
 
-void BulkRows::add(const QVariantList &values, bool update)
+void BulkRows::add(QVariantList values, bool update)
 {
-    m_pending.append(values);
-    m_pending.last().append(update ? 1 : 0);
+    values.append(update ? 1 : 0);
     m_updates += update ? 1 : 0;
+    if (m_fileInsert)
+        return addToFile(values);
+    m_pending.append(std::move(values));
     if (m_pending.size() == rowsPerInsert)
         flush();
 }
@@ -99,6 +150,8 @@ void BulkRows::drop()
     if (m_dropped)
         return;
     m_insert.reset();
+    sqlite3_finalize(m_fileInsert);
+    m_fileInsert = nullptr;
     SqlQuery::runUnprepared(QStringLiteral("drop table %1").arg(scratch()));
     m_dropped = true;
 }

@@ -17,6 +17,8 @@
 #include <memory>
 
 class SqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 class BulkRows {
 public:
@@ -29,7 +31,7 @@ public:
 
     // A row's values in the order of the columns (then the extra ones); `update`: it changes
     // the stored row of its key.
-    void add(const QVariantList &values, bool update);
+    void add(QVariantList values, bool update);
     // The gathered rows written to the temporary table (update and insert do it first).
     void flush();
     // The temporary table's name, aliased "u" in the statements below.
@@ -51,6 +53,12 @@ private:
     int m_updates = 0;
     bool m_dropped = false;
     std::unique_ptr<SqlQuery> m_insert;
+    // A file's rows go to the temporary table one by one through SQLite's own statement: a
+    // row costs microseconds there, and binding the values of many rows through Qt costs more
+    // than storing them.
+    sqlite3 *m_file = nullptr;
+    sqlite3_stmt *m_fileInsert = nullptr;
+    void addToFile(const QVariantList &values);
 };
 
 // The rows of many keys read a few statements at a time: `sql` with a place marker ("%1", or

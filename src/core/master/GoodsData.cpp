@@ -57,7 +57,7 @@ void GoodsWriter::fetch(const QStringList &spnos)
     ReadByKeys(QStringLiteral("select %1 from goods where spno in (%2)").arg(ColumnNames(columns).join(u',')),
                spnos, [&](SqlQuery &q) {
                    GoodsRow r;
-                   ReadRecord(q, r, columns);
+                   ReadRecordInOrder(q, r, columns);
                    m_fetched.insert(r.spno, r);
                });
 }
@@ -73,7 +73,7 @@ std::optional<GoodsRow> GoodsWriter::stored(const QString &spno)
     std::optional<GoodsRow> r;
     if (m_load->next()) {
         r.emplace();
-        ReadRecord(*m_load, *r, columns);
+        ReadRecordInOrder(*m_load, *r, columns);
     }
     m_load->raw().finish(); // no statement left reading when finish() drops its table
     return r;
