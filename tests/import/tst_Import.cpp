@@ -248,8 +248,8 @@ private slots:
                              "UTF-8");
         ImportResult r = run(path("a.csv"), ImportKind::Goods, false);
         QVERIFY2(r.ok, qPrintable(r.error));
-        SheetFiles::WriteCsv(path("b.csv"),
-                             {titles, {"NEW001", "茉莉花茶", "", "", ""}, {"new002", "", "", "", "2.5"}}, "UTF-8");
+        SheetFiles::WriteCsv(path("b.csv"), {titles, {"NEW001", "茉莉花茶", "", "", ""}, {"new002", "", "", "", "2.5"}},
+                             "UTF-8");
         TestDb::failWhen(QStringLiteral("full"), QStringLiteral("before update on goods"), QStringLiteral("磁盘已满"));
         QVERIFY(!run(path("b.csv"), ImportKind::Goods, false).ok);
         TestDb::stopFailing(QStringLiteral("full"));
@@ -258,8 +258,8 @@ private slots:
         QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 2 条，跳过 0 条"));
         TestDb::addGoods(QStringLiteral("NEW003"), QStringLiteral("红茶饮料"));
         const QList<std::pair<QString, QString>> searches = {
-            {"茉莉花", "NEW001"}, {"WLCW", "NEW001"},        {"6911111111118", "NEW001"}, {"乌龙茶", ""},
-            {"矿泉水", "NEW002"}, {"new002", "NEW002"},      {"KQSDP", "NEW002"},         {"红茶饮", "NEW003"}};
+            {"茉莉花", "NEW001"}, {"WLCW", "NEW001"},   {"6911111111118", "NEW001"}, {"乌龙茶", ""},
+            {"矿泉水", "NEW002"}, {"new002", "NEW002"}, {"KQSDP", "NEW002"},         {"红茶饮", "NEW003"}};
         for (const auto &[text, code] : searches) {
             QString found;
             QCOMPARE(DBFun::FindGoods(text, found), code.isEmpty() ? 0 : 1);

@@ -111,10 +111,10 @@ private:
     static quint64 digest(const QString &key) { return quint64(FoldedHash(key, 0x9e3779b97f4a7c15ULL)); }
 
     // What the shop holds, read once.
-    QHash<NoCase, QString> m_codes;       // code → code as stored
-    QHash<NoCase, QString> m_barcodes;    // barcode → goods code
-    QHash<QString, QString> m_names;      // lower name → code (members, vendors)
-    QHash<quint64, QString> m_goodsNames; // digest of lower name and model → code (for a warning)
+    QHash<NoCase, QString> m_codes;                   // code → code as stored
+    QHash<NoCase, QString> m_barcodes;                // barcode → goods code
+    QHash<QString, QString> m_names;                  // lower name → code (members, vendors)
+    QHash<quint64, QString> m_goodsNames;             // digest of lower name and model → code (for a warning)
     QHash<QString, std::pair<double, double>> m_bala; // opening stock rows: lower code → qcsl, qcje
     // The stored rows the waiting rows change (fetchStored), by lower code.
     QHash<QString, MemberRow> m_storedMembers;

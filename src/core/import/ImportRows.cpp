@@ -341,9 +341,9 @@ void ImportJob::prepareOpening()
     for (q.exec(); q.next();)
         m_bala.insert(lower(q.toString(0)), {q.toDouble(1), q.toDouble(2)});
     if (!m_o.dryRun)
-        m_openingWriter = std::make_unique<QcyeData::Writer>(
-            [this](const QString &spno) { return m_codes.contains({spno}); },
-            [this](const QString &spno) { return m_bala.contains(lower(spno)); });
+        m_openingWriter =
+            std::make_unique<QcyeData::Writer>([this](const QString &spno) { return m_codes.contains({spno}); },
+                                               [this](const QString &spno) { return m_bala.contains(lower(spno)); });
 }
 
 void ImportJob::openingRow()

@@ -1,8 +1,8 @@
 #include "ImportRun.h"
 
 #include "BrandData.h"
-#include "Dialect.h"
 #include "CategoryData.h"
+#include "Dialect.h"
 #include "ImportJob.h"
 #include "MemberTypeData.h"
 #include "MyFun.h"
@@ -182,8 +182,7 @@ bool ImportJob::drain()
         if (m_refused)
             ++m_r.skipped;
         ++m_checked;
-        if (!m_o.dryRun && m_o.progress && m_checked % ProgressEvery == 0 &&
-            !m_o.progress(m_checked, m_o.total)) {
+        if (!m_o.dryRun && m_o.progress && m_checked % ProgressEvery == 0 && !m_o.progress(m_checked, m_o.total)) {
             m_cancelled = true;
             m_cells = nullptr;
             return false;

@@ -28,9 +28,10 @@ BulkRows::BulkRows(const char *table, const QStringList &columns, const char *ke
     const QSqlDatabase db = TdmMain::db();
     if (Dialect::copiesPages(db)) {
         m_file = Dialect::fileHandle(db);
-        const QByteArray sql = QStringLiteral("insert into %1(%2) values(%3)")
-                                   .arg(scratch(), m_all.join(u','), QStringList(m_all.size(), QStringLiteral("?")).join(u','))
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("insert into %1(%2) values(%3)")
+                .arg(scratch(), m_all.join(u','), QStringList(m_all.size(), QStringLiteral("?")).join(u','))
+                .toUtf8();
         if (const int rc = sqlite3_prepare_v2(m_file, sql.constData(), int(sql.size()), &m_fileInsert, nullptr);
             rc != SQLITE_OK)
             throw DbError(Dialect::fileErrorText(rc), QString::number(rc));
@@ -98,11 +99,12 @@ void BulkRows::flush()
     SqlQuery *q = nullptr;
     if (m_pending.size() == rowsPerInsert) {
         if (!m_insert)
-            m_insert = std::make_unique<SqlQuery>(InsertManySql(scratch().toLatin1().constData(), m_all, rowsPerInsert));
+            m_insert =
+                std::make_unique<SqlQuery>(InsertManySql(scratch().toLatin1().constData(), m_all, rowsPerInsert));
         q = m_insert.get();
     } else {
-        rest = std::make_unique<SqlQuery>(
-            InsertManySql(scratch().toLatin1().constData(), m_all, int(m_pending.size())));
+        rest =
+            std::make_unique<SqlQuery>(InsertManySql(scratch().toLatin1().constData(), m_all, int(m_pending.size())));
         q = rest.get();
     }
     // Bound by position, in the order of InsertManySql's parameters.

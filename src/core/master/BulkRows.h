@@ -62,6 +62,6 @@ private:
 };
 
 // The rows of many keys read a few statements at a time: `sql` with a place marker ("%1", or
-// the one left after its other ones were filled) where the list of parameters goes ("select … where code in (%1)"), run once per 64 keys; `row` is called for
-// each row read.
+// the one left after its other ones were filled) where the list of parameters goes ("select … where code in (%1)"), run
+// once per 64 keys; `row` is called for each row read.
 void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(SqlQuery &)> &row);

@@ -54,8 +54,8 @@ GoodsWriter::~GoodsWriter() = default;
 void GoodsWriter::fetch(const QStringList &spnos)
 {
     m_fetched.clear();
-    ReadByKeys(QStringLiteral("select %1 from goods where spno in (%2)").arg(ColumnNames(columns).join(u',')),
-               spnos, [&](SqlQuery &q) {
+    ReadByKeys(QStringLiteral("select %1 from goods where spno in (%2)").arg(ColumnNames(columns).join(u',')), spnos,
+               [&](SqlQuery &q) {
                    GoodsRow r;
                    ReadRecordInOrder(q, r, columns);
                    m_fetched.insert(r.spno, r);

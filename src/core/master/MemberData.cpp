@@ -69,8 +69,9 @@ void Write(const MemberRow &r, EditMode mode)
         throw DbError(QStringLiteral("会员不存在"));
 }
 
-Writer::Writer() : m_bulk(std::make_unique<BulkRows>("member", ColumnNames(columns), "membercode",
-                                                       QStringList{QStringLiteral("hjje numeric")}))
+Writer::Writer()
+    : m_bulk(std::make_unique<BulkRows>("member", ColumnNames(columns), "membercode",
+                                        QStringList{QStringLiteral("hjje numeric")}))
 {
 }
 
