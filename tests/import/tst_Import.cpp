@@ -244,18 +244,27 @@ private slots:
         SheetFiles::WriteCsv(path("a.csv"),
                              {titles,
                               {"NEW001", "乌龙茶王", "6911111111118", "饮料", "5"},
-                              {"NEW002", "矿泉水大瓶", "6922222222229", "饮料", "2"}},
+                              {"NEW002", "矿泉水大瓶", "6922222222229", "饮料", "2"},
+                              {"NEW004", "Cola Zero", "", "饮料", "3"}},
                              "UTF-8");
         ImportResult r = run(path("a.csv"), ImportKind::Goods, false);
         QVERIFY2(r.ok, qPrintable(r.error));
-        SheetFiles::WriteCsv(path("b.csv"), {titles, {"NEW001", "茉莉花茶", "", "", ""}, {"new002", "", "", "", "2.5"}},
+        SheetFiles::WriteCsv(path("b.csv"),
+                             {titles,
+                              {"NEW001", "茉莉花茶", "", "", ""},
+                              {"new002", "", "", "", "2.5"},
+                              {"NEW004", "COLA ZERO", "", "", ""}},
                              "UTF-8");
         TestDb::failWhen(QStringLiteral("full"), QStringLiteral("before update on goods"), QStringLiteral("磁盘已满"));
         QVERIFY(!run(path("b.csv"), ImportKind::Goods, false).ok);
         TestDb::stopFailing(QStringLiteral("full"));
         r = run(path("b.csv"), ImportKind::Goods, false);
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 2 条，跳过 0 条"));
+        QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 3 条，跳过 0 条"));
+        // Another letter case is a change of its own.
+        QCOMPARE(TestDb::rows(QStringLiteral("select spname, lsprice from goods where spno in ('NEW002', 'NEW004')"
+                                             " order by spno")),
+                 QStringLiteral("矿泉水大瓶:2.5,COLA ZERO:3"));
         TestDb::addGoods(QStringLiteral("NEW003"), QStringLiteral("红茶饮料"));
         const QList<std::pair<QString, QString>> searches = {
             {"茉莉花", "NEW001"}, {"WLCW", "NEW001"},   {"6911111111118", "NEW001"}, {"乌龙茶", ""},

@@ -121,15 +121,23 @@ void BulkRows::update(const QString &missing, const QStringList &keep, const QSt
     flush();
     if (m_updates == 0)
         return;
-    QStringList set;
-    for (const QString &c : m_columns)
-        if (c != m_key && !keep.contains(c))
+    const QString match = QStringLiteral("u.upd>0 and %1.%2=u.%2").arg(m_table, m_key);
+    if (SqlQuery::scalar(QStringLiteral("select count(*) from %1 join %2 u on %3").arg(m_table, scratch(), match))
+            .toInt() != m_updates)
+        throw DbError(missing);
+    // A row that would stay as it is is left alone: no new row version, no index entries.
+    QStringList set, differ;
+    for (const QString &c : m_columns) {
+        if (c == m_key)
+            continue;
+        differ << Dialect::valuesDiffer(QStringLiteral("%1.%2").arg(m_table, c), QStringLiteral("u.") + c);
+        if (!keep.contains(c))
             set << QStringLiteral("%1=u.%1").arg(c);
+    }
     if (!extraSet.isEmpty())
         set << extraSet;
-    if (SqlQuery::run(QStringLiteral("update %1 set %2 from %3 u where u.upd>0 and %1.%4=u.%4")
-                          .arg(m_table, set.join(u','), scratch(), m_key)) != m_updates)
-        throw DbError(missing);
+    SqlQuery::run(QStringLiteral("update %1 set %2 from %3 u where %4 and (%5)")
+                      .arg(m_table, set.join(u','), scratch(), match, differ.join(QStringLiteral(" or "))));
 }
 
 void BulkRows::insert(const QString &extraColumns, const QString &extraValues, const QVariantMap &params)

@@ -37,7 +37,8 @@ public:
     // The temporary table's name, aliased "u" in the statements below.
     QString scratch() const;
     // The stored rows changed: every column but the key and `keep` set from the gathered row,
-    // `extraSet` ("a=case … end") added. Raises DbError(`missing`) when some are gone.
+    // `extraSet` ("a=case … end") added; a row whose columns all hold the gathered values
+    // already is left as it is. Raises DbError(`missing`) when some are gone.
     void update(const QString &missing, const QStringList &keep = {}, const QString &extraSet = QString());
     // The new rows inserted in key order, `extraColumns` given `extraValues` (expressions over
     // the temporary table's columns and the bound `params`).

@@ -42,7 +42,6 @@ void Write(const GoodsRow &r, EditMode mode)
 // The goods search index makes every statement that changes goods costly of itself (its
 // savepoint writes out what the index gathered): the goods of a bulk write gather in a
 // temporary table (BulkRows) and go into the goods at once.
-
 GoodsWriter::GoodsWriter(bool bulk)
 {
     if (bulk)
@@ -111,7 +110,7 @@ static void keepFileIndex(const QString &table, const std::function<void()> &sto
     const QString stored = QStringLiteral("g.") + indexColumns().join(QStringLiteral(",g."));
     QStringList changed;
     for (const QString &c : indexColumns())
-        changed << QStringLiteral("g.%1 is not u.%1 collate binary").arg(c);
+        changed << Dialect::valuesDiffer(QStringLiteral("g.") + c, QStringLiteral("u.") + c);
     // upd=2: a changed goods whose index entry changes with it.
     SqlQuery::run(QStringLiteral("update %1 as u set upd=2 where upd=1 and exists(select 1 from goods g"
                                  " where g.spno=u.spno and (%2))")
