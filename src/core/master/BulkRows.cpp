@@ -68,7 +68,11 @@ void BulkRows::addToFile(const QVariantList &values)
         }
     }
     if (const int rc = sqlite3_step(st); rc != SQLITE_DONE) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(m_file));
+        // A full disk in the shop's words, as the statements through Qt say it.
+        const int primary = rc & 0xff;
+        const QString why = primary == SQLITE_FULL || primary == SQLITE_IOERR
+                                ? Dialect::fileErrorText(rc)
+                                : QString::fromUtf8(sqlite3_errmsg(m_file));
         sqlite3_reset(st);
         throw DbError(why, QString::number(rc));
     }
