@@ -46,6 +46,71 @@ bool writeGoodsFile(const QString &path, int n)
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
+// `n` new members with their type by name, opening points and spending, as a member list
+// exported from another program would hold them.
+bool writeMembersFile(const QString &path, int n, const QString &type)
+{
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    if (!wb)
+        return false;
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    const char *titles[] = {"会员卡号", "会员名称", "会员类别", "性别", "联系电话", "初始积分", "累计消费金额"};
+    for (int c = 0; c < 7; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), titles[c], nullptr);
+    const QByteArray typeName = type.toUtf8();
+    for (int i = 1; i <= n; ++i) {
+        auto text = [&](int col, const QString &s) {
+            worksheet_write_string(ws, lxw_row_t(i), lxw_col_t(col), s.toUtf8().constData(), nullptr);
+        };
+        text(0, QStringLiteral("IMM%1").arg(i, 6, 10, QLatin1Char('0')));
+        text(1, QStringLiteral("导入会员%1").arg(i));
+        worksheet_write_string(ws, lxw_row_t(i), 2, typeName.constData(), nullptr);
+        text(3, i % 2 ? QStringLiteral("男") : QStringLiteral("女"));
+        text(4, QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
+        worksheet_write_number(ws, lxw_row_t(i), 5, i % 100, nullptr);
+        worksheet_write_number(ws, lxw_row_t(i), 6, (i % 1000) * 1.5, nullptr);
+    }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+// Members imported and imported again (every one changed in place), against reading the file.
+void runMembersImport(const QString &dir, int members, int reps)
+{
+    const QString file = dir + QStringLiteral("/members.xlsx");
+    const QString type = SqlQuery::scalar(QStringLiteral("select typename from membertype order by typeno")).toString();
+    if (!writeMembersFile(file, members, type)) {
+        std::printf("  import: could not write the members file\n");
+        return;
+    }
+    const double readMs =
+        MedianMs([&] { SheetReader::Read(file, [](int, const QList<SheetCell> &) { return true; }); }, reps);
+    ImportOptions o;
+    o.kind = ImportKind::Members;
+    o.dryRun = false;
+    ImportResult done, again;
+    QList<double> times, updateTimes;
+    for (int i = 0; i < reps; ++i) {
+        QElapsedTimer t;
+        t.start();
+        done = Import::Run(file, o);
+        times << t.nsecsElapsed() / 1e6;
+        t.restart();
+        again = Import::Run(file, o);
+        updateTimes << t.nsecsElapsed() / 1e6;
+        SqlQuery::run(QStringLiteral("delete from member where membercode like 'IMM%'"));
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(updateTimes.begin(), updateTimes.end());
+    PrintResult({QStringLiteral("Import %1 members from .xlsx, stored (vs reading its cells)").arg(members),
+                 times.at(times.size() / 2), readMs});
+    if (!done.ok || done.added != members)
+        std::printf("  MISMATCH: members import %s, %d added\n", qPrintable(done.error), done.added);
+    PrintResult({QStringLiteral("Import %1 members from .xlsx again, all updated (vs reading its cells)").arg(members),
+                 updateTimes.at(updateTimes.size() / 2), readMs});
+    if (!again.ok || again.updated != members)
+        std::printf("  MISMATCH: members import again %s, %d updated\n", qPrintable(again.error), again.updated);
+}
+
 long peakResidentKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -128,4 +193,5 @@ void RunImportBenches(int goods, int reps)
                 cpuRead, cpuDry, cpuDry / cpuRead, cpuStored, cpuStored / cpuRead, cpuUpdated, cpuUpdated / cpuRead);
     std::printf("  (%lld cells read; peak resident while reading and importing %ld MB)\n", cells,
                 peakResidentKb() / 1024);
+    runMembersImport(dir.path(), 10000, slow);
 }

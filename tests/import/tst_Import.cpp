@@ -235,6 +235,49 @@ private slots:
         QCOMPARE(found, QStringLiteral("T0123"));
     }
 
+    // The goods search finds imported goods by name, code, help code and barcode, changed
+    // goods by their new names and no longer by their old ones, and goods added after an
+    // import (failed or not) as well; a file's index holds exactly what the goods hold.
+    void searchIndexAfterImport()
+    {
+        const QStringList titles = {"商品编码", "商品名称", "商品条码", "商品类别", "零售单价"};
+        SheetFiles::WriteCsv(path("a.csv"),
+                             {titles,
+                              {"NEW001", "乌龙茶王", "6911111111118", "饮料", "5"},
+                              {"NEW002", "矿泉水大瓶", "6922222222229", "饮料", "2"},
+                              {"NEW004", "Cola Zero", "", "饮料", "3"}},
+                             "UTF-8");
+        ImportResult r = run(path("a.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        SheetFiles::WriteCsv(path("b.csv"),
+                             {titles,
+                              {"NEW001", "茉莉花茶", "", "", ""},
+                              {"new002", "", "", "", "2.5"},
+                              {"NEW004", "COLA ZERO", "", "", ""}},
+                             "UTF-8");
+        TestDb::failWhen(QStringLiteral("full"), QStringLiteral("before update on goods"), QStringLiteral("磁盘已满"));
+        QVERIFY(!run(path("b.csv"), ImportKind::Goods, false).ok);
+        TestDb::stopFailing(QStringLiteral("full"));
+        r = run(path("b.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 3 条，跳过 0 条"));
+        // Another letter case is a change of its own.
+        QCOMPARE(TestDb::rows(QStringLiteral("select spname, lsprice from goods where spno in ('NEW002', 'NEW004')"
+                                             " order by spno")),
+                 QStringLiteral("矿泉水大瓶:2.5,COLA ZERO:3"));
+        TestDb::addGoods(QStringLiteral("NEW003"), QStringLiteral("红茶饮料"));
+        const QList<std::pair<QString, QString>> searches = {
+            {"茉莉花", "NEW001"}, {"WLCW", "NEW001"},   {"6911111111118", "NEW001"}, {"乌龙茶", ""},
+            {"矿泉水", "NEW002"}, {"new002", "NEW002"}, {"KQSDP", "NEW002"},         {"红茶饮", "NEW003"}};
+        for (const auto &[text, code] : searches) {
+            QString found;
+            QCOMPARE(DBFun::FindGoods(text, found), code.isEmpty() ? 0 : 1);
+            QCOMPARE(found, code);
+        }
+        if (!TestDb::onServer())
+            TestDb::exec(QStringLiteral("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)"));
+    }
+
     // Files refused whole, whatever the rows: in words, nothing stored.
     void refusedFiles_data()
     {
@@ -344,6 +387,70 @@ private slots:
         r = run(path("o.xls"), ImportKind::Opening, true);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.startsWith(QStringLiteral("系统已开始业务，不允许操作")), qPrintable(r.error));
+    }
+
+    // Many rows, stored in batches: each row with its own values as one stored at a time would
+    // be (opening stock new and changed; members new with their spending, changed ones keeping
+    // theirs, the one named on a document keeping his opening points).
+    void manyRowsInBatches()
+    {
+        QStringList goods;
+        for (int i = 0; i < 150; ++i)
+            goods << QStringLiteral("('G%1','品%1','02')").arg(i, 3, 10, QChar(u'0'));
+        TestDb::exec(QStringLiteral("insert into goods(spno, spname, typeno) values") + goods.join(u','));
+        TestDb::exec(QStringLiteral("insert into bala(spno,qcsl,qcje,grsl,fgsl,pdsl,xssl,fxsl,lssl)"
+                                    " select spno,1,1,0,0,0,0,0,0 from goods where spno < 'G050'"));
+        QList<QStringList> opening = {{"商品编码", "期初数量", "期初金额"}};
+        for (int i = 0; i < 150; ++i)
+            opening << QStringList{QStringLiteral("G%1").arg(i, 3, 10, QChar(u'0')), QString::number(i + 0.5),
+                                   QString::number(i * 2)};
+        SheetFiles::WriteCsv(path("o.csv"), opening, "UTF-8");
+        ImportResult r = run(path("o.csv"), ImportKind::Opening, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 100 条，更新 50 条，跳过 0 条"));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from bala b join goods g on g.spno=b.spno"
+                                              " where b.qcsl = cast(substr(b.spno, 2) as integer) + 0.5"
+                                              " and b.qcje = 2 * cast(substr(b.spno, 2) as integer)"
+                                              " and b.grsl = 0 and b.lssl = 0"))
+                     .toInt(),
+                 150);
+
+        QStringList members;
+        for (int i = 0; i < 100; ++i)
+            members << QStringLiteral("('M%1','旧%1','01',5,7,9,'正常')").arg(i, 3, 10, QChar(u'0'));
+        TestDb::exec(QStringLiteral("insert into member(membercode, membername, typeno, qcscore, hjscore, hjje, state)"
+                                    " values") +
+                     members.join(u','));
+        TestDb::addDocument(1, QStringLiteral("301"), {{QStringLiteral("S01"), 1, 1}});
+        TestDb::exec(QStringLiteral("update djm set membercode='M050'"));
+        QList<QStringList> rows = {{"会员卡号", "会员名称", "会员类别", "当前积分", "累计消费金额"}};
+        for (int i = 50; i < 200; ++i)
+            rows << QStringList{QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("新%1").arg(i),
+                                "普通会员", QString::number(i), QString::number(i * 2)};
+        SheetFiles::WriteCsv(path("m.csv"), rows, "UTF-8");
+        r = run(path("m.csv"), ImportKind::Members, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 100 条，更新 50 条，跳过 0 条"));
+        QCOMPARE(TestDb::rows(QStringLiteral("select membercode, membername, typeno, qcscore, hjscore, hjje from member"
+                                             " where membercode in ('M049','M050','M051','M099','M100','M163','M199')"
+                                             " order by membercode"),
+                              QStringLiteral("\n"), QStringLiteral("|")),
+                 QStringLiteral("M049|旧049|01|5|7|9\n"
+                                "M050|新50|01|5|7|9\n"
+                                "M051|新51|01|51|7|9\n"
+                                "M099|新99|01|99|7|9\n"
+                                "M100|新100|01|100|0|200\n"
+                                "M163|新163|01|163|0|326\n"
+                                "M199|新199|01|199|0|398"));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from member where membercode >= 'M051'"
+                                              " and (membername <> '新' || cast(substr(membercode, 2) as integer)"
+                                              " or qcscore <> cast(substr(membercode, 2) as integer))"))
+                     .toInt(),
+                 0);
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from member where membercode >= 'M100'"
+                                              " and createdate is not null and state = '正常'"))
+                     .toInt(),
+                 100);
     }
 
     // The template's titles map every field by themselves; a title the user mapped by hand

@@ -64,10 +64,16 @@ bool SellerInUse(const QString &sellerno)
                   sellerno);
 }
 
+QString MemberInUseCondition(const QString &membercode)
+{
+    return QStringLiteral("(exists(select 1 from djm where membercode=%1) or exists(select 1 from djm2 where"
+                          " membercode=%1))")
+        .arg(membercode);
+}
+
 bool MemberInUse(const QString &membercode)
 {
-    return anyRow({"select 1 from djm where membercode=:v limit 1", "select 1 from djm2 where membercode=:v limit 1"},
-                  membercode);
+    return anyRow(QStringLiteral("select 1 where ") + MemberInUseCondition(QStringLiteral(":v")), membercode);
 }
 
 bool RecordExists(const QString &table, const QString &column, const QString &value)

@@ -45,6 +45,8 @@ bool BrandInUse(const QString &brandno);
 bool GoodsInUse(const QString &spno);
 bool SellerInUse(const QString &sellerno);
 bool MemberInUse(const QString &membercode);
+// The same as a condition on the expression `membercode` (a column or a parameter).
+QString MemberInUseCondition(const QString &membercode);
 
 // ---- existence and duplicates ---------------------------------------------------------
 // table/column must be one of the pairs the screens check (goods/spno, goodstype/typeno,

@@ -94,6 +94,15 @@ QString goodsIndexFilter(const QString &text, QVariantMap &params)
     return QStringLiteral("g.gid in (select rowid from goods_fts where goods_fts match :fts)");
 }
 
+QString valuesDiffer(const QString &a, const QString &b)
+{
+    // A server's text of a value differs whenever the value does (a number written with
+    // other trailing zeros counts as a difference, which only costs a needless write).
+    if (isPostgres())
+        return QStringLiteral("cast(%1 as text) is distinct from cast(%2 as text)").arg(a, b);
+    return QStringLiteral("%1 is not %2 collate binary").arg(a, b);
+}
+
 QString dayOf(const QString &column)
 {
     if (isPostgres())

@@ -48,6 +48,9 @@ bool isDateColumn(const QString &name);
 // A value as the program reads it from either engine: a server's timestamp becomes the date
 // text a file keeps ("yyyy-MM-dd HH:mm:ss"); everything else stays as it is.
 QVariant readValue(const QVariant &v);
+// The condition "the values of expressions `a` and `b` differ", letter case and NULL counting
+// (codes and names compare without case otherwise).
+QString valuesDiffer(const QString &a, const QString &b);
 // The greatest of several expressions (SQLite's many-argument max, PostgreSQL's greatest).
 QString greatest(const QStringList &expressions);
 QString greatest(const QStringList &expressions, bool postgres);

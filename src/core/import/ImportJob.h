@@ -5,6 +5,9 @@
 
 #include "GoodsData.h"
 #include "ImportRun.h"
+#include "MemberData.h"
+#include "QcyeData.h"
+#include "SellerData.h"
 #include "SheetReader.h"
 
 #include <QHash>
@@ -45,6 +48,10 @@ public:
 
 private:
     bool onRow(int rowNumber, const QList<SheetCell> &cells);
+    // The waiting rows checked and written in the file's order; false when cancelled.
+    bool drain();
+    // What the shop holds of the waiting rows, read at once (few statements for many rows).
+    void fetchStored();
     bool findTitles(int rowNumber, const QList<SheetCell> &cells);
     void prepare();
     void dataRow();
@@ -85,6 +92,14 @@ private:
     QString m_fatal;
     QList<int> m_columnOfField;
     const QList<SheetCell> *m_cells = nullptr;
+    // Rows read from the file and not checked yet: they wait in batches so that the stored rows
+    // they change are read a batch at a time (on a server, a round trip per statement).
+    struct WaitingRow {
+        int number;
+        QList<SheetCell> cells;
+    };
+    QList<WaitingRow> m_waiting;
+    int m_checked = 0; // rows checked (and written) so far
     int m_row = 0;
     bool m_refused = false;
     int m_seenRowsBeforeTitles = 0;
@@ -96,11 +111,18 @@ private:
     static quint64 digest(const QString &key) { return quint64(FoldedHash(key, 0x9e3779b97f4a7c15ULL)); }
 
     // What the shop holds, read once.
-    QHash<NoCase, QString> m_codes;       // code → code as stored
-    QHash<NoCase, QString> m_barcodes;    // barcode → goods code
-    QHash<QString, QString> m_names;      // lower name → code (members, vendors)
-    QHash<quint64, QString> m_goodsNames; // digest of lower name and model → code (for a warning)
-    QSet<QString> m_bala;                 // opening stock rows, lower code
+    QHash<NoCase, QString> m_codes;                   // code → code as stored
+    QHash<NoCase, QString> m_barcodes;                // barcode → goods code
+    QHash<QString, QString> m_names;                  // lower name → code (members, vendors)
+    QHash<quint64, QString> m_goodsNames;             // digest of lower name and model → code (for a warning)
+    QHash<QString, std::pair<double, double>> m_bala; // opening stock rows: lower code → qcsl, qcje
+    // The stored rows the waiting rows change (fetchStored), by lower code.
+    QHash<QString, MemberRow> m_storedMembers;
+    QHash<QString, SellerRow> m_storedVendors;
     ImportLookup m_type, m_brand;
     std::unique_ptr<GoodsData::GoodsWriter> m_goodsWriter;
+    // Importing (not a dry run): the rows of the other kinds gather here.
+    std::unique_ptr<MemberData::Writer> m_memberWriter;
+    std::unique_ptr<SellerData::Writer> m_vendorWriter;
+    std::unique_ptr<QcyeData::Writer> m_openingWriter;
 };

@@ -179,6 +179,8 @@ void ImportJob::prepareMembers()
     readCodes(QStringLiteral("select membercode, membername from member"), m_codes, m_names);
     m_type.kind = ImportLookup::MemberType;
     loadLookup(m_type);
+    if (!m_o.dryRun)
+        m_memberWriter = std::make_unique<MemberData::Writer>();
 }
 
 void ImportJob::membersRow()
@@ -195,7 +197,9 @@ void ImportJob::membersRow()
     const bool update = m_codes.contains({key});
     MemberRow row;
     if (update) {
-        if (auto stored = MemberData::Load(m_codes.value({key})))
+        if (const auto it = m_storedMembers.constFind(key); it != m_storedMembers.cend())
+            row = *it;
+        else if (auto stored = MemberData::Load(m_codes.value({key})))
             row = *stored;
     } else {
         row.membercode = code;
@@ -242,12 +246,8 @@ void ImportJob::membersRow()
         problem(field("hjje"), QStringLiteral("已有会员的累计消费金额保持不变"), true);
 
     m_seenKeys.insert(digest(key), m_row);
-    if (!m_o.dryRun) {
-        MemberData::Write(row, update ? EditMode::Modify : EditMode::Add);
-        if (!update && spentGiven)
-            SqlQuery::run(QStringLiteral("update member set hjje=:hjje where membercode=:code"),
-                          {{QStringLiteral(":hjje"), MyFun::RoundMoney(2, spent)}, {QStringLiteral(":code"), code}});
-    }
+    if (m_memberWriter)
+        m_memberWriter->write(row, update ? EditMode::Modify : EditMode::Add, spentGiven ? spent : 0);
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.membercode, row.membername, row.typeno, row.sex, row.phone, row.addr, row.email, row.sfz,
@@ -263,6 +263,8 @@ void ImportJob::prepareVendors()
     readCodes(QStringLiteral("select sellerno, sellername from seller"), m_codes, m_names);
     m_type.kind = ImportLookup::SellerType;
     loadLookup(m_type);
+    if (!m_o.dryRun)
+        m_vendorWriter = std::make_unique<SellerData::Writer>();
 }
 
 void ImportJob::vendorsRow()
@@ -279,7 +281,9 @@ void ImportJob::vendorsRow()
     const bool update = m_codes.contains({key});
     SellerRow row;
     if (update) {
-        if (auto stored = SellerData::Load(m_codes.value({key})))
+        if (const auto it = m_storedVendors.constFind(key); it != m_storedVendors.cend())
+            row = *it;
+        else if (auto stored = SellerData::Load(m_codes.value({key})))
             row = *stored;
     } else {
         row.sellerno = code;
@@ -316,8 +320,8 @@ void ImportJob::vendorsRow()
         row.hlpcode = Pinyin::Initials(row.sellername);
 
     m_seenKeys.insert(digest(key), m_row);
-    if (!m_o.dryRun)
-        SellerData::Write(row, update ? EditMode::Modify : EditMode::Add);
+    if (m_vendorWriter)
+        m_vendorWriter->write(row, update ? EditMode::Modify : EditMode::Add);
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.sellerno, row.sellername, row.hlpcode, row.typeno, row.addr, row.phone, row.psn, row.postno,
@@ -333,9 +337,13 @@ void ImportJob::prepareOpening()
         return;
     }
     readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, m_barcodes);
-    SqlQuery q(QStringLiteral("select spno from bala"));
+    SqlQuery q(QStringLiteral("select spno, qcsl, qcje from bala"));
     for (q.exec(); q.next();)
-        m_bala.insert(lower(q.toString(0)));
+        m_bala.insert(lower(q.toString(0)), {q.toDouble(1), q.toDouble(2)});
+    if (!m_o.dryRun)
+        m_openingWriter =
+            std::make_unique<QcyeData::Writer>([this](const QString &spno) { return m_codes.contains({spno}); },
+                                               [this](const QString &spno) { return m_bala.contains(lower(spno)); });
 }
 
 void ImportJob::openingRow()
@@ -362,14 +370,8 @@ void ImportJob::openingRow()
     const bool update = m_bala.contains(key);
     QcyeRow row;
     row.spno = spno;
-    if (update) {
-        SqlQuery q(QStringLiteral("select qcsl, qcje from bala where spno=:spno"));
-        q.bind(QStringLiteral(":spno"), spno).exec();
-        if (q.next()) {
-            row.qcsl = q.toDouble(0);
-            row.qcje = q.toDouble(1);
-        }
-    }
+    if (update)
+        std::tie(row.qcsl, row.qcje) = m_bala.value(key);
     double v = 0;
     bool given = false;
     if (!number(field("qcsl"), &v, &given))
@@ -383,12 +385,49 @@ void ImportJob::openingRow()
     if (m_refused)
         return;
     m_seenKeys.insert(digest(key), m_row);
-    if (!m_o.dryRun) {
-        const CheckResult r = QcyeData::Store(update ? spno : QString(), row);
+    if (m_openingWriter) {
+        const CheckResult r = m_openingWriter->store(update ? spno : QString(), row);
         if (!r.ok())
             throw DbError(r.message);
     }
     ++(update ? m_r.updated : m_r.added);
     if (wantPreview())
         preview({row.spno, barcode, SheetReader::NumberText(row.qcsl), money(row.qcje)});
+}
+
+// ---- what the shop holds of the waiting rows ---------------------------------------------
+
+void ImportJob::fetchStored()
+{
+    if (m_o.kind == ImportKind::Opening)
+        return; // read whole by prepareOpening
+    // The stored rows the waiting rows would change, found by their key cell as the rows find them.
+    const bool byBarcode = m_o.kind == ImportKind::Goods && m_o.key == ImportKey::Barcode;
+    const int key = byBarcode ? field("barcode") : 0;
+    QStringList targets;
+    for (const WaitingRow &w : std::as_const(m_waiting)) {
+        m_cells = &w.cells;
+        if (const SheetCell *c = cell(key); c && !c->isEmpty()) {
+            const QString t = (byBarcode ? m_barcodes : m_codes).value({c->text.trimmed()});
+            if (!t.isEmpty())
+                targets << t;
+        }
+    }
+    m_cells = nullptr;
+    switch (m_o.kind) {
+    case ImportKind::Goods:
+        return m_goodsWriter->fetch(targets);
+    case ImportKind::Members:
+        m_storedMembers.clear();
+        for (const MemberRow &r : MemberData::LoadMany(targets))
+            m_storedMembers.insert(lower(r.membercode), r);
+        return;
+    case ImportKind::Vendors:
+        m_storedVendors.clear();
+        for (const SellerRow &r : SellerData::LoadMany(targets))
+            m_storedVendors.insert(lower(r.sellerno), r);
+        return;
+    case ImportKind::Opening:
+        return;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "BrandData.h"
 #include "CategoryData.h"
+#include "Dialect.h"
 #include "ImportJob.h"
 #include "MemberTypeData.h"
 #include "MyFun.h"
@@ -19,6 +20,34 @@ namespace {
 constexpr int PreviewRows = 20;
 constexpr int ListedProblems = 10000;
 constexpr int ProgressEvery = 250;
+constexpr int WaitingRows = 256;
+
+// A file's page cache made larger for an import's one transaction (its goods and their indexes
+// change many pages, which would otherwise go out to the log and be read back), then put back.
+class LargerCache {
+public:
+    LargerCache()
+    {
+        if (Dialect::isPostgres())
+            return;
+        m_was = SqlQuery::scalar(QStringLiteral("pragma cache_size")).toLongLong();
+        SqlQuery::runUnprepared(QStringLiteral("pragma cache_size=-32768")); // 32 MB
+        m_set = true;
+    }
+    ~LargerCache()
+    {
+        if (m_set)
+            try {
+                SqlQuery::runUnprepared(QStringLiteral("pragma cache_size=%1").arg(m_was));
+            } catch (const DbError &) {
+                // a connection gone: its cache with it
+            }
+    }
+
+private:
+    qint64 m_was = 0;
+    bool m_set = false;
+};
 } // namespace
 
 size_t FoldedHash(QStringView text, size_t seed) noexcept
@@ -53,10 +82,13 @@ ImportResult ImportJob::run(bool titlesOnly)
 {
     m_titlesOnly = titlesOnly;
     m_r.mapping = m_o.mapping;
+    std::optional<LargerCache> cache;
     std::optional<Transaction> t;
     try {
-        if (!titlesOnly && !m_o.dryRun)
+        if (!titlesOnly && !m_o.dryRun) {
+            cache.emplace();
             t.emplace();
+        }
         const QString suffix = QFileInfo(m_path).suffix().toLower();
         m_textFile = suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
         const SheetReadResult read =
@@ -65,6 +97,8 @@ ImportResult ImportJob::run(bool titlesOnly)
             m_r.error = read.error;
             return m_r;
         }
+        if (!m_cancelled && m_fatal.isEmpty())
+            drain(); // the last rows read
         if (m_cancelled) {
             m_r.cancelled = true;
             m_r.error = QStringLiteral("已取消导入，没有保存任何数据");
@@ -101,6 +135,12 @@ ImportResult ImportJob::run(bool titlesOnly)
         }
         if (m_goodsWriter)
             m_goodsWriter->finish();
+        if (m_memberWriter)
+            m_memberWriter->finish();
+        if (m_vendorWriter)
+            m_vendorWriter->finish();
+        if (m_openingWriter)
+            m_openingWriter->finish();
         if (t)
             t->commit();
         m_r.ok = true;
@@ -117,9 +157,6 @@ bool ImportJob::onRow(int rowNumber, const QList<SheetCell> &cells)
         return findTitles(rowNumber, cells);
     if (m_titlesOnly)
         return false;
-    m_row = rowNumber;
-    m_cells = &cells;
-    m_refused = false;
     ++m_r.rows;
     if (!m_prepared) {
         prepare();
@@ -127,13 +164,31 @@ bool ImportJob::onRow(int rowNumber, const QList<SheetCell> &cells)
         if (!m_fatal.isEmpty())
             return false;
     }
-    dataRow();
-    if (m_refused)
-        ++m_r.skipped;
-    if (!m_o.dryRun && m_o.progress && m_r.rows % ProgressEvery == 0 && !m_o.progress(m_r.rows, m_o.total)) {
-        m_cancelled = true;
-        return false;
+    m_waiting.append({rowNumber, cells});
+    return m_waiting.size() < WaitingRows || drain();
+}
+
+bool ImportJob::drain()
+{
+    if (m_waiting.isEmpty())
+        return true;
+    fetchStored();
+    const QList<WaitingRow> rows = std::exchange(m_waiting, {});
+    for (const WaitingRow &w : rows) {
+        m_row = w.number;
+        m_cells = &w.cells;
+        m_refused = false;
+        dataRow();
+        if (m_refused)
+            ++m_r.skipped;
+        ++m_checked;
+        if (!m_o.dryRun && m_o.progress && m_checked % ProgressEvery == 0 && !m_o.progress(m_checked, m_o.total)) {
+            m_cancelled = true;
+            m_cells = nullptr;
+            return false;
+        }
     }
+    m_cells = nullptr;
     return true;
 }
 

@@ -1,11 +1,15 @@
 #include "GoodsData.h"
 
+#include "BulkRows.h"
 #include "ChangeNotice.h"
 #include "DBFun.h"
+#include "Dialect.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
 #include "RecordSql.h"
 #include "Sql.h"
+
+#include <functional>
 
 namespace GoodsData {
 
@@ -37,42 +41,30 @@ void Write(const GoodsRow &r, EditMode mode)
 
 // The goods search index makes every statement that changes goods costly of itself (its
 // savepoint writes out what the index gathered): the goods of a bulk write gather in a
-// temporary table, this many to a statement (64 × 15 values: within what every engine binds),
-// and go into the goods at once, the changed ones by one update and the new ones by one insert.
-static const char *const bulkTable = "import_goods";
-static constexpr int rowsPerInsert = 64;
-
-// The temporary table's columns: the goods' own and "upd" (1: the row changes stored goods).
-static const QStringList &bulkColumns()
+// temporary table (BulkRows) and go into the goods at once.
+GoodsWriter::GoodsWriter(bool bulk)
 {
-    static const QStringList names = ColumnNames(columns) << QStringLiteral("upd");
-    return names;
-}
-
-// ":spno0", ":spname0", …, ":upd0", ":spno1", … in the order of InsertManySql.
-static const QStringList &manyParams()
-{
-    static const QStringList names = [] {
-        QStringList n;
-        for (int r = 0; r < rowsPerInsert; ++r)
-            for (const QString &c : bulkColumns())
-                n << QStringLiteral(":%1%2").arg(c).arg(r);
-        return n;
-    }();
-    return names;
-}
-
-GoodsWriter::GoodsWriter(bool bulk) : m_bulk(bulk)
-{
-    if (m_bulk)
-        SqlQuery::runUnprepared(QStringLiteral("create temp table %1 as select %2, 0 as upd from goods where 1=0")
-                                    .arg(QLatin1String(bulkTable), ColumnNames(columns).join(u',')));
+    if (bulk)
+        m_bulk = std::make_unique<BulkRows>("goods", ColumnNames(columns), "spno");
 }
 
 GoodsWriter::~GoodsWriter() = default;
 
+void GoodsWriter::fetch(const QStringList &spnos)
+{
+    m_fetched.clear();
+    ReadByKeys(QStringLiteral("select %1 from goods where spno in (%2)").arg(ColumnNames(columns).join(u',')), spnos,
+               [&](SqlQuery &q) {
+                   GoodsRow r;
+                   ReadRecordInOrder(q, r, columns);
+                   m_fetched.insert(r.spno, r);
+               });
+}
+
 std::optional<GoodsRow> GoodsWriter::stored(const QString &spno)
 {
+    if (const auto it = m_fetched.constFind(spno); it != m_fetched.cend())
+        return *it;
     if (!m_load)
         m_load = std::make_unique<SqlQuery>(
             QStringLiteral("select %1 from goods where spno=:spno").arg(ColumnNames(columns).join(u',')));
@@ -80,67 +72,81 @@ std::optional<GoodsRow> GoodsWriter::stored(const QString &spno)
     std::optional<GoodsRow> r;
     if (m_load->next()) {
         r.emplace();
-        ReadRecord(*m_load, *r, columns);
+        ReadRecordInOrder(*m_load, *r, columns);
     }
     m_load->raw().finish(); // no statement left reading when finish() drops its table
     return r;
+}
+
+// The columns of a file's goods search index (fts5 over goods, schema.sql), kept by the
+// triggers goods_fts_ai/ad/au.
+static const QStringList &indexColumns()
+{
+    static const QStringList names = {QStringLiteral("spno"), QStringLiteral("spname"), QStringLiteral("spmodal"),
+                                      QStringLiteral("barcode"), QStringLiteral("hlpcode")};
+    return names;
+}
+
+// A file's goods search index is kept by triggers, row by row. For a bulk write they are set
+// aside inside the write's transaction and the index is brought up to date by a few statements
+// over the whole write, leaving it as the triggers would have: the entries of the goods whose
+// indexed texts change are taken out before the update and put back after it, the new goods'
+// entries added after the insert. The triggers come back before the commit; a rollback brings
+// them back as well. `store` does the goods' own update and insert.
+static void keepFileIndex(const QString &table, const std::function<void()> &store)
+{
+    QList<std::pair<QString, QString>> triggers; // name, statement
+    {
+        SqlQuery q(QStringLiteral("select name, sql from sqlite_master where type='trigger' and tbl_name='goods'"
+                                  " and sql like '%goods_fts%'"));
+        for (q.exec(); q.next();)
+            triggers.append({q.toString(0), q.toString(1)});
+    }
+    if (triggers.isEmpty())
+        return store();
+    for (const auto &t : triggers)
+        SqlQuery::runUnprepared(QStringLiteral("drop trigger \"%1\"").arg(t.first));
+    const QString cols = indexColumns().join(u',');
+    const QString stored = QStringLiteral("g.") + indexColumns().join(QStringLiteral(",g."));
+    QStringList changed;
+    for (const QString &c : indexColumns())
+        changed << Dialect::valuesDiffer(QStringLiteral("g.") + c, QStringLiteral("u.") + c);
+    // upd=2: a changed goods whose index entry changes with it.
+    SqlQuery::run(QStringLiteral("update %1 as u set upd=2 where upd=1 and exists(select 1 from goods g"
+                                 " where g.spno=u.spno and (%2))")
+                      .arg(table, changed.join(QStringLiteral(" or "))));
+    const QString entries = QStringLiteral(" g.gid,%1 from %2 u join goods g on g.spno=u.spno where u.upd=%3");
+    SqlQuery::run(QStringLiteral("insert into goods_fts(goods_fts,rowid,%1) select 'delete',").arg(cols) +
+                  entries.arg(stored, table).arg(2));
+    store();
+    for (int upd : {2, 0})
+        SqlQuery::run(QStringLiteral("insert into goods_fts(rowid,%1) select").arg(cols) +
+                      entries.arg(stored, table).arg(upd));
+    for (const auto &t : triggers)
+        SqlQuery::runUnprepared(t.second);
 }
 
 void GoodsWriter::finish()
 {
     if (!m_bulk)
         return;
-    flush();
-    m_insert.reset();
-    const QString table = QLatin1String(bulkTable);
-    QStringList set;
-    for (const auto &c : columns)
-        if (qstrcmp(c.name, "spno") != 0)
-            set << QStringLiteral("%1=u.%1").arg(QLatin1String(c.name));
-    if (SqlQuery::run(QStringLiteral("update goods set %1 from %2 u where u.upd=1 and goods.spno=u.spno")
-                          .arg(set.join(u','), table)) != m_updates)
-        throw DbError(QStringLiteral("商品不存在"));
-    const QString names = ColumnNames(columns).join(u',');
-    SqlQuery::run(
-        QStringLiteral("insert into goods(%1) select %1 from %2 where upd=0 order by spno").arg(names, table));
-    SqlQuery::runUnprepared(QStringLiteral("drop table %1").arg(table));
-    m_bulk = false;
-}
-
-void GoodsWriter::flush()
-{
-    if (m_pending.isEmpty())
-        return;
-    std::unique_ptr<SqlQuery> rest;
-    SqlQuery *q = nullptr;
-    if (m_pending.size() == rowsPerInsert) {
-        if (!m_insert)
-            m_insert = std::make_unique<SqlQuery>(InsertManySql(bulkTable, bulkColumns(), rowsPerInsert));
-        q = m_insert.get();
-    } else {
-        rest = std::make_unique<SqlQuery>(InsertManySql(bulkTable, bulkColumns(), int(m_pending.size())));
-        q = rest.get();
-    }
-    const QStringList &params = manyParams();
-    int at = 0;
-    for (const auto &[r, update] : std::as_const(m_pending)) {
-        for (const auto &c : columns)
-            q->bind(params.at(at++), ColumnValue(r, c));
-        q->bind(params.at(at++), update ? 1 : 0);
-    }
-    m_pending.clear();
-    q->exec();
+    m_bulk->flush();
+    auto store = [&] {
+        m_bulk->update(QStringLiteral("商品不存在"));
+        m_bulk->insert();
+    };
+    if (Dialect::isPostgres())
+        store();
+    else
+        keepFileIndex(m_bulk->scratch(), store);
+    m_bulk->drop();
+    m_bulk.reset();
 }
 
 void GoodsWriter::write(const GoodsRow &r, EditMode mode)
 {
-    if (m_bulk) {
-        m_pending.append({r, mode == EditMode::Modify});
-        m_updates += mode == EditMode::Modify ? 1 : 0;
-        if (m_pending.size() == rowsPerInsert)
-            flush();
-        return;
-    }
+    if (m_bulk)
+        return m_bulk->add(RecordValueList(r, columns), mode == EditMode::Modify);
     std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insertOne : m_update;
     if (!q)
         q = std::make_unique<SqlQuery>(mode == EditMode::Modify ? UpdateSql("goods", columns, "spno")

@@ -4,11 +4,13 @@
 
 #include "CheckResult.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
 #include <optional>
 
+class BulkRows;
 class SqlQuery;
 
 struct GoodsRow {
@@ -45,13 +47,14 @@ public:
     void finish();
     // The stored row of `spno` (its own columns, without the names of its category and brand).
     std::optional<GoodsRow> stored(const QString &spno);
+    // Reads the stored rows of these codes at once, a few statements for many goods; stored()
+    // answers them from here until the next fetch.
+    void fetch(const QStringList &spnos);
 
 private:
-    void flush();
-    bool m_bulk;
-    QList<std::pair<GoodsRow, bool>> m_pending; // a row and whether it changes stored goods
-    int m_updates = 0;                          // rows that change stored goods, in all
-    std::unique_ptr<::SqlQuery> m_insert, m_insertOne, m_update, m_load;
+    std::unique_ptr<BulkRows> m_bulk;
+    std::unique_ptr<::SqlQuery> m_insertOne, m_update, m_load;
+    QHash<QString, GoodsRow> m_fetched; // by code as stored
 };
 // "删除": refused for an empty code or goods in use; asks Question::ConfirmDelete.
 CheckResult Delete(const QString &spno, const Answers &yes = {});

@@ -1,5 +1,6 @@
 #include "MemberData.h"
 
+#include "BulkRows.h"
 #include "DBFun.h"
 #include "DocTypes.h"
 #include "MyFun.h"
@@ -40,13 +41,20 @@ static const QList<RecordColumn<MemberRow>> columns = {
     {"birthday", &MemberRow::birthday},     {"qcscore", &MemberRow::qcscore, -1},
     {"state", &MemberRow::state},           {"mm", &MemberRow::mm}};
 
+// A new member's state when none is given.
+static MemberRow added(const MemberRow &r)
+{
+    MemberRow a = r;
+    if (a.state.isEmpty())
+        a.state = QStringLiteral("正常");
+    return a;
+}
+
 void Write(const MemberRow &r, EditMode mode)
 {
-    QVariantMap v = RecordValues(r, columns);
+    QVariantMap v = RecordValues(mode == EditMode::Add ? added(r) : r, columns);
     QString sql;
     if (mode == EditMode::Add) {
-        if (r.state.isEmpty())
-            v[QStringLiteral(":state")] = QStringLiteral("正常");
         v.insert(QStringLiteral(":createdate"), MyFun::DateText(QDate::currentDate()));
         sql =
             InsertSql("member", columns, QStringLiteral("createdate,hjscore,hjje"), QStringLiteral(":createdate,0,0"));
@@ -59,6 +67,32 @@ void Write(const MemberRow &r, EditMode mode)
     }
     if (SqlQuery::run(sql, v) == 0)
         throw DbError(QStringLiteral("会员不存在"));
+}
+
+Writer::Writer()
+    : m_bulk(std::make_unique<BulkRows>("member", ColumnNames(columns), "membercode",
+                                        QStringList{QStringLiteral("hjje numeric")}))
+{
+}
+
+Writer::~Writer() = default;
+
+void Writer::write(const MemberRow &row, EditMode mode, double spent)
+{
+    const bool update = mode == EditMode::Modify;
+    m_bulk->add(RecordValueList(update ? row : added(row), columns) << (update ? 0.0 : MyFun::RoundMoney(2, spent)),
+                update);
+}
+
+void Writer::finish()
+{
+    // As Write: a member named on documents keeps his opening points.
+    m_bulk->update(QStringLiteral("会员不存在"), {QStringLiteral("qcscore")},
+                   QStringLiteral("qcscore=case when %1 then member.qcscore else u.qcscore end")
+                       .arg(DBFun::MemberInUseCondition(QStringLiteral("member.membercode"))));
+    m_bulk->insert(QStringLiteral("createdate,hjscore,hjje"), QStringLiteral(":createdate,0,u.hjje"),
+                   {{QStringLiteral(":createdate"), MyFun::DateText(QDate::currentDate())}});
+    m_bulk->drop();
 }
 
 CheckResult CheckRequired(const MemberRow &r)
@@ -112,16 +146,24 @@ QString SelectSql()
                           " from member m left join membertype t on t.typeno=m.typeno");
 }
 
+QList<MemberRow> LoadMany(const QStringList &codes)
+{
+    QList<MemberRow> rows;
+    ReadByKeys(SelectSql() + QStringLiteral(" where m.membercode in (%1)"), codes, [&](SqlQuery &q) {
+        MemberRow r;
+        ReadRecord(q, r, columns);
+        r.createdate = q.toString(QStringLiteral("createdate"));
+        rows << r;
+    });
+    return rows;
+}
+
 std::optional<MemberRow> Load(const QString &membercode)
 {
-    SqlQuery q(SelectSql() + QStringLiteral(" where m.membercode=:code"));
-    q.bind(QStringLiteral(":code"), membercode).exec();
-    if (!q.next())
+    const QList<MemberRow> rows = LoadMany({membercode});
+    if (rows.isEmpty())
         return std::nullopt;
-    MemberRow r;
-    ReadRecord(q, r, columns);
-    r.createdate = q.toString(QStringLiteral("createdate"));
-    return r;
+    return rows.first();
 }
 
 QSqlQuery ListRow(const QString &membercode)

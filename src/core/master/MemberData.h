@@ -9,7 +9,10 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class BulkRows;
 
 struct MemberRow {
     QString membercode, membername, typeno, sex, phone, addr, email, sfz;
@@ -35,11 +38,26 @@ CheckResult CheckRequired(const MemberRow &row);
 // that keeps the points and spending, and the opening points of a member named on documents.
 // Raises DbError.
 void Write(const MemberRow &row, EditMode mode);
+// Write for many rows (an import), inside the caller's transaction: the rows gather and
+// finish() stores them in a few statements, each as Write stores it. `spent`: the spending a new
+// member starts with (hjje).
+class Writer {
+public:
+    Writer();
+    ~Writer();
+    void write(const MemberRow &row, EditMode mode, double spent = 0);
+    void finish();
+
+private:
+    std::unique_ptr<BulkRows> m_bulk;
+};
 // "删除": refused for an empty code or a member named on documents; asks ConfirmDelete.
 CheckResult Delete(const QString &membercode, const Answers &yes = {});
 // Whether the opening points of a stored member may still change (not named on documents).
 bool OpeningPointsEditable(const QString &membercode);
 std::optional<MemberRow> Load(const QString &membercode);
+// The stored rows of these codes (those that exist), read a few statements at a time.
+QList<MemberRow> LoadMany(const QStringList &codes);
 
 // The member list: members of the type `typeno` (any type when empty) whose card number,
 // name or telephone contains `text` (no text filter when empty), by card number. Columns:

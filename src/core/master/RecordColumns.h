@@ -64,6 +64,23 @@ void ReadRecord(const SqlQuery &q, Row &row, const QList<RecordColumn<Row>> &col
     }
 }
 
+// The same from a statement that selects exactly `columns` in their order, from its column
+// `first` on: by position, without looking each name up (for many rows).
+template <typename Row>
+void ReadRecordInOrder(const SqlQuery &q, Row &row, const QList<RecordColumn<Row>> &columns, int first = 0)
+{
+    int i = first;
+    for (const auto &c : columns) {
+        if (c.text)
+            row.*(c.text) = q.toString(i);
+        else if (c.number)
+            row.*(c.number) = q.toDouble(i);
+        else
+            row.*(c.date) = MyFun::TextToDateTime(q.toString(i)).date();
+        ++i;
+    }
+}
+
 // The value a column stores: text never NULL, numbers rounded to their decimals, dates as text.
 template <typename Row>
 QVariant ColumnValue(const Row &row, const RecordColumn<Row> &c)
@@ -73,6 +90,17 @@ QVariant ColumnValue(const Row &row, const RecordColumn<Row> &c)
     if (c.number)
         return c.decimals < 0 ? row.*(c.number) : MyFun::RoundMoney(c.decimals, row.*(c.number));
     return DateValue(row.*(c.date));
+}
+
+// The values of the columns in their order (ColumnValue).
+template <typename Row>
+QVariantList RecordValueList(const Row &row, const QList<RecordColumn<Row>> &columns)
+{
+    QVariantList values;
+    values.reserve(columns.size());
+    for (const auto &c : columns)
+        values << ColumnValue(row, c);
+    return values;
 }
 
 // ":column" -> value (ColumnValue).

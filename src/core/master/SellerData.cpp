@@ -1,5 +1,6 @@
 #include "SellerData.h"
 
+#include "BulkRows.h"
 #include "DBFun.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
@@ -17,6 +18,10 @@ static const QList<RecordColumn<SellerRow>> columns = {
     {"bank", &SellerRow::bank},         {"accno", &SellerRow::accno},
     {"taxno", &SellerRow::taxno},       {"mm", &SellerRow::mm}};
 
+// A new vendor starts without an opening balance.
+static const char *const addedColumns = "qcje";
+static const char *const addedValues = "0";
+
 CheckResult CanAdd(const QString &categoryCode)
 {
     if (categoryCode.isEmpty())
@@ -27,10 +32,26 @@ CheckResult CanAdd(const QString &categoryCode)
 void Write(const SellerRow &row, EditMode mode)
 {
     const QString sql = mode == EditMode::Add
-                            ? InsertSql("seller", columns, QStringLiteral("qcje"), QStringLiteral("0"))
+                            ? InsertSql("seller", columns, QLatin1String(addedColumns), QLatin1String(addedValues))
                             : UpdateSql("seller", columns, "sellerno");
     if (SqlQuery::run(sql, RecordValues(row, columns)) == 0)
         throw DbError(QStringLiteral("厂商不存在"));
+}
+
+Writer::Writer() : m_bulk(std::make_unique<BulkRows>("seller", ColumnNames(columns), "sellerno")) {}
+
+Writer::~Writer() = default;
+
+void Writer::write(const SellerRow &row, EditMode mode)
+{
+    m_bulk->add(RecordValueList(row, columns), mode == EditMode::Modify);
+}
+
+void Writer::finish()
+{
+    m_bulk->update(QStringLiteral("厂商不存在"));
+    m_bulk->insert(QLatin1String(addedColumns), QLatin1String(addedValues));
+    m_bulk->drop();
 }
 
 CheckResult CheckRequired(const SellerRow &row)
@@ -79,15 +100,23 @@ QString SelectSql()
                           " from seller s left join sellertype t on t.typeno=s.typeno");
 }
 
+QList<SellerRow> LoadMany(const QStringList &codes)
+{
+    QList<SellerRow> rows;
+    ReadByKeys(SelectSql() + QStringLiteral(" where s.sellerno in (%1)"), codes, [&](SqlQuery &q) {
+        SellerRow r;
+        ReadRecord(q, r, columns);
+        rows << r;
+    });
+    return rows;
+}
+
 std::optional<SellerRow> Load(const QString &sellerno)
 {
-    SqlQuery q(SelectSql() + QStringLiteral(" where s.sellerno=:no"));
-    q.bind(QStringLiteral(":no"), sellerno).exec();
-    if (!q.next())
+    const QList<SellerRow> rows = LoadMany({sellerno});
+    if (rows.isEmpty())
         return std::nullopt;
-    SellerRow r;
-    ReadRecord(q, r, columns);
-    return r;
+    return rows.first();
 }
 
 QSqlQuery ListRow(const QString &sellerno)

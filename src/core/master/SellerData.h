@@ -5,7 +5,11 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
+
+class BulkRows;
 
 struct SellerRow {
     QString sellerno, sellername, hlpcode, typeno, addr, phone, psn, postno, bank, accno, taxno, mm;
@@ -23,9 +27,23 @@ CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes = {});
 CheckResult CheckRequired(const SellerRow &row);
 // Writes the row as it is (insert, or update by code); raises DbError.
 void Write(const SellerRow &row, EditMode mode);
+// Write for many rows (an import), inside the caller's transaction: the rows gather and
+// finish() stores them in a few statements, each as Write stores it.
+class Writer {
+public:
+    Writer();
+    ~Writer();
+    void write(const SellerRow &row, EditMode mode);
+    void finish();
+
+private:
+    std::unique_ptr<BulkRows> m_bulk;
+};
 // "删除": refused for an empty code or a vendor named on documents; asks ConfirmDelete.
 CheckResult Delete(const QString &sellerno, const Answers &yes = {});
 std::optional<SellerRow> Load(const QString &sellerno);
+// The stored rows of these codes (those that exist), read a few statements at a time.
+QList<SellerRow> LoadMany(const QStringList &codes);
 
 // Vendors of the category `code` and every category below it (all for the root), in code
 // order. Columns: sellerno, sellername, hlpcode, typeno, typename, addr, phone, psn, postno,

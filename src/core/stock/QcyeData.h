@@ -6,6 +6,10 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
+#include <memory>
+
+class BulkRows;
 
 struct QcyeRow {
     QString spno;
@@ -25,6 +29,23 @@ QSqlQuery List();
 // error icon); new row or changed code whose goods has a row already ("商品已存在").
 // The quantity and the amount are kept to 2 decimals.
 CheckResult Store(const QString &originalSpno, const QcyeRow &row);
+// Storing many rows (an import), inside the caller's transaction: each row refused as Store
+// refuses it, the stored goods and opening rows asked through `goodsExists` and `rowExists`
+// (what the caller read once); the rows that pass gather and finish() stores them in a few
+// statements. A row keeps its code.
+class Writer {
+public:
+    using Exists = std::function<bool(const QString &spno)>;
+    Writer(Exists goodsExists, Exists rowExists);
+    ~Writer();
+    CheckResult store(const QString &originalSpno, const QcyeRow &row);
+    void finish();
+
+private:
+    Exists m_goods, m_row;
+    bool m_frozen;
+    std::unique_ptr<BulkRows> m_bulk;
+};
 // "删除": refused once documents exist; asks Question::ConfirmDelete ("确定要删除吗？").
 CheckResult Delete(const QString &spno, const Answers &yes = {});
 
