@@ -13,10 +13,10 @@ struct Read {
     QList<int> numbers;
 };
 
-Read read(const QString &path, const SheetLimits &limits = {})
+Read read(const QString &path, const SheetLimits &limits = {}, bool ahead = false)
 {
     Read r;
-    r.result = SheetReader::Read(
+    r.result = (ahead ? SheetReader::ReadAhead : SheetReader::Read)(
         path,
         [&](int n, const QList<SheetCell> &cells) {
             r.rows << cells;
@@ -192,10 +192,45 @@ private slots:
             QFile f(p);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        const Read r = read(p, limits);
-        QVERIFY(!r.result.ok);
-        QVERIFY2(r.result.error.contains(reason), qPrintable(r.result.error));
-        QVERIFY(r.rows.size() <= 1000001);
+        for (bool ahead : {false, true}) {
+            const Read r = read(p, limits, ahead);
+            QVERIFY(!r.result.ok);
+            QVERIFY2(r.result.error.contains(reason), qPrintable(r.result.error));
+            QVERIFY(r.rows.size() <= 1000001);
+        }
+    }
+
+    // Read on a thread of its own: the same rows in the same order across many batches; a
+    // handler that stops gets no row after it; a handler's exception reaches the caller.
+    void readAhead()
+    {
+        QList<QStringList> rows{{QStringLiteral("商品编码"), QStringLiteral("商品名称")}};
+        for (int i = 1; i <= 5000; ++i)
+            rows << QStringList{QString::number(i), QStringLiteral("商品%1").arg(i)};
+        SheetFiles::WriteCsv(path("ahead.csv"), rows, "UTF-8", true);
+        const Read plain = read(path("ahead.csv"));
+        const Read ahead = read(path("ahead.csv"), {}, true);
+        QVERIFY2(ahead.result.ok, qPrintable(ahead.result.error));
+        QCOMPARE(ahead.numbers, plain.numbers);
+        QCOMPARE(ahead.rows.size(), 5001);
+        for (int i = 0; i < ahead.rows.size(); ++i)
+            QCOMPARE(texts(ahead.rows[i]), texts(plain.rows[i]));
+
+        int seen = 0;
+        SheetReadResult r = SheetReader::ReadAhead(path("ahead.csv"), [&](int, const QList<SheetCell> &) {
+            return ++seen < 700;
+        });
+        QVERIFY(r.ok && r.stopped);
+        QCOMPARE(seen, 700);
+
+        seen = 0;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 SheetReader::ReadAhead(path("ahead.csv"), [&](int, const QList<SheetCell> &) {
+                                     if (++seen == 300)
+                                         throw std::runtime_error("stored no more");
+                                     return true;
+                                 }));
+        QCOMPARE(seen, 300);
     }
 };
 

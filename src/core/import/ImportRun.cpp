@@ -91,8 +91,10 @@ ImportResult ImportJob::run(bool titlesOnly)
         }
         const QString suffix = QFileInfo(m_path).suffix().toLower();
         m_textFile = suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
+        // The file is read on a thread of its own while its rows are checked and stored here.
+        const SheetRowHandler onEach = [this](int n, const QList<SheetCell> &c) { return onRow(n, c); };
         const SheetReadResult read =
-            SheetReader::Read(m_path, [this](int n, const QList<SheetCell> &c) { return onRow(n, c); });
+            titlesOnly ? SheetReader::Read(m_path, onEach) : SheetReader::ReadAhead(m_path, onEach);
         if (!read.ok) {
             m_r.error = read.error;
             return m_r;

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace SheetFormats {
 QString TooManyRows(const SheetLimits &limits)
@@ -57,6 +62,118 @@ SheetReadResult Read(const QString &path, const SheetRowHandler &row, const Shee
         return SheetFormats::ReadCsv(path, row, limits);
     r.error = QStringLiteral("这不是电子表格文件（可导入 .xlsx、.xls 或 .csv）");
     return r;
+}
+
+namespace {
+
+struct ReadRow {
+    int number;
+    QList<SheetCell> cells;
+};
+
+// Rows handed from the reading thread to the working one, a batch at a time.
+class RowQueue {
+public:
+    static constexpr int BatchRows = 256;
+    static constexpr int MaxBatches = 16;
+
+    // Reading thread: false once the worker wants no more rows.
+    bool put(std::vector<ReadRow> &&batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_stopped || m_batches.size() < MaxBatches; });
+        if (m_stopped)
+            return false;
+        m_batches.push_back(std::move(batch));
+        m_ready.notify_one();
+        return true;
+    }
+    void close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_ready.notify_one();
+    }
+    // Working thread: false when the reader has finished and every batch was taken.
+    bool take(std::vector<ReadRow> &batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_closed || !m_batches.empty(); });
+        if (m_batches.empty())
+            return false;
+        batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_room.notify_one();
+        return true;
+    }
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_batches.clear();
+        m_room.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_room;
+    std::deque<std::vector<ReadRow>> m_batches;
+    bool m_closed = false, m_stopped = false;
+};
+
+} // namespace
+
+SheetReadResult ReadAhead(const QString &path, const SheetRowHandler &row, const SheetLimits &limits)
+{
+    RowQueue queue;
+    SheetReadResult read;
+    std::exception_ptr failed;
+    std::thread reader([&] {
+        try {
+            std::vector<ReadRow> batch;
+            batch.reserve(RowQueue::BatchRows);
+            bool wanted = true;
+            read = Read(
+                path,
+                [&](int n, const QList<SheetCell> &cells) {
+                    batch.push_back({n, cells});
+                    if (int(batch.size()) < RowQueue::BatchRows)
+                        return true;
+                    wanted = queue.put(std::move(batch));
+                    batch = {};
+                    batch.reserve(RowQueue::BatchRows);
+                    return wanted;
+                },
+                limits);
+            if (wanted && !batch.empty())
+                queue.put(std::move(batch));
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        queue.close();
+    });
+    bool stopped = false;
+    try {
+        std::vector<ReadRow> batch;
+        while (!stopped && queue.take(batch))
+            for (const ReadRow &r : batch)
+                if (!row(r.number, r.cells)) {
+                    stopped = true;
+                    break;
+                }
+    } catch (...) {
+        queue.stop();
+        reader.join();
+        throw;
+    }
+    if (stopped)
+        queue.stop();
+    reader.join();
+    if (failed)
+        std::rethrow_exception(failed);
+    if (stopped && read.ok)
+        read.stopped = true;
+    return read;
 }
 
 } // namespace SheetReader

@@ -44,6 +44,10 @@ using SheetRowHandler = std::function<bool(int rowNumber, const QList<SheetCell>
 namespace SheetReader {
 
 SheetReadResult Read(const QString &path, const SheetRowHandler &row, const SheetLimits &limits = {});
+// The same, with the file read on a thread of its own while `row` works, on the calling
+// thread, on the rows read so far: a long import waits on the slower of the two, not on both.
+// At most a few thousand rows wait between them.
+SheetReadResult ReadAhead(const QString &path, const SheetRowHandler &row, const SheetLimits &limits = {});
 
 // A number as a spreadsheet would show it in a text column: whole numbers without decimals
 // (6901234567890), others with up to 15 significant digits.
