@@ -136,6 +136,60 @@ void longLists(const QString &engine, int reps)
             reps);
     }
     const double afterGoods = residentMb();
+    // The member list and a year of retail sales (零售单据查询), each opened and moved to its
+    // last row; memory after each.
+    int memberRows = 0, saleRows = 0;
+    double membersOpen = 0, membersLast = 0, salesOpen = 0, salesLast = 0, afterMembers = 0, afterSales = 0;
+    {
+        TfrmMember members;
+        members.resize(1400, 900);
+        members.show();
+        paint(&members);
+        membersOpen = MedianMs(
+            [&] {
+                members.btnQuery->click();
+                paint(members.gridMember);
+                memberRows = members.qryMember->rows();
+            },
+            reps);
+        membersLast = MedianAfter(
+            [&] {
+                members.btnQuery->click();
+                paint(members.gridMember);
+            },
+            [&] {
+                members.gridMember->setCurrentRow(memberRows - 1);
+                paint(members.gridMember);
+            },
+            reps);
+        afterMembers = residentMb();
+    }
+    const QDate yearStart(2026, 1, 1);
+    {
+        TfrmDjLsQry sales;
+        sales.resize(1400, 900);
+        sales.show();
+        paint(&sales);
+        sales.range()->setDates(yearStart, yearStart.addYears(1).addDays(-1));
+        salesOpen = MedianMs(
+            [&] {
+                sales.btnQueryClick();
+                paint(sales.grid());
+                saleRows = sales.rows().rows();
+            },
+            reps);
+        salesLast = MedianAfter(
+            [&] {
+                sales.btnQueryClick();
+                paint(sales.grid());
+            },
+            [&] {
+                sales.grid()->setCurrentRow(saleRows - 1);
+                paint(sales.grid());
+            },
+            reps);
+        afterSales = residentMb();
+    }
     {
         TfrmKcQry stock;
         stock.resize(1400, 900);
@@ -194,60 +248,6 @@ void longLists(const QString &engine, int reps)
     }
     const double afterOutput = residentMb();
 
-    // The member list and a year of retail sales (零售单据查询), each opened and moved to its
-    // last row; memory after each, the export and print above released.
-    int memberRows = 0, saleRows = 0;
-    double membersOpen = 0, membersLast = 0, salesOpen = 0, salesLast = 0, afterMembers = 0, afterSales = 0;
-    {
-        TfrmMember members;
-        members.resize(1400, 900);
-        members.show();
-        paint(&members);
-        membersOpen = MedianMs(
-            [&] {
-                members.btnQuery->click();
-                paint(members.gridMember);
-                memberRows = members.qryMember->rows();
-            },
-            reps);
-        membersLast = MedianAfter(
-            [&] {
-                members.btnQuery->click();
-                paint(members.gridMember);
-            },
-            [&] {
-                members.gridMember->setCurrentRow(memberRows - 1);
-                paint(members.gridMember);
-            },
-            reps);
-        afterMembers = residentMb();
-    }
-    const QDate yearStart(2026, 1, 1);
-    {
-        TfrmDjLsQry sales;
-        sales.resize(1400, 900);
-        sales.show();
-        paint(&sales);
-        sales.range()->setDates(yearStart, yearStart.addYears(1).addDays(-1));
-        salesOpen = MedianMs(
-            [&] {
-                sales.btnQueryClick();
-                paint(sales.grid());
-                saleRows = sales.rows().rows();
-            },
-            reps);
-        salesLast = MedianAfter(
-            [&] {
-                sales.btnQueryClick();
-                paint(sales.grid());
-            },
-            [&] {
-                sales.grid()->setCurrentRow(saleRows - 1);
-                paint(sales.grid());
-            },
-            reps);
-        afterSales = residentMb();
-    }
 
     int plain = 0;
     PrintResult({engine + QStringLiteral(": goods list, all goods opened (paged)"), goodsOpen,
