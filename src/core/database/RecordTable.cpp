@@ -26,6 +26,7 @@ QString orderColumn(const QString &field)
 constexpr int LongestPage = 16384; // rows read at once when a list is read through (printing)
 
 struct OrderKey {
+    QString name;   // the statement's column
     QString column; // "v.name"
     bool descending = false;
 };
@@ -39,7 +40,7 @@ QList<OrderKey> orderKeys(const QStringList &keyOrder)
         const bool desc = parts.size() == 2 && parts[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
         if (parts.size() > 2 || (parts.size() == 2 && !desc))
             throw DbError(QStringLiteral("数据集没有字段“%1”").arg(k));
-        keys.append({orderColumn(parts[0]), desc});
+        keys.append({parts[0], orderColumn(parts[0]), desc});
     }
     return keys;
 }
@@ -748,7 +749,7 @@ void RecordTable::fetchPage(int s) const
         mapSlots([&rec](const QString &name) { return rec.indexOf(name); }, source, fieldOfSlot);
         std::vector<int> keyAt;
         for (const OrderKey &k : keys)
-            keyAt.push_back(rec.indexOf(k.column.mid(2)));
+            keyAt.push_back(rec.indexOf(k.name));
         // The key of the row just read; empty when a key field is missing or empty.
         auto rowKey = [&] {
             QVariantList key;
