@@ -6,6 +6,7 @@
 #include "DjLsQry.h"
 #include "DocTypes.h"
 #include "Goods.h"
+#include "GoodsFind.h"
 #include "GridExport.h"
 #include "GridPrinter.h"
 #include "KcQry.h"
@@ -136,6 +137,23 @@ void longLists(const QString &engine, int reps)
             reps);
     }
     const double afterGoods = residentMb();
+
+    // Scrolling up ten pages from the middle of the goods list: each page read on from the
+    // first key of the page below it, against each skipped to from the nearer end.
+    auto scrollUp = [&](bool seekable) {
+        return MedianMs(
+            [&] {
+                PagedSource list = GoodsFind::List(QString(), QString());
+                list.seekable = seekable;
+                RecordTable t;
+                t.loadPaged(list);
+                const int middle = t.rows() / 2;
+                for (int r = middle; r > middle - 10 * RecordTable::PageRows && r >= 0; r -= RecordTable::PageRows)
+                    t.value(r, 0);
+            },
+            reps);
+    };
+    const double seekUp = scrollUp(true), skipUp = scrollUp(false);
     // The member list and a year of retail sales (零售单据查询), each opened and moved to its
     // last row; memory after each.
     int memberRows = 0, saleRows = 0;
@@ -248,7 +266,6 @@ void longLists(const QString &engine, int reps)
     }
     const double afterOutput = residentMb();
 
-
     int plain = 0;
     PrintResult({engine + QStringLiteral(": goods list, all goods opened (paged)"), goodsOpen,
                  MedianMs(
@@ -298,6 +315,9 @@ void longLists(const QString &engine, int reps)
     std::printf("  %s: member list to its last row %.1f ms (%d members), resident %.0f MB after it; retail documents"
                 " to their last row %.1f ms (%d sales), resident %.0f MB after them\n",
                 qPrintable(engine), membersLast, memberRows, afterMembers, salesLast, saleRows, afterSales);
+    PrintResult({engine + QStringLiteral(": goods list scrolled up 10 pages from its middle (read on from keys"
+                                         " / skipped to)"),
+                 seekUp, skipUp});
     std::printf("  %s: goods list to its last row %.1f ms; stock query sorted by name %.1f ms, to its middle row"
                 " %.1f ms\n",
                 qPrintable(engine), goodsLast, stockSorted, stockLast);
