@@ -149,8 +149,7 @@ PagedSource ListPages(const QString &typeno, const QString &text)
 
 QSqlQuery List(const QString &typeno, const QString &text)
 {
-    const PagedSource list = ListPages(typeno, text);
-    return OpenList(list.select + QStringLiteral(" order by m.membercode"), list.params);
+    return OpenAll(ListPages(typeno, text));
 }
 
 // " and <column> between :sdt and :edt" with its values when both dates are valid.

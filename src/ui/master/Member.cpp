@@ -85,25 +85,6 @@ TfrmMember::TfrmMember(QWidget *parent) : TfrmInBase(parent)
     tools->addStretch(1);
 
     qryMember = new RecordTable(this);
-    // A big shop's members are read a page at a time as the list is scrolled.
-    qryMember->setFields({{"membercode", FieldType::Text},
-                          {"membername", FieldType::Text},
-                          {"typeno", FieldType::Text},
-                          {"typename", FieldType::Text},
-                          {"sex", FieldType::Text},
-                          {"phone", FieldType::Text},
-                          {"addr", FieldType::Text},
-                          {"email", FieldType::Text},
-                          {"sfz", FieldType::Text},
-                          {"birthday", FieldType::Text},
-                          {"createdate", FieldType::Text},
-                          {"overdate", FieldType::Text},
-                          {"qcscore", FieldType::Float},
-                          {"hjscore", FieldType::Float},
-                          {"hjje", FieldType::Float},
-                          {"score", FieldType::Float},
-                          {"state", FieldType::Text},
-                          {"mm", FieldType::Text}});
     gridMember = makeGrid(
         "gridMember", qryMember,
         {GridColumn("membercode", "会员卡号", 90), GridColumn("membername", "会员名称", 100),
@@ -212,6 +193,7 @@ QString TfrmMember::currentCode() const
 void TfrmMember::btnQueryClick()
 {
     CoreCall(this, [&] {
+        // A big shop's members are read a page at a time as the list is scrolled.
         WaitCursor wait; // gone before a failure is shown
         qryMember->loadPaged(MemberData::ListPages(cboType->currentData().toString(), edtCon->text().trimmed()));
     }); // the grid moves to the first row and the details follow
