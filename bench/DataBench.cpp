@@ -118,7 +118,7 @@ void RunDataBenches(int goods, int reps)
          MedianMs(
              [&] {
                  for (int k = 1; k <= typed.size(); ++k)
-                     ours = drain(PickerData::GoodsSearch(typed.left(k), 1001));
+                     ours = drain(OpenAll(PickerData::GoodsSearch(typed.left(k), 1001)));
              },
              reps),
          MedianMs(

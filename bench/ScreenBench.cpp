@@ -2,7 +2,11 @@
 
 #include "CategoryTree.h"
 #include "DataGrid.h"
+#include "DateRange.h"
+#include "DjLsQry.h"
+#include "DocTypes.h"
 #include "Goods.h"
+#include "GoodsFind.h"
 #include "GridExport.h"
 #include "GridPrinter.h"
 #include "KcQry.h"
@@ -133,6 +137,77 @@ void longLists(const QString &engine, int reps)
             reps);
     }
     const double afterGoods = residentMb();
+
+    // Scrolling up ten pages from the middle of the goods list: each page read on from the
+    // first key of the page below it, against each skipped to from the nearer end.
+    auto scrollUp = [&](bool seekable) {
+        return MedianMs(
+            [&] {
+                PagedSource list = GoodsFind::List(QString(), QString());
+                list.seekable = seekable;
+                RecordTable t;
+                t.loadPaged(list);
+                const int middle = t.rows() / 2;
+                for (int r = middle; r > middle - 10 * RecordTable::PageRows && r >= 0; r -= RecordTable::PageRows)
+                    t.value(r, 0);
+            },
+            reps);
+    };
+    const double seekUp = scrollUp(true), skipUp = scrollUp(false);
+    // The member list and a year of retail sales (零售单据查询), each opened and moved to its
+    // last row; memory after each.
+    int memberRows = 0, saleRows = 0;
+    double membersOpen = 0, membersLast = 0, salesOpen = 0, salesLast = 0, afterMembers = 0, afterSales = 0;
+    {
+        TfrmMember members;
+        members.resize(1400, 900);
+        members.show();
+        paint(&members);
+        membersOpen = MedianMs(
+            [&] {
+                members.btnQuery->click();
+                paint(members.gridMember);
+                memberRows = members.qryMember->rows();
+            },
+            reps);
+        membersLast = MedianAfter(
+            [&] {
+                members.btnQuery->click();
+                paint(members.gridMember);
+            },
+            [&] {
+                members.gridMember->setCurrentRow(memberRows - 1);
+                paint(members.gridMember);
+            },
+            reps);
+        afterMembers = residentMb();
+    }
+    const QDate yearStart(2026, 1, 1);
+    {
+        TfrmDjLsQry sales;
+        sales.resize(1400, 900);
+        sales.show();
+        paint(&sales);
+        sales.range()->setDates(yearStart, yearStart.addYears(1).addDays(-1));
+        salesOpen = MedianMs(
+            [&] {
+                sales.btnQueryClick();
+                paint(sales.grid());
+                saleRows = sales.rows().rows();
+            },
+            reps);
+        salesLast = MedianAfter(
+            [&] {
+                sales.btnQueryClick();
+                paint(sales.grid());
+            },
+            [&] {
+                sales.grid()->setCurrentRow(saleRows - 1);
+                paint(sales.grid());
+            },
+            reps);
+        afterSales = residentMb();
+    }
     {
         TfrmKcQry stock;
         stock.resize(1400, 900);
@@ -214,6 +289,35 @@ void longLists(const QString &engine, int reps)
                      reps)});
     if (stockRows != plain)
         std::printf("  MISMATCH: %d vs %d rows\n", stockRows, plain);
+    PrintResult({engine + QStringLiteral(": member list, all members opened (paged)"), membersOpen,
+                 MedianMs(
+                     [&] {
+                         plain = readAll(
+                             QStringLiteral("select m.*, t.typename, coalesce(m.qcscore,0)+coalesce(m.hjscore,0)"
+                                            " from member m left join membertype t on t.typeno=m.typeno"
+                                            " order by m.membercode"));
+                     },
+                     reps)});
+    if (memberRows != plain)
+        std::printf("  MISMATCH: %d vs %d rows\n", memberRows, plain);
+    PrintResult({engine + QStringLiteral(": retail documents of a year opened (paged)"), salesOpen,
+                 MedianMs(
+                     [&] {
+                         plain = readAll(QStringLiteral("select m.djdate, m.djno, m.hjje, m.skje, m.zlje, m.psn_dj,"
+                                                        " m.membercode, m.score, m.pid from djm m"
+                                                        " where m.djtype='%1' and m.djdate >= '2026-01-01'"
+                                                        " and m.djdate < '2027-01-01' order by m.djdate, m.pid")
+                                             .arg(DocTypes::Retail));
+                     },
+                     reps)});
+    if (saleRows != plain)
+        std::printf("  MISMATCH: %d vs %d rows\n", saleRows, plain);
+    std::printf("  %s: member list to its last row %.1f ms (%d members), resident %.0f MB after it; retail documents"
+                " to their last row %.1f ms (%d sales), resident %.0f MB after them\n",
+                qPrintable(engine), membersLast, memberRows, afterMembers, salesLast, saleRows, afterSales);
+    PrintResult({engine + QStringLiteral(": goods list scrolled up 10 pages from its middle (read on from keys"
+                                         " / skipped to)"),
+                 seekUp, skipUp});
     std::printf("  %s: goods list to its last row %.1f ms; stock query sorted by name %.1f ms, to its middle row"
                 " %.1f ms\n",
                 qPrintable(engine), goodsLast, stockSorted, stockLast);

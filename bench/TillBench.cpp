@@ -13,13 +13,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
-#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -182,7 +182,7 @@ void RunTillBenches(int reps)
     PrintResult({QStringLiteral("Till: past sales of the busiest day"),
                  MedianMs(
                      [&] {
-                         QSqlQuery l = RetailLists::PastSales(d, d);
+                         QSqlQuery l = OpenAll(RetailLists::PastSales(d, d));
                          drain(l);
                      },
                      reps),
@@ -256,12 +256,13 @@ double sqliteFloor(const QString &path, int reps)
         d.setDatabaseName(path);
         d.open();
         QSqlQuery q(d);
-        for (const char *st : {"pragma journal_mode=wal", "pragma synchronous=full",
-                               "create table m(pid integer primary key, djno text, djdate text, hjje real, saleid text unique)",
-                               "create table d(pid integer, xh integer, spno text, sl real, price real, je real,"
-                               " primary key(pid, xh))",
-                               "create table k(pid integer, xh integer, skno text, skje real, primary key(pid, xh))",
-                               "create table o(seq integer primary key, saleid text unique, pid integer)"})
+        for (const char *st :
+             {"pragma journal_mode=wal", "pragma synchronous=full",
+              "create table m(pid integer primary key, djno text, djdate text, hjje real, saleid text unique)",
+              "create table d(pid integer, xh integer, spno text, sl real, price real, je real,"
+              " primary key(pid, xh))",
+              "create table k(pid integer, xh integer, skno text, skje real, primary key(pid, xh))",
+              "create table o(seq integer primary key, saleid text unique, pid integer)"})
             plainExec(q, QString::fromLatin1(st));
         QSqlQuery m(d), l(d), k(d), o(d);
         m.prepare(QStringLiteral("insert into m values(?, ?, ?, ?, ?)"));
@@ -305,7 +306,8 @@ void offlineTill(const QStringList &codes, int reps, double fileSaveMs)
     TillLink::SetOffline(true);
     double scan = 0, save = 0;
     timeTill(codes, reps, &scan, &save);
-    PrintResult({QStringLiteral("Offline till: 20-line sale into the outbox vs the file shop's save"), save, fileSaveMs});
+    PrintResult(
+        {QStringLiteral("Offline till: 20-line sale into the outbox vs the file shop's save"), save, fileSaveMs});
     PrintResult({QStringLiteral("Offline till: 20-line sale into the outbox vs SQLite floor"), save,
                  sqliteFloor(home.path() + QStringLiteral("/floor.db"), reps)});
 
@@ -327,11 +329,13 @@ void offlineTill(const QStringList &codes, int reps, double fileSaveMs)
     const int queued = TillLink::Waiting() - before;
     TillLink::SetOffline(false);
     TillLink::HandOverResult handed;
-    const double handMs = timeMs([&] { handed = TillLink::HandOver(TdmMain::connectionName, TillLink::cacheConnection()); });
+    const double handMs =
+        timeMs([&] { handed = TillLink::HandOver(TdmMain::connectionName, TillLink::cacheConnection()); });
     const double onlineMs = timeMs([&] { sellMany(7); });
     if (queued != n || handed.handed != n + before)
         std::printf("  MISMATCH: %d queued, %d handed\n", queued, handed.handed);
-    PrintResult({QStringLiteral("Offline till: 1,000 queued sales handed over vs the same saved online"), handMs, onlineMs});
+    PrintResult(
+        {QStringLiteral("Offline till: 1,000 queued sales handed over vs the same saved online"), handMs, onlineMs});
 
     // One price changed on the server: the refresh moves that row alone.
     TillCache::Refreshed r;
@@ -345,7 +349,8 @@ void offlineTill(const QStringList &codes, int reps, double fileSaveMs)
         SqlQuery::run(QStringLiteral("delete from tillmeta where k='since'"));
     }
     TillCache::Refreshed whole;
-    const double wholeMs = timeMs([&] { whole = TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection()); });
+    const double wholeMs =
+        timeMs([&] { whole = TillCache::Refresh(TdmMain::connectionName, TillLink::cacheConnection()); });
     PrintResult({QStringLiteral("Till copy: refresh after one price change vs comparing it whole"), oneMs, wholeMs});
     std::printf("  (first fill of the copy %.1f s; %d row(s) written after the change, %d by the whole comparison)\n",
                 fillMs / 1000.0, r.written, whole.written);

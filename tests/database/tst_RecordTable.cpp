@@ -16,6 +16,8 @@ private slots:
     void rowsAppendRemoveAndClose();
     void pagedListReadsRowsWhenAskedAndSumsEveryRow();
     void pagedListSortsInTheStatementAndKeepsChangesMadeThroughIt();
+    void seekingFromHeldPagesGivesTheRowsSkippingGives_data();
+    void seekingFromHeldPagesGivesTheRowsSkippingGives();
 };
 
 void TestRecordTable::fieldsTakenFromQueryAreTypedByValue()
@@ -281,6 +283,47 @@ void TestRecordTable::pagedListSortsInTheStatementAndKeepsChangesMadeThroughIt()
     QCOMPARE(t.rows(), n);
     QCOMPARE(t.text(1, "spno"), QString("G0001"));
     QCOMPARE(t.sum(inprice), total);
+}
+
+void TestRecordTable::seekingFromHeldPagesGivesTheRowsSkippingGives_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("one key") << QStringList{"spno"};
+    QTest::newRow("one key, descending") << QStringList{"spno desc"};
+    QTest::newRow("two keys with ties in the first") << QStringList{"lsprice", "spno"};
+    QTest::newRow("two keys, descending") << QStringList{"lsprice desc", "spno desc"};
+}
+
+// A list read on from the first or last key of the pages it holds shows, at every position
+// reached in any order (the end first, back up from it, a jump to the middle, on down), the
+// row that skipping to that position shows.
+void TestRecordTable::seekingFromHeldPagesGivesTheRowsSkippingGives()
+{
+    QFETCH(QStringList, keys);
+    TestDb db;
+    const int n = 4 * RecordTable::PageRows + 57;
+    addManyGoods(n);
+    const QString select = "select spno, inprice, lsprice from goods where inprice >= :low";
+    const QList<RecordField> fields{
+        {"spno", FieldType::Text}, {"inprice", FieldType::Float}, {"lsprice", FieldType::Float}};
+    RecordTable seeking, skipping;
+    seeking.setFields(fields);
+    skipping.setFields(fields);
+    seeking.loadPaged({select, {{":low", 2}}, keys, true});
+    skipping.loadPaged({select, {{":low", 2}}, keys, false});
+    QCOMPARE(seeking.rows(), n - 2);
+    QCOMPARE(skipping.rows(), n - 2);
+    const int last = n - 3, page = RecordTable::PageRows;
+    for (int r : {last, last - page, last - 2 * page - 5, 0, page, 2 * page + 3, 2 * page - 1, page * 3 / 2})
+        QCOMPARE(seeking.text(r, "spno"), skipping.text(r, "spno"));
+    for (int r = 0; r <= last; ++r)
+        QCOMPARE(seeking.text(r, "spno"), skipping.text(r, "spno"));
+    // Sorted by a column the list is not keyed on, it is read by skipping, in the same order.
+    seeking.sort(seeking.fieldIndex("lsprice"), Qt::DescendingOrder);
+    skipping.sort(skipping.fieldIndex("lsprice"), Qt::DescendingOrder);
+    for (int r : {last, last - page, 0, page, page + 1})
+        QCOMPARE(seeking.text(r, "spno"), skipping.text(r, "spno"));
+    QVERIFY(seeking.lastFetchError().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRecordTable)

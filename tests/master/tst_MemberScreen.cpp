@@ -16,6 +16,7 @@
 #include "ScreenRegistry.h"
 #include "SelMemberType.h"
 #include "Session.h"
+#include "Sql.h"
 #include "TestDb.h"
 #include "UserInput.h"
 
@@ -439,6 +440,42 @@ private slots:
         QCOMPARE(w.qryMember->text(w.gridMember->currentRow(), "membercode"), QStringLiteral("M001"));
         QCOMPARE(w.qryMember->number(w.gridMember->currentRow(), "score"), 70.0);
         QCOMPARE(w.qryAdjust->rows(), 3);
+    }
+
+    // A big shop's members: the list shows its first rows at once and reads the others as it
+    // is scrolled to them; finding reaches members not read yet.
+    void manyMembersReadAsScrolled()
+    {
+        TestDb db;
+        arrangeShop();
+        const int n = 3 * RecordTable::PageRows + 20;
+        {
+            Transaction t;
+            for (int i = 0; i < n; ++i)
+                TestDb::exec(
+                    "insert into member(membercode, membername, typeno, qcscore, hjscore, state)"
+                    " values(:c, :n, '02', :s, 0, '正常')",
+                    {{":c", QString("N%1").arg(i, 4, 10, QChar('0'))}, {":n", QString("会员%1").arg(i)}, {":s", i}});
+            t.commit();
+        }
+        TfrmMember w;
+        w.show();
+        QVERIFY(w.qryMember->isPaged());
+        QCOMPARE(w.qryMember->rows(), n + 4);
+        QCOMPARE(w.qryMember->sum(w.qryMember->fieldIndex("score")), 100.0 + 5 + double(n) * (n - 1) / 2);
+        const int code = w.gridMember->columnOf("membercode");
+        QCOMPARE(w.gridMember->cellText(n + 3, code), QString("N%1").arg(n - 1, 4, 10, QChar('0')));
+        QCOMPARE(w.gridMember->cellText(n / 2 + 4, code), QString("N%1").arg(n / 2, 4, 10, QChar('0')));
+
+        // Found by a name far down the list, its details shown; then all of them again.
+        Type(w.edtCon, "会员700");
+        Press(w.btnQuery);
+        QCOMPARE(column(w.qryMember, "membercode"), QStringList{"N0700"});
+        QCOMPARE(w.lblDetailMember->text(), QStringLiteral("会员：[N0700]会员700"));
+        w.edtCon->clear();
+        Press(w.btnQuery);
+        QCOMPARE(w.qryMember->rows(), n + 4);
+        QCOMPARE(w.gridMember->cellText(n + 3, code), QString("N%1").arg(n - 1, 4, 10, QChar('0')));
     }
 
     void escClosesWithoutAdjusting()

@@ -9,8 +9,9 @@
 
 namespace {
 
-QStringList codes(QSqlQuery q)
+QStringList codes(const PagedSource &list)
 {
+    QSqlQuery q = OpenAll(list);
     QStringList l;
     while (q.next())
         l << q.value(0).toString();
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(codes(PickerData::SellersByCategory(QStringLiteral("01"))), QStringList({"S1", "S2"}));
         QCOMPARE(codes(PickerData::SellersSearch(QStringLiteral("k"))), QStringList({"S1"}));
         QCOMPARE(codes(PickerData::SellersSearch(QStringLiteral("13"))), QStringList()); // address is not searched
-        QSqlQuery q = PickerData::SellersSearch(QStringLiteral("S1"));
+        QSqlQuery q = OpenAll(PickerData::SellersSearch(QStringLiteral("S1")));
         QVERIFY(q.next());
         QCOMPARE(q.value(QStringLiteral("typename")).toString(), QStringLiteral("饮料"));
     }
@@ -98,7 +99,7 @@ private slots:
                            "('M3','王','','',0,0,'正常')"));
         QCOMPARE(codes(PickerData::MembersByType(QStringLiteral("01"))), QStringList({"M1"}));
         QCOMPARE(codes(PickerData::MembersByType(QString())), QStringList({"M3"}));
-        QSqlQuery q = PickerData::MembersSearch(QStringLiteral("13"));
+        QSqlQuery q = OpenAll(PickerData::MembersSearch(QStringLiteral("13")));
         QVERIFY(q.next());
         QCOMPARE(q.value(QStringLiteral("score")).toDouble(), 15.5);
         QCOMPARE(q.value(QStringLiteral("typename")).toString(), QStringLiteral("金卡"));

@@ -175,9 +175,13 @@ void TestPickers::goodsSearchShowsTheFirstRowsOnly()
     d.setSearchText(QStringLiteral("SP1"));
     QCOMPARE(listed(d.grid, QStringLiteral("spno")), (QStringList{"SP1000", "SP1001"}));
     QVERIFY(more->isHidden());
-    // A tree node lists everything.
+    // A tree node lists everything, read as it is scrolled to; a row far down is chosen.
     d.tvType->SelectCode(QString());
+    QVERIFY(d.grid->table()->isPaged());
     QCOMPARE(d.grid->table()->rows(), 1001);
+    d.grid->setCurrentRow(1000);
+    QTest::keyClick(d.edt, Qt::Key_Return);
+    QCOMPARE(d.spno(), QStringLiteral("SP1001"));
 }
 
 void TestPickers::sellerAndMemberPickers()

@@ -7,6 +7,7 @@
 #include "DataGrid.h"
 #include "DjCgQry.h"
 #include "DjPdQry.h"
+#include "DocTypes.h"
 #include "DocumentEditor.h"
 #include "GridExport.h"
 #include "GridPrinter.h"
@@ -104,6 +105,7 @@ private slots:
     void receiptListFilters();
     void listKeys();
     void stocktakeList();
+    void receiptListOfManyDocumentsReadAsScrolled();
     void summaryTotals();
     void summaryPrintAndExport();
 };
@@ -254,6 +256,44 @@ void TestPurchaseListScreens::stocktakeList()
     QCOMPARE(grid->columnOf(QStringLiteral("sellername")), -1);
     QCOMPARE(grid->footerText(1), QStringLiteral("1")); // the count
     QCOMPARE(child<DataGrid>(&d, "gridD")->table()->number(0, QStringLiteral("sl")), -1.0);
+}
+
+// A year of receipts: the list shows its first rows at once, reads the others as it is
+// scrolled to them, and counts and sums every receipt in its footer.
+void TestPurchaseListScreens::receiptListOfManyDocumentsReadAsScrolled()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    SetCurrentSession({QStringLiteral("001"), QStringLiteral("admin")});
+    const int n = 3 * RecordTable::PageRows + 20;
+    {
+        Transaction t;
+        for (int pid = 1; pid <= n; ++pid)
+            TestDb::exec(QStringLiteral("insert into djm(pid, djtype, djno, djdate, hjje, psn_dj)"
+                                        " values(:p, :t, :no, :d, :je, 'admin')"),
+                         {{QStringLiteral(":p"), pid},
+                          {QStringLiteral(":t"), DocTypes::Purchase},
+                          {QStringLiteral(":no"), QStringLiteral("CG%1").arg(pid, 5, 10, QLatin1Char('0'))},
+                          {QStringLiteral(":d"), MyFun::DateText(Today)},
+                          {QStringLiteral(":je"), pid % 10}});
+        t.commit();
+    }
+    TfrmDjCgQry d;
+    auto *grid = child<DataGrid>(&d, "grid");
+    RecordTable *list = grid->table();
+    QVERIFY(list->isPaged());
+    QCOMPARE(list->rows(), n);
+    QCOMPARE(grid->footerText(2), QString::number(n));
+    double total = 0;
+    for (int pid = 1; pid <= n; ++pid)
+        total += pid % 10;
+    QCOMPARE(grid->footerValue(grid->columnOf(QStringLiteral("hjje"))).toDouble(), total);
+    // Newest first, down to the oldest; the lines follow a row far down.
+    QCOMPARE(list->value(n - 1, QStringLiteral("pid")).toLongLong(), qint64(1));
+    QCOMPARE(list->value(300, QStringLiteral("pid")).toLongLong(), qint64(n - 300));
+    grid->setCurrentRow(n - 2);
+    QCOMPARE(grid->cellText(n - 2, grid->columnOf(QStringLiteral("djno"))), QStringLiteral("CG00002"));
+    QVERIFY(msgs.shown.isEmpty());
 }
 
 void TestPurchaseListScreens::summaryTotals()

@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "DateRange.h"
 #include "DjLsQry.h"
+#include "DocTypes.h"
 #include "GoodsData.h"
 #include "GridExport.h"
 #include "GridPrinter.h"
@@ -72,6 +73,7 @@ private slots:
     void stockMovementPage();
     void goodsSummaryByCategory();
     void documentBrowserDetails();
+    void retailDocumentsOfManySalesReadAsScrolled();
     void stockQueryAndMargin();
     void stockQueryOfManyGoodsReadAsScrolled();
     void stockQueryFollowsChangesSavedElsewhere();
@@ -288,6 +290,63 @@ void TestReportScreens::goodsSummaryByCategory()
     query(w);
     QCOMPARE(w.rows().rows(), 3);
     QCOMPARE(w.printer()->title(), QStringLiteral("商品零售汇总表"));
+}
+
+// Many sales over two days, several in the same second: 零售单据查询 reads them as the list is
+// scrolled (from its end back to its top here), each in its place by time and entry, and
+// counts and sums every sale in its footer.
+void TestReportScreens::retailDocumentsOfManySalesReadAsScrolled()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    const int n = 3 * RecordTable::PageRows + 20;
+    QList<QPair<QString, int>> expected; // (time, pid)
+    double total = 0;
+    {
+        Transaction t;
+        for (int pid = 1; pid <= n; ++pid) {
+            const QString when = QDateTime(D5.addDays(pid % 2), QTime(9 + pid % 3, 0)).toString("yyyy-MM-dd HH:mm:ss");
+            TestDb::exec(
+                "insert into djm(pid, djtype, djno, djdate, hjje, psn_dj) values(:p, :t, :no, :d, :je, 'admin')",
+                {{":p", pid},
+                 {":t", DocTypes::Retail},
+                 {":no", QString("LS%1").arg(pid)},
+                 {":d", when},
+                 {":je", pid % 10}});
+            expected.append({when, pid});
+            total += pid % 10;
+        }
+        TestDb::exec("insert into djd(pid, xh, spno, sl, price, je) values(1, 1, 'X', 2, 3, 6)");
+        t.commit();
+    }
+    std::sort(expected.begin(), expected.end());
+    TfrmDjLsQry w;
+    w.resize(1400, 900);
+    w.show();
+    query(w);
+    DataGrid *g = w.grid();
+    QVERIFY(w.rows().isPaged());
+    QCOMPARE(w.rows().rows(), n);
+    QCOMPARE(g->footerText(g->columnOf("djno")), QString::number(n));
+    QCOMPARE(g->footerValue(g->columnOf("hjje")).toDouble(), total);
+    g->setCurrentRow(n - 1);
+    for (int r = n - 1; r >= 0; --r)
+        QCOMPARE(w.rows().value(r, "pid").toInt(), expected[r].second);
+    const int first =
+        int(std::find_if(expected.cbegin(), expected.cend(), [](const auto &e) { return e.second == 1; }) -
+            expected.cbegin());
+    g->setCurrentRow(first);
+    QCOMPARE(w.linesGrid()->table()->rows(), 1);
+    // A click on 合计金额 sorts every sale, the largest first; equal ones stay in time order.
+    const int hjje = g->columnOf("hjje");
+    emit g->horizontalHeader()->sectionClicked(hjje);
+    emit g->horizontalHeader()->sectionClicked(hjje);
+    const auto nine =
+        std::find_if(expected.cbegin(), expected.cend(), [](const auto &e) { return e.second % 10 == 9; });
+    QCOMPARE(w.rows().value(0, "pid").toInt(), nine->second);
+    QCOMPARE(w.rows().number(n - 1, "hjje"), 0.0);
+    QCOMPARE(g->footerValue(hjje).toDouble(), total);
+    QVERIFY(msgs.shown.isEmpty());
 }
 
 void TestReportScreens::documentBrowserDetails()

@@ -368,7 +368,7 @@ void TestPostgresShop::datesAreTimestamps()
     QVERIFY(s.SaveDocument(kWho, c).ok());
     const QString when = s.header().djdate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QCOMPARE(SqlQuery::scalar(QStringLiteral("select djdate from djm")).toString(), when);
-    QSqlQuery list = RetailLists::PastSales(s.header().djdate.date(), s.header().djdate.date());
+    QSqlQuery list = OpenAll(RetailLists::PastSales(s.header().djdate.date(), s.header().djdate.date()));
     RecordTable t;
     t.load(list);
     QCOMPARE(t.rows(), 1);

@@ -379,7 +379,7 @@ void TestRetailSave::holdAndRecall()
     // Held goods count as in use, so they cannot be deleted while the sale waits.
     QVERIFY(DBFun::GoodsInUse(QStringLiteral("G1")));
     QVERIFY(!DBFun::GoodsInUse(QStringLiteral("G3")));
-    QSqlQuery list = RetailLists::HeldSales();
+    QSqlQuery list = OpenAll(RetailLists::HeldSales());
     QVERIFY(list.next());
     QCOMPARE(list.value(0).toLongLong(), qint64(1));
     QSqlQuery heldLines = RetailLists::HeldLines(1);
@@ -494,7 +494,7 @@ void TestRetailSave::returnByDocument()
     const qint64 past = s.saved().pid;
     TestDb::exec(
         QStringLiteral("insert into djm(pid, djtype, djno, djdate) values(7, '203', 'X', '2020-01-01 23:59:59')"));
-    QSqlQuery today = RetailLists::PastSales(QDate::currentDate(), QDate::currentDate());
+    QSqlQuery today = OpenAll(RetailLists::PastSales(QDate::currentDate(), QDate::currentDate()));
     QVERIFY(today.next());
     QCOMPARE(today.value(0).toLongLong(), past);
     QVERIFY(!today.next()); // other days are not listed

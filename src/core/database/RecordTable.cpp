@@ -12,6 +12,52 @@
 #include <map>
 #include <numeric>
 
+namespace {
+
+// A field name spliced into an order: only the program's own plain names.
+QString orderColumn(const QString &field)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(field).hasMatch())
+        throw DbError(QStringLiteral("数据集没有字段“%1”").arg(field));
+    return QStringLiteral("v.") + field;
+}
+
+constexpr int LongestPage = 16384; // rows read at once when a list is read through (printing)
+
+struct OrderKey {
+    QString name;   // the statement's column
+    QString column; // "v.name"
+    bool descending = false;
+};
+
+// The key fields of a list's order ("name" or "name desc").
+QList<OrderKey> orderKeys(const QStringList &keyOrder)
+{
+    QList<OrderKey> keys;
+    for (const QString &k : keyOrder) {
+        const QStringList parts = k.simplified().split(QLatin1Char(' '));
+        const bool desc = parts.size() == 2 && parts[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        if (parts.size() > 2 || (parts.size() == 2 && !desc))
+            throw DbError(QStringLiteral("数据集没有字段“%1”").arg(k));
+        keys.append({parts[0], orderColumn(parts[0]), desc});
+    }
+    return keys;
+}
+
+} // namespace
+
+QSqlQuery OpenAll(const PagedSource &list)
+{
+    QStringList order;
+    for (const OrderKey &k : orderKeys(list.keyOrder))
+        order.append(k.column + (k.descending ? QStringLiteral(" desc") : QString()));
+    QString sql = QStringLiteral("select * from (%1) v").arg(list.select);
+    if (!order.isEmpty())
+        sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+    return OpenList(sql, list.params);
+}
+
 // A paged list: its statement, order and count at the load, the pages held, and what was
 // changed through the table since.
 struct RecordTable::Paged {
@@ -19,9 +65,12 @@ struct RecordTable::Paged {
         int count = 0;
         std::vector<QVariant> cells; // count rows of the table's slots
         quint64 used = 0;
+        // The key values of its first and last row as read (empty: not to be read on from).
+        QVariantList firstKey, lastKey;
     };
     PagedSource source;
-    QString sortField; // empty: the source's own order
+    QList<OrderKey> keys; // of source.keyOrder
+    QString sortField;    // empty: the source's own order
     bool descending = false;
     int count = 0;               // rows of the statement at the load
     std::vector<int> removed;    // rows of the statement removed through the table, ascending
@@ -141,18 +190,9 @@ void RecordTable::load(QSqlQuery &query)
     // Fields taken from the query are typed by their first value that is not empty.
     std::vector<int> undecided;
     if (m_fields.empty() || m_autoFields) {
-        // The query's columns, then the calculated fields the screen added.
-        std::vector<Field> fields;
-        m_slots = 0;
-        for (int c = 0; c < rec.count(); ++c) {
-            fields.push_back(Field{RecordField{rec.fieldName(c), FieldType::Text}, {}, m_slots++, false});
+        takeColumns(rec);
+        for (int c = 0; c < rec.count(); ++c)
             undecided.push_back(c);
-        }
-        for (Field &f : m_fields)
-            if (f.calc)
-                fields.push_back(std::move(f));
-        m_fields.swap(fields);
-        m_autoFields = true;
     }
     // Query column of every stored slot (-1: not in the query).
     std::vector<int> source, fieldOfSlot;
@@ -185,6 +225,20 @@ void RecordTable::load(QSqlQuery &query)
     }
     m_open = true;
     endResetModel();
+}
+
+void RecordTable::takeColumns(const QSqlRecord &rec)
+{
+    // The query's columns, then the calculated fields the screen added.
+    std::vector<Field> fields;
+    m_slots = 0;
+    for (int c = 0; c < rec.count(); ++c)
+        fields.push_back(Field{RecordField{rec.fieldName(c), FieldType::Text}, {}, m_slots++, false});
+    for (Field &f : m_fields)
+        if (f.calc)
+            fields.push_back(std::move(f));
+    m_fields.swap(fields);
+    m_autoFields = true;
 }
 
 void RecordTable::mapSlots(const std::function<int(const QString &)> &columnOf, std::vector<int> &source,
@@ -468,21 +522,6 @@ void RecordTable::sort(int column, Qt::SortOrder order)
 
 // ---- paged lists
 
-namespace {
-
-// A field name spliced into an order: only the program's own plain names.
-QString orderColumn(const QString &field)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(field).hasMatch())
-        throw DbError(QStringLiteral("数据集没有字段“%1”").arg(field));
-    return QStringLiteral("v.") + field;
-}
-
-constexpr int LongestPage = 16384; // rows read at once when a list is read through (printing)
-
-} // namespace
-
 void RecordTable::loadPaged(const PagedSource &source)
 {
     beginResetModel();
@@ -490,6 +529,22 @@ void RecordTable::loadPaged(const PagedSource &source)
     m_paged->source = source;
     m_cells.clear();
     try {
+        if (m_fields.empty() || m_autoFields) {
+            // The statement's columns, typed by the first row's values (or as the database
+            // declares them where that row has none).
+            SqlQuery q(QStringLiteral("select * from (%1) v limit 1").arg(source.select));
+            for (auto it = source.params.cbegin(); it != source.params.cend(); ++it)
+                q.bind(it.key(), it.value());
+            q.exec();
+            const QSqlRecord rec = q.raw().record();
+            takeColumns(rec);
+            const bool first = q.next();
+            for (int c = 0; c < rec.count(); ++c) {
+                const QVariant v = first ? Dialect::readValue(q.raw().value(c)) : QVariant();
+                m_fields[size_t(c)].def.type =
+                    v.isNull() ? typeOfValue(QVariant(QMetaType(rec.field(c).metaType().id()))) : typeOfValue(v);
+            }
+        }
         openPaged();
     } catch (...) {
         m_paged.reset();
@@ -535,6 +590,7 @@ void RecordTable::openPaged()
     p.error.clear();
     p.count = 0;
     m_rowCount = 0;
+    p.keys = orderKeys(p.source.keyOrder);
     QStringList sums;
     QList<int> summed;
     for (int f = 0; f < fieldCount(); ++f)
@@ -629,38 +685,101 @@ void RecordTable::fetchPage(int s) const
     if (end <= start)
         return;
 
+    // The page is reached from the list's start or end, or, in the list's own order, from the
+    // key of a held page before or after it: whichever skips the fewest rows. Read backwards,
+    // the statement runs in the opposite order and the rows are placed from the page's end.
+    const QList<OrderKey> &keys = p.keys;
+    bool backwards = start > p.count / 2;
+    int skip = backwards ? p.count - end : start;
+    const QVariantList *seek = nullptr; // rows after this key (backwards: before it)
+    const bool oneWay = std::all_of(keys.cbegin(), keys.cend(),
+                                    [&keys](const OrderKey &k) { return k.descending == keys.front().descending; });
+    if (p.source.seekable && p.sortField.isEmpty() && !keys.isEmpty() && oneWay) {
+        if (next != p.chunks.begin()) {
+            const auto prev = std::prev(next);
+            const int gap = start - (prev->first + prev->second.count);
+            if (!prev->second.lastKey.isEmpty() && gap >= 0 && gap <= skip) {
+                backwards = false;
+                skip = gap;
+                seek = &prev->second.lastKey;
+            }
+        }
+        if (next != p.chunks.end() && !next->second.firstKey.isEmpty() && next->first - end < skip) {
+            backwards = true;
+            skip = next->first - end;
+            seek = &next->second.firstKey;
+        }
+    }
+
     Paged::Chunk chunk;
     try {
-        // A page in the second half is read from the end, in the opposite order: a statement skips
-        // no more than half the list.
-        const bool fromEnd = start > p.count / 2;
-        const QString asc = fromEnd ? QStringLiteral(" desc") : QString();
-        const QString desc = fromEnd ? QString() : QStringLiteral(" desc");
+        const QString asc = backwards ? QStringLiteral(" desc") : QString();
+        const QString desc = backwards ? QString() : QStringLiteral(" desc");
         QStringList order;
         if (!p.sortField.isEmpty())
             order.append(orderColumn(p.sortField) + (p.descending ? desc : asc));
-        for (const QString &k : p.source.keyOrder)
-            order.append(orderColumn(k) + asc);
-        SqlQuery q(QStringLiteral("select * from (%1) v order by %2 limit :jxc_rows offset :jxc_skip")
-                       .arg(p.source.select, order.join(QStringLiteral(", "))));
+        QStringList keyColumns, keyValues;
+        for (int i = 0; i < keys.size(); ++i) {
+            order.append(keys[i].column + (keys[i].descending ? desc : asc));
+            keyColumns.append(keys[i].column);
+            keyValues.append(QStringLiteral(":jxc_k%1").arg(i));
+        }
+        QString where;
+        if (seek) {
+            // Later in the list is greater on ascending keys, smaller on descending ones.
+            const bool greater = backwards == keys.front().descending;
+            const QString op = greater ? QStringLiteral(" > ") : QStringLiteral(" < ");
+            where = keys.size() == 1
+                        ? QStringLiteral(" where ") + keyColumns[0] + op + keyValues[0]
+                        : QStringLiteral(" where (%1)%2(%3)")
+                              .arg(keyColumns.join(QStringLiteral(", ")), op, keyValues.join(QStringLiteral(", ")));
+        }
+        SqlQuery q(QStringLiteral("select * from (%1) v%2 order by %3 limit :jxc_rows offset :jxc_skip")
+                       .arg(p.source.select, where, order.join(QStringLiteral(", "))));
         for (auto it = p.source.params.cbegin(); it != p.source.params.cend(); ++it)
             q.bind(it.key(), it.value());
+        if (seek)
+            for (int i = 0; i < keys.size(); ++i)
+                q.bind(keyValues[i], seek->value(i));
         const int rows = end - start;
-        q.bind(QStringLiteral(":jxc_rows"), rows).bind(QStringLiteral(":jxc_skip"), fromEnd ? p.count - end : start);
+        q.bind(QStringLiteral(":jxc_rows"), rows).bind(QStringLiteral(":jxc_skip"), skip);
         q.exec();
         const QSqlRecord rec = q.raw().record();
         std::vector<int> source, fieldOfSlot;
         mapSlots([&rec](const QString &name) { return rec.indexOf(name); }, source, fieldOfSlot);
+        std::vector<int> keyAt;
+        for (const OrderKey &k : keys)
+            keyAt.push_back(rec.indexOf(k.name));
+        // The key of the row just read; empty when a key field is missing or empty.
+        auto rowKey = [&] {
+            QVariantList key;
+            for (int c : keyAt) {
+                const QVariant v = c < 0 ? QVariant() : Dialect::readValue(q.raw().value(c));
+                if (v.isNull())
+                    return QVariantList();
+                key.append(v);
+            }
+            return key;
+        };
         chunk.cells.resize(size_t(rows) * size_t(m_slots));
-        // Rows gone since the count stay empty (at the page's end, or its start when read from the end).
-        for (int n = 0; n < rows && q.next(); ++n) {
-            const int at = fromEnd ? rows - 1 - n : n;
+        // Rows gone since the count stay empty (at the page's end, or its start when read backwards).
+        int read = 0;
+        for (; read < rows && q.next(); ++read) {
+            const int at = backwards ? rows - 1 - read : read;
             for (int sl = 0; sl < m_slots; ++sl) {
                 const int c = source[size_t(sl)];
                 const QVariant v = c < 0 ? QVariant() : Dialect::readValue(q.raw().value(c));
                 if (!v.isNull())
                     chunk.cells[size_t(at) * size_t(m_slots) + size_t(sl)] = normalised(fieldOfSlot[size_t(sl)], v);
             }
+            if (p.source.seekable && at == 0)
+                chunk.firstKey = rowKey();
+            if (p.source.seekable && at == rows - 1)
+                chunk.lastKey = rowKey();
+        }
+        if (read < rows) { // a short page: its ends are not where they were counted
+            chunk.firstKey.clear();
+            chunk.lastKey.clear();
         }
         chunk.count = rows;
     } catch (const DbError &e) {

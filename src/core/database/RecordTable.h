@@ -14,6 +14,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 class SqlQuery;
 class RecordTable;
 
@@ -21,12 +22,20 @@ enum class FieldType { Text, Float, Integer };
 
 // A long list read a page at a time: its statement without an order, the values bound to it,
 // and the fields that put its rows in their one order (the list's own order, and the last
-// tie-breaker of any other). Field names are the statement's column names.
+// tie-breaker of any other), each a column name of the statement, "name desc" for a
+// descending one. A list whose key fields are never empty and run in one direction is
+// `seekable`: in its own order, a page next to one held is read on from that page's first or
+// last key (an index on the key fields serves it) rather than by skipping the rows before it.
 struct PagedSource {
     QString select;
     QVariantMap params;
     QStringList keyOrder;
+    bool seekable = false;
 };
+
+// The whole of a long list at once, in its order: a statement open on the shop's connection
+// (a list made for jxc-admin, a check, a look-up). Raises DbError.
+QSqlQuery OpenAll(const PagedSource &list);
 
 struct RecordField {
     QString name;
@@ -68,7 +77,8 @@ public:
     // numeric fields come from one aggregate statement; sort() orders in the statement (empty
     // values where the engine puts them, so an index on the column serves it). Rows
     // appended, changed or removed through the table stay in their place until the next load.
-    // The fields must be declared. Raises DbError (later pages: lastFetchError()).
+    // A table without declared fields takes the statement's columns, typed by its first row.
+    // Raises DbError (later pages: lastFetchError()).
     void loadPaged(const PagedSource &source);
     bool isPaged() const { return bool(m_paged); }
     // Rows of a paged list read at once when the list is scrolled; most held in memory.
@@ -130,6 +140,8 @@ private:
         bool editable = false;
     };
     QVariant normalised(int field, const QVariant &v) const;
+    // The fields become the record's columns (Text until typed), then the calculated fields.
+    void takeColumns(const QSqlRecord &rec);
     // For each stored slot: the column it is read from (`columnOf` a field name; -1: none)
     // and the field it belongs to.
     void mapSlots(const std::function<int(const QString &)> &columnOf, std::vector<int> &source,

@@ -10,6 +10,7 @@ PagedSource List(const QString &categoryCode, const QString &text)
 {
     PagedSource list;
     list.keyOrder = QStringList{QStringLiteral("spno")};
+    list.seekable = true; // the goods code is the key and never empty
     QStringList where;
     if (!text.isEmpty())
         where.append(QLatin1Char('(') + DBFun::GoodsSearchCondition(text, list.params) + QLatin1Char(')'));

@@ -171,20 +171,27 @@ QSqlQuery ListRow(const QString &membercode)
     return OpenList(SelectSql() + QStringLiteral(" where m.membercode=:code"), {{QStringLiteral(":code"), membercode}});
 }
 
-QSqlQuery List(const QString &typeno, const QString &text)
+PagedSource ListPages(const QString &typeno, const QString &text)
 {
-    QString sql = SelectSql() + QStringLiteral(" where 1=1");
-    QVariantMap p;
+    PagedSource list;
+    list.keyOrder = QStringList{QStringLiteral("membercode")};
+    list.seekable = true; // the card number is the key and never empty
+    list.select = SelectSql() + QStringLiteral(" where 1=1");
     if (!typeno.isEmpty()) {
-        sql += QStringLiteral(" and m.typeno=:typeno");
-        p.insert(QStringLiteral(":typeno"), typeno);
+        list.select += QStringLiteral(" and m.typeno=:typeno");
+        list.params.insert(QStringLiteral(":typeno"), typeno);
     }
     if (!text.isEmpty()) {
-        sql += QStringLiteral(" and (m.membercode like :t escape '\\' or m.membername like :t escape '\\'"
-                              " or m.phone like :t escape '\\')");
-        p.insert(QStringLiteral(":t"), LikeContains(text));
+        list.select += QStringLiteral(" and (m.membercode like :t escape '\\' or m.membername like :t escape '\\'"
+                                      " or m.phone like :t escape '\\')");
+        list.params.insert(QStringLiteral(":t"), LikeContains(text));
     }
-    return OpenList(sql + QStringLiteral(" order by m.membercode"), p);
+    return list;
+}
+
+QSqlQuery List(const QString &typeno, const QString &text)
+{
+    return OpenAll(ListPages(typeno, text));
 }
 
 // " and <column> between :sdt and :edt" with its values when both dates are valid.

@@ -3,6 +3,7 @@
 // detail pages, and points adjustments.
 
 #include "CheckResult.h"
+#include "RecordTable.h"
 #include "Session.h"
 
 #include <QDate>
@@ -64,6 +65,8 @@ QList<MemberRow> LoadMany(const QStringList &codes);
 // membercode, membername, typeno, typename, sex, phone, addr, email, sfz, birthday,
 // createdate, overdate, qcscore, hjscore, hjje, score (= current points), state, mm.
 QSqlQuery List(const QString &typeno, const QString &text);
+// The same list read a page at a time (RecordTable::loadPaged), in card number order.
+PagedSource ListPages(const QString &typeno, const QString &text);
 // The row of member `membercode` with the columns above (none when it is gone).
 QSqlQuery ListRow(const QString &membercode);
 QString SelectSql(); // the select list above over "member m left join membertype t"

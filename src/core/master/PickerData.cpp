@@ -2,6 +2,7 @@
 
 #include "DBFun.h"
 #include "GoodsData.h"
+#include "GoodsFind.h"
 #include "MemberData.h"
 #include "RecordSql.h"
 #include "SellerData.h"
@@ -9,74 +10,90 @@
 
 namespace PickerData {
 
-// `select` + " where " + every column "like :t" joined by "or", ordered; empty text: no rows.
-static QSqlQuery search(const QString &select, const QStringList &columns, const QString &order, const QString &text)
+namespace {
+// A list of `select` keyed by `key` (a code: never empty).
+PagedSource list(const QString &select, const QString &key, const QVariantMap &params = {})
+{
+    return PagedSource{select, params, {key}, true};
+}
+
+// `select` + " where " + every column "like :t" joined by "or"; empty text: no rows.
+PagedSource search(const QString &select, const QStringList &columns, const QString &key, const QString &text)
 {
     if (text.isEmpty())
-        return OpenList(select + QStringLiteral(" where 1=0"));
+        return list(select + QStringLiteral(" where 1=0"), key);
     QStringList terms;
     for (const QString &c : columns)
         terms << c + QStringLiteral(" like :t escape '\\'");
-    return OpenList(select + QStringLiteral(" where ") + terms.join(QStringLiteral(" or ")) +
-                        QStringLiteral(" order by ") + order,
-                    {{QStringLiteral(":t"), LikeContains(text)}});
+    return list(select + QStringLiteral(" where ") + terms.join(QStringLiteral(" or ")), key,
+                {{QStringLiteral(":t"), LikeContains(text)}});
 }
 
-QSqlQuery GoodsByCategory(const QString &code)
+// Code prefix of a category (the root's empty code: everything).
+PagedSource byCategory(const QString &select, const QString &column, const QString &key, const QString &code)
 {
-    return GoodsData::ListByCategory(code);
+    if (code.isEmpty())
+        return list(select, key);
+    return list(select + QStringLiteral(" where %1 like :p escape '\\'").arg(column), key,
+                {{QStringLiteral(":p"), LikePrefix(code)}});
+}
+} // namespace
+
+PagedSource GoodsByCategory(const QString &code)
+{
+    return GoodsFind::List(code, QString());
 }
 
-QSqlQuery GoodsByBrand(const QString &brandno)
+PagedSource GoodsByBrand(const QString &brandno)
 {
     // Brands are flat: a brand lists its own goods only (B1 does not list the goods of B10).
-    return OpenList(GoodsData::SelectSql() + QStringLiteral(" where g.brandno=:brandno order by g.spno"),
-                    {{QStringLiteral(":brandno"), brandno}});
+    return list(GoodsData::SelectSql() + QStringLiteral(" where g.brandno=:brandno"), QStringLiteral("spno"),
+                {{QStringLiteral(":brandno"), brandno}});
 }
 
-QSqlQuery GoodsSearch(const QString &text)
+PagedSource GoodsSearch(const QString &text)
 {
     return GoodsSearch(text, -1);
 }
 
-QSqlQuery GoodsSearch(const QString &text, int limit)
+PagedSource GoodsSearch(const QString &text, int limit)
 {
     // The same match as the goods look-up of the editors and the till, through its search index.
     if (text.isEmpty())
-        return OpenList(GoodsData::SelectSql() + QStringLiteral(" where 1=0"));
+        return list(GoodsData::SelectSql() + QStringLiteral(" where 1=0"), QStringLiteral("spno"));
     QVariantMap params;
     const QString where = DBFun::GoodsSearchCondition(text, params);
-    QString sql = GoodsData::SelectSql() + QStringLiteral(" where ") + where + QStringLiteral(" order by g.spno");
+    QString sql = GoodsData::SelectSql() + QStringLiteral(" where ") + where;
     if (limit >= 0) {
-        sql += QStringLiteral(" limit :limit");
+        sql += QStringLiteral(" order by g.spno limit :limit");
         params.insert(QStringLiteral(":limit"), limit);
     }
-    return OpenList(sql, params);
+    return list(sql, QStringLiteral("spno"), params);
 }
 
-QSqlQuery SellersByCategory(const QString &code)
+PagedSource SellersByCategory(const QString &code)
 {
-    return SellerData::ListByCategory(code);
+    return byCategory(SellerData::SelectSql(), QStringLiteral("s.typeno"), QStringLiteral("sellerno"), code);
 }
 
-QSqlQuery SellersSearch(const QString &text)
+PagedSource SellersSearch(const QString &text)
 {
     return search(SellerData::SelectSql(),
                   {QStringLiteral("s.sellerno"), QStringLiteral("s.sellername"), QStringLiteral("s.hlpcode")},
-                  QStringLiteral("s.sellerno"), text);
+                  QStringLiteral("sellerno"), text);
 }
 
-QSqlQuery MembersByType(const QString &typeno)
+PagedSource MembersByType(const QString &typeno)
 {
-    return OpenList(MemberData::SelectSql() + QStringLiteral(" where m.typeno=:typeno order by m.membercode"),
-                    {{QStringLiteral(":typeno"), TextValue(typeno)}});
+    return list(MemberData::SelectSql() + QStringLiteral(" where m.typeno=:typeno"), QStringLiteral("membercode"),
+                {{QStringLiteral(":typeno"), TextValue(typeno)}});
 }
 
-QSqlQuery MembersSearch(const QString &text)
+PagedSource MembersSearch(const QString &text)
 {
     return search(MemberData::SelectSql(),
                   {QStringLiteral("m.membercode"), QStringLiteral("m.membername"), QStringLiteral("m.phone")},
-                  QStringLiteral("m.membercode"), text);
+                  QStringLiteral("membercode"), text);
 }
 
 } // namespace PickerData

@@ -3,28 +3,31 @@
 // matched as plain text anywhere in the columns (its %, _ and \ have no special meaning).
 // An empty search text gives an empty list. Category nodes filter by code prefix (the category
 // and all below it; the root's empty code lists everything); a brand node by its exact code.
+// Each list is read a page at a time (RecordTable::loadPaged; OpenAll reads one at once), in
+// the order of its code.
 
-#include <QSqlQuery>
+#include "RecordTable.h"
+
 #include <QString>
 
 namespace PickerData {
 
 // Goods columns: spno, spname, spmodal, spdw, hlpcode, barcode, typeno, typename, brandno,
 // brandname, inprice, xsprice, lsprice, vipprice, score, mm.
-QSqlQuery GoodsByCategory(const QString &code);
-QSqlQuery GoodsByBrand(const QString &brandno);
-QSqlQuery GoodsSearch(const QString &text); // code, name, model, barcode or help code
+PagedSource GoodsByCategory(const QString &code);
+PagedSource GoodsByBrand(const QString &brandno);
+PagedSource GoodsSearch(const QString &text); // code, name, model, barcode or help code
 // The same, only the first `limit` goods by code (the picker asks one more to know there are more).
-QSqlQuery GoodsSearch(const QString &text, int limit);
+PagedSource GoodsSearch(const QString &text, int limit);
 
 // Vendor columns: sellerno, sellername, hlpcode, typeno, typename, addr, phone, psn, postno,
 // bank, accno, taxno, mm, qcje.
-QSqlQuery SellersByCategory(const QString &code);
-QSqlQuery SellersSearch(const QString &text); // code, name or help code
+PagedSource SellersByCategory(const QString &code);
+PagedSource SellersSearch(const QString &text); // code, name or help code
 
 // Member columns as MemberData::List (score = current points). A type node lists exactly the
 // members of that type; the root (empty code) lists members whose type is an empty text.
-QSqlQuery MembersByType(const QString &typeno);
-QSqlQuery MembersSearch(const QString &text); // card number, name or telephone
+PagedSource MembersByType(const QString &typeno);
+PagedSource MembersSearch(const QString &text); // card number, name or telephone
 
 } // namespace PickerData

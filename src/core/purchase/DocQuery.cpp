@@ -11,29 +11,36 @@ QSqlQuery BoundSql::open() const
 
 namespace DocQuery {
 
-BoundSql HeadersSql(const Filter &f)
+PagedSource HeadersPages(const Filter &f)
 {
-    BoundSql b;
+    PagedSource b;
+    b.keyOrder = QStringList{QStringLiteral("pid desc")};
+    b.seekable = true;
     // The vendor's name is the only column taken from seller, so "摘要" is the document's memo.
-    b.sql = QStringLiteral("select m.pid, m.djdate, m.djno, m.sellerno, s.sellername, m.hjje, m.psn_dj, m.mm"
-                           " from %1 m left join seller s on m.sellerno=s.sellerno"
-                           " where m.djtype=:djtype and m.djdate between :sdt and :edt")
-                .arg(f.voided ? QStringLiteral("djm2") : QStringLiteral("djm"));
+    b.select = QStringLiteral("select m.pid, m.djdate, m.djno, m.sellerno, s.sellername, m.hjje, m.psn_dj, m.mm"
+                              " from %1 m left join seller s on m.sellerno=s.sellerno"
+                              " where m.djtype=:djtype and m.djdate between :sdt and :edt")
+                   .arg(f.voided ? QStringLiteral("djm2") : QStringLiteral("djm"));
     b.params = {{QStringLiteral(":djtype"), f.djtype},
                 {QStringLiteral(":sdt"), MyFun::DayStartText(f.sdt)},
                 {QStringLiteral(":edt"), MyFun::DayEndText(f.edt)}};
     auto condition = [&b](const QString &value, const char *clause, const char *name) {
         if (value.isEmpty())
             return;
-        b.sql += QLatin1String(clause);
+        b.select += QLatin1String(clause);
         b.params.insert(QLatin1String(name), value);
     };
     condition(f.djnoFrom.trimmed(), " and m.djno>=:djno1", ":djno1");
     condition(f.djnoTo.trimmed(), " and m.djno<=:djno2", ":djno2");
     condition(f.sellerno, " and m.sellerno=:sellerno", ":sellerno");
     condition(f.oper.trimmed(), " and m.psn_dj=:oper", ":oper");
-    b.sql += QStringLiteral(" order by m.pid desc");
     return b;
+}
+
+BoundSql HeadersSql(const Filter &f)
+{
+    const PagedSource list = HeadersPages(f);
+    return {list.select + QStringLiteral(" order by m.pid desc"), list.params};
 }
 
 BoundSql LinesSql(qint64 pid, bool voided)

@@ -3,6 +3,8 @@
 // by date range, vendor, number range, state and operator, newest first, and the lines of
 // one header. Every value is bound.
 
+#include "RecordTable.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlQuery>
@@ -49,6 +51,8 @@ struct LineRow {
 // Columns of the header statement, in this order: pid, djdate, djno, sellerno, sellername,
 // hjje, psn_dj, mm. djdate is the stored text ("yyyy-MM-dd HH:mm:ss").
 BoundSql HeadersSql(const Filter &f);
+// The same headers read a page at a time (RecordTable::loadPaged), newest first.
+PagedSource HeadersPages(const Filter &f);
 // Columns: pid, xh, spno, spname, spmodal, spdw, sl, price, je; ordered by xh.
 BoundSql LinesSql(qint64 pid, bool voided);
 

@@ -49,6 +49,10 @@ Report Documents(const ReportFilter &f)
     RS::condition(sql, p, f.djno, QStringLiteral(" and m.djno=:djno"), QStringLiteral(":djno"));
     RS::condition(sql, p, f.oper, QStringLiteral(" and m.psn_dj=:oper"), QStringLiteral(":oper"));
     RS::condition(sql, p, f.membercode, QStringLiteral(" and m.membercode=:mc"), QStringLiteral(":mc"));
+    if (f.paged) { // in date order; a saved sale always has its date
+        r.paged = PagedSource{sql, p, {QStringLiteral("djdate"), QStringLiteral("pid")}, true};
+        return r;
+    }
     RS::fill(r, sql + QStringLiteral(" order by m.djdate, m.pid"), p);
     return r;
 }
@@ -103,10 +107,14 @@ Report Payments(const ReportFilter &f)
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
-    QString sql = QStringLiteral("select m.djdate, m.djno, m.psn_dj, d.skname, d.skje, d.skcode"
+    QString sql = QStringLiteral("select m.djdate, m.djno, m.psn_dj, d.skname, d.skje, d.skcode, m.pid, d.xh"
                                  " from djm m join djsk d on m.pid=d.pid"
                                  " where m.djdate between :sdt and :edt and m.djtype=:djtype");
     paymentConditions(sql, p, f);
+    if (f.paged) {
+        r.paged = PagedSource{sql, p, {QStringLiteral("djdate"), QStringLiteral("pid"), QStringLiteral("xh")}, true};
+        return r;
+    }
     RS::fill(r, sql + QStringLiteral(" order by m.djdate, m.pid, d.xh"), p);
     return r;
 }
@@ -154,7 +162,7 @@ Report GoodsLines(const ReportFilter &f)
         return r;
     QVariantMap p = retailParams(f);
     QString sql = QStringLiteral("select m.djdate, m.djno, m.psn_dj, d.spno, g.spname, g.spmodal, g.spdw, t.typename,"
-                                 " d.sl, d.price1, d.zkd, d.price, d.je, d.opertype"
+                                 " d.sl, d.price1, d.zkd, d.price, d.je, d.opertype, m.pid, d.xh"
                                  " from djm m join djd d on m.pid=d.pid join goods g on d.spno=g.spno"
                                  " left join goodstype t on g.typeno=t.typeno"
                                  " where m.djdate between :sdt and :edt and m.djtype=:djtype");
@@ -162,6 +170,10 @@ Report GoodsLines(const ReportFilter &f)
     RS::condition(sql, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
     RS::condition(sql, p, f.spno, QStringLiteral(" and d.spno=:spno"), QStringLiteral(":spno"));
     RS::condition(sql, p, f.djno, QStringLiteral(" and m.djno=:djno"), QStringLiteral(":djno"));
+    if (f.paged) {
+        r.paged = PagedSource{sql, p, {QStringLiteral("djdate"), QStringLiteral("pid"), QStringLiteral("xh")}, true};
+        return r;
+    }
     RS::fill(r, sql + QStringLiteral(" order by m.djdate, m.pid, d.xh"), p);
     return r;
 }

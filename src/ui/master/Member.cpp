@@ -16,6 +16,7 @@
 #include "Messages.h"
 #include "RecordTable.h"
 #include "ScreenRegistry.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -192,8 +193,9 @@ QString TfrmMember::currentCode() const
 void TfrmMember::btnQueryClick()
 {
     CoreCall(this, [&] {
-        QSqlQuery q = MemberData::List(cboType->currentData().toString(), edtCon->text().trimmed());
-        qryMember->load(q);
+        // A big shop's members are read a page at a time as the list is scrolled.
+        WaitCursor wait; // gone before a failure is shown
+        qryMember->loadPaged(MemberData::ListPages(cboType->currentData().toString(), edtCon->text().trimmed()));
     }); // the grid moves to the first row and the details follow
 }
 
@@ -316,16 +318,11 @@ void TfrmMember::btnAdjClick()
 
 void TfrmMember::reopenAt(const QString &code)
 {
-    if (!CoreCall(this, [&] {
-            QSqlQuery q = MemberData::List(cboType->currentData().toString(), edtCon->text().trimmed());
-            qryMember->load(q);
-        }))
-        return;
-    for (int r = 0; r < qryMember->rows(); ++r)
-        if (qryMember->text(r, QStringLiteral("membercode")) == code) {
-            gridMember->setCurrentRow(r);
-            break;
-        }
+    // The member's row is read again where it stands; the rest of the list keeps its place.
+    const int row = gridMember->currentRow();
+    if (row >= 0 && qryMember->text(row, QStringLiteral("membercode")) == code)
+        CoreCall(this, [&] { RefreshListRow(qryMember, row, MemberData::ListRow(code)); });
+    memberChanged(); // the adjustment shows on its page
 }
 
 bool TfrmMember::CanClosePage()

@@ -57,7 +57,7 @@ private:
     void memberChanged();
     void openDetails(bool filtered);
     void openAdjustments(bool filtered);
-    // Opens the member list again and returns to the member `code` when it is still listed.
+    // Reads the current row again when it is the member `code` (after his points changed).
     void reopenAt(const QString &code);
     bool m_shown = false;
 };

@@ -30,12 +30,12 @@ TfrmSelGoods::TfrmSelGoods(QWidget *parent)
     tvBrand->FillFlat(brands);
 }
 
-QSqlQuery TfrmSelGoods::searchQuery(const QString &text)
+PagedSource TfrmSelGoods::searchList(const QString &text)
 {
     return PickerData::GoodsSearch(text, kShownGoods + 1);
 }
 
-QSqlQuery TfrmSelGoods::nodeQuery(int page, const QString &code)
+PagedSource TfrmSelGoods::nodeList(int page, const QString &code)
 {
     return page == 0 ? PickerData::GoodsByCategory(code) : PickerData::GoodsByBrand(code);
 }

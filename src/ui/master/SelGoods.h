@@ -25,9 +25,9 @@ public:
     CategoryTree *tvBrand = nullptr;
 
 protected:
-    QSqlQuery searchQuery(const QString &text) override;
+    PagedSource searchList(const QString &text) override;
     int searchCap() const override { return kShownGoods; }
-    QSqlQuery nodeQuery(int page, const QString &code) override;
+    PagedSource nodeList(int page, const QString &code) override;
     void takeResult(const RecordTable &list, int row) override;
     bool FormKeyDown(QKeyEvent *e) override;
 

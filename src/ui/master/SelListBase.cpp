@@ -125,7 +125,7 @@ void TfrmSelListBase::edtChange()
 void TfrmSelListBase::runSearch()
 {
     m_typing->stop();
-    CoreCall(this, [&] { load(searchQuery(edt->text()), searchCap()); });
+    CoreCall(this, [&] { load(searchList(edt->text()), searchCap()); });
 }
 
 void TfrmSelListBase::nodeChanged(int page)
@@ -134,13 +134,13 @@ void TfrmSelListBase::nodeChanged(int page)
     // A category high up may list many goods: show that the picker is busy.
     CoreCall(this, [&] {
         WaitCursor wait; // gone before a failure is shown
-        load(nodeQuery(page, m_trees.at(page)->currentCode()), 0);
+        load(nodeList(page, m_trees.at(page)->currentCode()), 0);
     });
 }
 
-void TfrmSelListBase::load(QSqlQuery q, int cap)
+void TfrmSelListBase::load(const PagedSource &list, int cap)
 {
-    m_list->load(q);
+    m_list->loadPaged(list); // a whole shop's goods or members are read as they are scrolled to
     const bool more = cap > 0 && m_list->rows() > cap;
     if (more)
         m_list->removeRow(m_list->rows() - 1);

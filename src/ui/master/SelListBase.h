@@ -5,8 +5,7 @@
 // the list while the focus is in the search box or on a button, Esc cancels.
 
 #include "ModalBase.h"
-
-#include <QSqlQuery>
+#include "RecordTable.h"
 
 class CategoryTree;
 class DataGrid;
@@ -15,7 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class RecordTable;
 struct GridColumn;
 
 class TfrmSelListBase : public TfrmModalBase {
@@ -38,15 +36,15 @@ protected:
     TfrmSelListBase(QWidget *parent, const QString &caption, const QString &searchLabel);
     ~TfrmSelListBase() override;
 
-    // Adds a tree page; its node choices reopen the list through nodeQuery(page, code).
+    // Adds a tree page; its node choices reopen the list through nodeList(page, code).
     CategoryTree *addTreePage(const QString &title);
     void setColumns(const QList<GridColumn> &columns);
 
     // The search; when searchCap() is set it gives at most searchCap() + 1 rows, the last
     // one only telling that there are more (it is not shown).
-    virtual QSqlQuery searchQuery(const QString &text) = 0;
+    virtual PagedSource searchList(const QString &text) = 0;
     virtual int searchCap() const { return 0; }
-    virtual QSqlQuery nodeQuery(int page, const QString &code) = 0;
+    virtual PagedSource nodeList(int page, const QString &code) = 0;
     // Copies the result values out of the chosen row of the list.
     virtual void takeResult(const RecordTable &list, int row) = 0;
 
@@ -59,7 +57,7 @@ private:
     void edtChange();
     void runSearch();
     void nodeChanged(int page);
-    void load(QSqlQuery q, int cap);
+    void load(const PagedSource &list, int cap);
     void Choose();
 
     RecordTable *m_list;

@@ -28,12 +28,12 @@ TfrmSelMember::TfrmSelMember(QWidget *parent)
     tv->FillFlat(types, QStringLiteral("全部类别"));
 }
 
-QSqlQuery TfrmSelMember::searchQuery(const QString &text)
+PagedSource TfrmSelMember::searchList(const QString &text)
 {
     return PickerData::MembersSearch(text);
 }
 
-QSqlQuery TfrmSelMember::nodeQuery(int, const QString &code)
+PagedSource TfrmSelMember::nodeList(int, const QString &code)
 {
     return PickerData::MembersByType(code);
 }

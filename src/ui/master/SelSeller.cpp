@@ -25,12 +25,12 @@ TfrmSelSeller::TfrmSelSeller(QWidget *parent)
     tv->FillTypeTree(CategoryKind::Seller, CategoryData::LoadRule(CategoryKind::Seller), QStringLiteral("全部类别"));
 }
 
-QSqlQuery TfrmSelSeller::searchQuery(const QString &text)
+PagedSource TfrmSelSeller::searchList(const QString &text)
 {
     return PickerData::SellersSearch(text);
 }
 
-QSqlQuery TfrmSelSeller::nodeQuery(int, const QString &code)
+PagedSource TfrmSelSeller::nodeList(int, const QString &code)
 {
     return PickerData::SellersByCategory(code);
 }

@@ -18,8 +18,8 @@ public:
     CategoryTree *tv = nullptr;
 
 protected:
-    QSqlQuery searchQuery(const QString &text) override;
-    QSqlQuery nodeQuery(int page, const QString &code) override;
+    PagedSource searchList(const QString &text) override;
+    PagedSource nodeList(int page, const QString &code) override;
     void takeResult(const RecordTable &list, int row) override;
     bool FormKeyDown(QKeyEvent *e) override;
 

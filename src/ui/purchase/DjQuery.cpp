@@ -11,6 +11,7 @@
 #include "PickerEdit.h"
 #include "ScreenRegistry.h"
 #include "SelSeller.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -180,8 +181,8 @@ void TfrmDjQuery::btnQueryClick()
     f.oper = m_edtOper->text();
     m_shownVoided = f.voided;
     CoreCall(this, [&] {
-        QSqlQuery q = DocQuery::HeadersSql(f).open();
-        m_qryM.load(q);
+        WaitCursor wait;                             // gone before a failure is shown
+        m_qryM.loadPaged(DocQuery::HeadersPages(f)); // a long list is read as it is scrolled to
     });
     if (m_qryM.rows() == 0)
         showLines();

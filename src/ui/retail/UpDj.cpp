@@ -58,9 +58,9 @@ TfrmRetailDocList::TfrmRetailDocList(QWidget *parent, const QString &caption, co
     connect(gridM, &DataGrid::rowDoubleClicked, this, [this](int) { choose(); });
 }
 
-void TfrmRetailDocList::loadHeads(QSqlQuery q)
+void TfrmRetailDocList::loadHeads(const PagedSource &list)
 {
-    m_heads->load(q);
+    m_heads->loadPaged(list); // a year of sales is read as it is scrolled to
     if (m_heads->rows() > 0)
         gridM->setCurrentRow(0);
     showLines();

@@ -4,12 +4,12 @@
 // with OK and the chosen document's id.
 
 #include "ModalBase.h"
+#include "RecordTable.h"
 
 #include <QSqlQuery>
 
 class DataGrid;
 class QPushButton;
-class RecordTable;
 
 class TfrmRetailDocList : public TfrmModalBase {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
 
 protected:
     TfrmRetailDocList(QWidget *parent, const QString &caption, const QString &headTitle);
-    void loadHeads(QSqlQuery q);
+    void loadHeads(const PagedSource &list);
     virtual QSqlQuery linesOf(qint64 pid) = 0;
     void choose(); // the current document, OK
     qint64 currentPid() const;
