@@ -384,7 +384,7 @@ void ImportJob::openingRow()
         return;
     m_seenKeys.insert(digest(key), m_row);
     if (!m_o.dryRun) {
-        const CheckResult r = QcyeData::Store(update ? spno : QString(), row);
+        const CheckResult r = QcyeData::Write(update ? spno : QString(), row);
         if (!r.ok())
             throw DbError(r.message);
     }

@@ -2,6 +2,7 @@
 
 #include "BrandData.h"
 #include "CategoryData.h"
+#include "ChangeNotice.h"
 #include "ImportJob.h"
 #include "MemberTypeData.h"
 #include "MyFun.h"
@@ -19,6 +20,23 @@ namespace {
 constexpr int PreviewRows = 20;
 constexpr int ListedProblems = 10000;
 constexpr int ProgressEvery = 250;
+
+// The tables an import of `kind` writes: its rows and the categories, brands or member types
+// it adds on the way.
+QStringList changedTables(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::Goods:
+        return {QStringLiteral("goods"), QStringLiteral("goodstype"), QStringLiteral("brand")};
+    case ImportKind::Members:
+        return {QStringLiteral("member"), QStringLiteral("membertype")};
+    case ImportKind::Vendors:
+        return {QStringLiteral("seller"), QStringLiteral("sellertype")};
+    case ImportKind::Opening:
+        break;
+    }
+    return {QStringLiteral("bala")};
+}
 } // namespace
 
 size_t FoldedHash(QStringView text, size_t seed) noexcept
@@ -101,8 +119,10 @@ ImportResult ImportJob::run(bool titlesOnly)
         }
         if (m_goodsWriter)
             m_goodsWriter->finish();
-        if (t)
+        if (t) {
             t->commit();
+            ChangeNotice::Send(changedTables(m_o.kind));
+        }
         m_r.ok = true;
     } catch (const DbError &e) {
         m_r.ok = false;

@@ -1,5 +1,6 @@
 #include "SellerData.h"
 
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
@@ -62,6 +63,7 @@ CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes)
     } catch (const DbError &e) {
         return Failure("保存失败", e.message(), MsgKind::Error);
     }
+    ChangeNotice::Send({QStringLiteral("seller")});
     return CheckResult::Done();
 }
 
@@ -69,7 +71,10 @@ CheckResult Delete(const QString &sellerno, const Answers &yes)
 {
     static const DeleteRule rule{"请选择厂商", DBFun::SellerInUse, "厂商正在使用，不能删除", "确定要删除吗？",
                                  "delete from seller where sellerno=:key"};
-    return DeleteChecked(rule, sellerno, yes);
+    const CheckResult r = DeleteChecked(rule, sellerno, yes);
+    if (r.ok())
+        ChangeNotice::Send({QStringLiteral("seller")});
+    return r;
 }
 
 QString SelectSql()

@@ -24,7 +24,11 @@ QSqlQuery List();
 // order: documents exist; no goods code ("请选择商品", error icon); unknown goods ("商品不存在",
 // error icon); new row or changed code whose goods has a row already ("商品已存在").
 // The quantity and the amount are kept to 2 decimals.
+// The lists showing opening balances follow the change.
 CheckResult Store(const QString &originalSpno, const QcyeRow &row);
+// The same checks and write, without the change notice: for a caller inside its own
+// transaction (the import), which sends one after its commit.
+CheckResult Write(const QString &originalSpno, const QcyeRow &row);
 // "删除": refused once documents exist; asks Question::ConfirmDelete ("确定要删除吗？").
 CheckResult Delete(const QString &spno, const Answers &yes = {});
 
