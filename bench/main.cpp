@@ -6,6 +6,7 @@
 #include "CostBench.h"
 #include "DBFun.h"
 #include "DataBench.h"
+#include "Dialect.h"
 #include "DocTypes.h"
 #include "ImportBench.h"
 #include "MainDM.h"
@@ -114,6 +115,40 @@ QString balaChecksum()
         .toString();
 }
 
+// The reorganisation against the row-by-row rebuild and against the one statement it cannot do
+// without: reading every line summed per goods and type.
+void timeReorganisation(int slow)
+{
+    QString afterPlain;
+    const double plainMs = MedianMs(
+        [&] {
+            plainReorganise();
+            afterPlain = balaChecksum();
+        },
+        slow);
+    QString afterOurs;
+    const double oursMs = MedianMs(
+        [&] {
+            CbFun::ReorganiseStock();
+            afterOurs = balaChecksum();
+        },
+        slow);
+    PrintResult({QStringLiteral("EnsureBalaRows + RecountBala + month rows (all lines)"), oursMs, plainMs});
+    if (afterOurs != afterPlain)
+        std::printf("  MISMATCH: %s vs %s\n", qPrintable(afterOurs), qPrintable(afterPlain));
+    const double bareMs = MedianMs(
+        [&] {
+            QSqlQuery q(TdmMain::db());
+            q.setForwardOnly(true);
+            q.exec(Dialect::adapt(QStringLiteral("select d.spno, m.djtype, sum(d.sl) from djm m cross join djd d"
+                                                 " on m.pid=d.pid group by d.spno, m.djtype")));
+            while (q.next()) {
+            }
+        },
+        slow);
+    PrintResult({QStringLiteral("Stock reorganisation against the bare aggregate read of the lines"), oursMs, bareMs});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -136,6 +171,7 @@ int main(int argc, char **argv)
     p.addOption({"reports", "time only the reports over a year (computed, csv, xlsx)"});
     p.addOption({"import", "time only the goods import from a spreadsheet (with --engines: on the server too)"});
     p.addOption({"engines", "only the till on PostgreSQL (server socket in DIR) against SQLite", "dir"});
+    p.addOption({"reorganise", "time only the stock reorganisation (with --engines: on the server too)"});
     p.process(app);
 
     BigShopSize size;
@@ -180,6 +216,20 @@ int main(int argc, char **argv)
                 dm.setPath(server);
                 if (!server.isEmpty() && dm.ConnectDatabase())
                     RunImportBenches(size.goods, reps);
+                else if (!server.isEmpty())
+                    std::printf("  FAILED: %s\n", qPrintable(dm.connectError()));
+                if (!server.isEmpty())
+                    DropServerShop(server);
+            }
+            return 0;
+        }
+        if (p.isSet("reorganise")) {
+            timeReorganisation(reps);
+            if (p.isSet("engines")) {
+                const QString server = CopyShopToServer(path, p.value("engines"));
+                dm.setPath(server);
+                if (!server.isEmpty() && dm.ConnectDatabase())
+                    timeReorganisation(reps);
                 else if (!server.isEmpty())
                     std::printf("  FAILED: %s\n", qPrintable(dm.connectError()));
                 if (!server.isEmpty())
@@ -278,38 +328,7 @@ int main(int argc, char **argv)
         if (qAbs(sumOurs - sumPlain) > 1e-6 * qMax(1.0, qAbs(sumOurs)))
             std::printf("  MISMATCH: stock sums differ\n");
 
-        const int slow = qMax(1, reps / 7);
-        QString afterPlain;
-        const double plainMs = MedianMs(
-            [&] {
-                plainReorganise();
-                afterPlain = balaChecksum();
-            },
-            slow);
-        QString afterOurs;
-        const double oursMs = MedianMs(
-            [&] {
-                CbFun::ReorganiseStock();
-                afterOurs = balaChecksum();
-            },
-            slow);
-        PrintResult({QStringLiteral("EnsureBalaRows + RecountBala + month rows (all lines)"), oursMs, plainMs});
-        if (afterOurs != afterPlain)
-            std::printf("  MISMATCH: %s vs %s\n", qPrintable(afterOurs), qPrintable(afterPlain));
-        // The reorganisation against the one statement it cannot do without: reading every line
-        // summed per goods and type.
-        const double bareMs = MedianMs(
-            [&] {
-                QSqlQuery q(TdmMain::db());
-                q.setForwardOnly(true);
-                q.exec(QStringLiteral("select d.spno, m.djtype, sum(d.sl) from djm m cross join djd d"
-                                      " on m.pid=d.pid group by d.spno, m.djtype"));
-                while (q.next()) {
-                }
-            },
-            slow);
-        PrintResult(
-            {QStringLiteral("Stock reorganisation against the bare aggregate read of the lines"), oursMs, bareMs});
+        timeReorganisation(qMax(1, reps / 7));
 
         RunDataBenches(size.goods, reps);
         RunTillBenches(reps);

@@ -269,7 +269,9 @@ void TestMonthSummary::reorganisationRebuilds()
     // makes the month rows from the lines again.
     AddCostDoc({1, "101", "2026-01-10 08:00:00", {{"A", 5, 30}}});
     AddCostDoc({2, "203", "2026-02-10 08:00:00", {{"A", 2, 20}}});
-    TestDb::exec("insert into balm(spno, ym, djtype, cnt, sl, je, cbje) values('A', '2025-12', '101', 1, 9, 9, 0)");
+    // A month row of no lines, and one whose figures are not its lines'.
+    TestDb::exec("insert into balm(spno, ym, djtype, cnt, sl, je, cbje) values('A', '2025-12', '101', 1, 9, 9, 0),"
+                 " ('A', '2026-02', '203', 3, 7, 1, 4)");
     QCOMPARE(CbFun::ReorganiseStock(), 1);
     compareRows();
     compareReports(QDate(2026, 1, 1), QDate(2026, 2, 28));

@@ -1,6 +1,8 @@
 // The report pages: their registration, filters through the pickers, footers, two-level
 // titles, the detail grids of the retail browser, printing and export.
 
+#include "Checkout.h"
+#include "CostCalc.h"
 #include "CostFixture.h"
 #include "DBFun.h"
 #include "DataGrid.h"
@@ -17,6 +19,7 @@
 #include "Messages.h"
 #include "PickerEdit.h"
 #include "RecordTable.h"
+#include "RetailSale.h"
 #include "ScreenRegistry.h"
 #include "SpMlb.h"
 #include "Sql.h"
@@ -77,6 +80,7 @@ private slots:
     void stockQueryAndMargin();
     void stockQueryOfManyGoodsReadAsScrolled();
     void stockQueryFollowsChangesSavedElsewhere();
+    void listsFollowTillSalesAndCostRuns();
     void documentDetailsFitTheirColumns();
     void roundChartScale_data();
     void roundChartScale();
@@ -152,6 +156,44 @@ void TestReportScreens::stockQueryFollowsChangesSavedElsewhere()
     k.show();
     QCOMPARE(k.rows().text(0, "spname"), QStringLiteral("新名"));
     QCOMPARE(k.rows().number(0, "qmsl"), 10.0);
+    QVERIFY(msgs.shown.isEmpty());
+}
+
+// A till's sale and a cost run, saved while 零售单据查询 and 库存成本分析 are in other tabs, show
+// when each page is back in sight.
+void TestReportScreens::listsFollowTillSalesAndCostRuns()
+{
+    TestDb db;
+    ScriptedMessages msgs;
+    shop();
+    TestDb::exec("update goods set lsprice=12 where spno='B'");
+    TfrmDjLsQry docs;
+    TfrmKcSumCb costs;
+    docs.show();
+    costs.show();
+    query(docs, D5, QDate::currentDate());
+    query(costs);
+    QCOMPARE(docs.rows().rows(), 2);
+    QVERIFY(!costs.costNotice()->isHidden());
+    docs.hide();
+    costs.hide();
+
+    const Session till{QStringLiteral("002"), QStringLiteral("收银员")};
+    RetailSale sale;
+    sale.NewDocument(till);
+    sale.AddLine(QStringLiteral("B"));
+    Checkout paid(sale.header().hjje);
+    QVERIFY(paid.PayCash(12));
+    const CheckResult saved = sale.SaveDocument(till, paid);
+    QVERIFY2(saved.ok(), qPrintable(saved.message));
+    const CbFun::CostRunResult costed = CbFun::RunCostCalculation(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    QVERIFY2(costed.ok, qPrintable(costed.message));
+    QCOMPARE(docs.rows().rows(), 2);
+
+    docs.show();
+    costs.show();
+    QCOMPARE(docs.rows().rows(), 3);
+    QVERIFY(costs.costNotice()->isHidden());
     QVERIFY(msgs.shown.isEmpty());
 }
 

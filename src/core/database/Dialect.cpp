@@ -279,9 +279,11 @@ QString tableExists()
     return QStringLiteral("select 1 from sqlite_master where type='table' and name=:v");
 }
 
-void scratchTable(const QString &name, const QString &columns)
+void scratchTable(const QString &name, const QString &columns, const QString &key)
 {
     QString cols = columns;
+    if (!key.isEmpty() && !isPostgres())
+        cols += QStringLiteral(", primary key (%1)").arg(key);
     if (isPostgres()) {
         cols.replace(QRegularExpression(QStringLiteral("\\btext\\s+collate\\s+nocase\\b")), QStringLiteral("citext"));
         cols.replace(QRegularExpression(QStringLiteral("\\breal\\b")), QStringLiteral("numeric"));
@@ -291,9 +293,17 @@ void scratchTable(const QString &name, const QString &columns)
                                         : QStringLiteral("select 1 from sqlite_temp_master where name=:v");
     const QVariant made = SqlQuery::scalar(exists, {{QStringLiteral(":v"), name}});
     if (made.isNull() || !made.isValid())
-        SqlQuery::runUnprepared(QStringLiteral("create temp table %1 (%2)").arg(name, cols));
+        SqlQuery::runUnprepared(
+            QStringLiteral("create temp table %1 (%2)%3")
+                .arg(name, cols, key.isEmpty() || isPostgres() ? QString() : QStringLiteral(" without rowid")));
     else
         SqlQuery::runUnprepared(QStringLiteral("delete from %1").arg(name));
+}
+
+void scratchFilled(const QString &name)
+{
+    if (isPostgres())
+        SqlQuery::runUnprepared(QStringLiteral("analyze %1").arg(name));
 }
 
 const QString &containsAnyText(const QStringList &columns)

@@ -78,8 +78,13 @@ QString tableExists();
 // A working table of this connection alone (dropped with it), made when missing and emptied:
 // `columns` as a file declares them ("spno text collate nocase primary key, cbsl real"), which a
 // server takes in its own types (citext, numeric, bigint). A server makes it outside any
-// transaction: call it before one begins.
-void scratchTable(const QString &name, const QString &columns);
+// transaction: call it before one begins. With a `key` (columns that tell its rows apart) a file
+// keeps the rows in the key's order alone, for look-ups and groups in that order; a server, which
+// joins and groups by hashing, keeps them unordered and learns their number (scratchFilled).
+void scratchTable(const QString &name, const QString &columns, const QString &key = QString());
+// After a scratch table is filled: a server gathers its figures, so that the statements reading
+// it are planned for the rows it holds (allowed in a read snapshot).
+void scratchFilled(const QString &name);
 // The condition "any of `columns` contains :t" (containsText of each), made once per engine.
 const QString &containsAnyText(const QStringList &columns);
 

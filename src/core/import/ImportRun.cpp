@@ -2,6 +2,7 @@
 
 #include "BrandData.h"
 #include "CategoryData.h"
+#include "ChangeNotice.h"
 #include "Dialect.h"
 #include "ImportJob.h"
 #include "MemberTypeData.h"
@@ -48,6 +49,23 @@ private:
     qint64 m_was = 0;
     bool m_set = false;
 };
+
+// The tables an import of `kind` writes: its rows and the categories, brands or member types
+// it adds on the way.
+QStringList changedTables(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::Goods:
+        return {QStringLiteral("goods"), QStringLiteral("goodstype"), QStringLiteral("brand")};
+    case ImportKind::Members:
+        return {QStringLiteral("member"), QStringLiteral("membertype")};
+    case ImportKind::Vendors:
+        return {QStringLiteral("seller"), QStringLiteral("sellertype")};
+    case ImportKind::Opening:
+        break;
+    }
+    return {QStringLiteral("bala")};
+}
 } // namespace
 
 size_t FoldedHash(QStringView text, size_t seed) noexcept
@@ -143,8 +161,10 @@ ImportResult ImportJob::run(bool titlesOnly)
             m_vendorWriter->finish();
         if (m_openingWriter)
             m_openingWriter->finish();
-        if (t)
+        if (t) {
             t->commit();
+            ChangeNotice::Send(changedTables(m_o.kind));
+        }
         m_r.ok = true;
     } catch (const DbError &e) {
         m_r.ok = false;

@@ -1,6 +1,7 @@
 #include "MemberData.h"
 
 #include "BulkRows.h"
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "DocTypes.h"
 #include "MyFun.h"
@@ -123,6 +124,7 @@ CheckResult Save(const MemberRow &row, EditMode mode, const Answers &yes)
     } catch (const DbError &e) {
         return Failure("保存失败", e.message(), MsgKind::Error);
     }
+    ChangeNotice::Send({QStringLiteral("member")});
     return CheckResult::Done();
 }
 
@@ -130,7 +132,10 @@ CheckResult Delete(const QString &membercode, const Answers &yes)
 {
     static const DeleteRule rule{"请选择会员", DBFun::MemberInUse, "会员正在使用，不能删除", "确定要删除吗？",
                                  "delete from member where membercode=:key"};
-    return DeleteChecked(rule, membercode, yes);
+    const CheckResult r = DeleteChecked(rule, membercode, yes);
+    if (r.ok())
+        ChangeNotice::Send({QStringLiteral("member")});
+    return r;
 }
 
 bool OpeningPointsEditable(const QString &membercode)
@@ -255,6 +260,7 @@ CheckResult AdjustPoints(const Session &who, const QString &membercode, double v
     } catch (const DbError &e) {
         return Failure("保存失败", e.message(), MsgKind::Error);
     }
+    ChangeNotice::Send({QStringLiteral("member"), QStringLiteral("memberadjust")});
     return CheckResult::Done();
 }
 

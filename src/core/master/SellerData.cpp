@@ -1,6 +1,7 @@
 #include "SellerData.h"
 
 #include "BulkRows.h"
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "Pinyin.h"
 #include "RecordColumns.h"
@@ -83,6 +84,7 @@ CheckResult Save(SellerRow &row, EditMode mode, const Answers &yes)
     } catch (const DbError &e) {
         return Failure("保存失败", e.message(), MsgKind::Error);
     }
+    ChangeNotice::Send({QStringLiteral("seller")});
     return CheckResult::Done();
 }
 
@@ -90,7 +92,10 @@ CheckResult Delete(const QString &sellerno, const Answers &yes)
 {
     static const DeleteRule rule{"请选择厂商", DBFun::SellerInUse, "厂商正在使用，不能删除", "确定要删除吗？",
                                  "delete from seller where sellerno=:key"};
-    return DeleteChecked(rule, sellerno, yes);
+    const CheckResult r = DeleteChecked(rule, sellerno, yes);
+    if (r.ok())
+        ChangeNotice::Send({QStringLiteral("seller")});
+    return r;
 }
 
 QString SelectSql()

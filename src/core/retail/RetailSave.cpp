@@ -4,6 +4,7 @@
 
 #include "RetailSale.h"
 
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "Dialect.h"
 #include "MainDM.h"
@@ -160,6 +161,9 @@ CheckResult RetailSale::SaveDocument(const Session &session, const Checkout &che
         queued = true;
     }
 
+    // The shop's lists show the sale (one kept in the till's file is not the shop's yet).
+    if (!queued)
+        ChangeNotice::Send(ChangeNotice::Sales());
     if (*written == Written::Differs) {
         // What the customer got is the stored sale: the till shows it and prints it.
         const QString why = QStringLiteral("该单据已保存(单号%1)，请核对后重新开单").arg(out.djno);

@@ -1,5 +1,6 @@
 #include "CbFun.h"
 
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "Dialect.h"
 #include "DocTypes.h"
@@ -11,8 +12,8 @@ namespace CbFun {
 
 namespace {
 
-// The sums of the document lines per goods and stock column, as a select list over
-// "djm m cross join djd d" (the type of each column bound as :t_<column>).
+// The sums per stock column of rows shaped as the month rows (djtype, sl), as a select list
+// (the type of each column bound as :t_<column>).
 struct StockSums {
     QStringList columns, sums;
     QVariantMap types;
@@ -25,8 +26,7 @@ StockSums stockSums()
         const QString type = QStringLiteral(":t_") + c.column;
         s.types.insert(type, c.djtype);
         s.columns << c.column;
-        s.sums
-            << QStringLiteral(" sum(case when m.djtype=%1 then coalesce(d.sl,0) else 0 end) as %2").arg(type, c.column);
+        s.sums << QStringLiteral(" sum(case when djtype=%1 then sl else 0 end) as %2").arg(type, c.column);
     }
     return s;
 }
@@ -38,21 +38,17 @@ void RecountBala()
     DBFun::RequireTransaction(QStringLiteral("RecountBala"));
     // From the month rows, which hold the lines' sums per goods and type: the sum per goods
     // and stock column.
-    QStringList zero, sums, set;
-    QVariantMap types;
-    for (const DocTypes::StockColumn &c : DocTypes::StockColumns()) {
-        const QString type = QStringLiteral(":t_") + c.column;
-        types.insert(type, c.djtype);
-        zero << QStringLiteral("%1=0").arg(c.column);
-        sums
-            << QStringLiteral(" sum(case when djtype=%1 then sl else 0 end) as %2").arg(type, c.column);
-        set << QStringLiteral("%1=s.%1").arg(c.column);
+    const StockSums s = stockSums();
+    QStringList zero, set;
+    for (const QString &c : s.columns) {
+        zero << QStringLiteral("%1=0").arg(c);
+        set << QStringLiteral("%1=s.%1").arg(c);
     }
     SqlQuery::run(QStringLiteral("update bala set ") + zero.join(QStringLiteral(", ")));
     SqlQuery::run(QStringLiteral("with s as (select spno,%1 from balm group by spno)"
                                  " update bala set %2 from s where bala.spno=s.spno")
-                      .arg(sums.join(QLatin1Char(',')), set.join(QStringLiteral(", "))),
-                  types);
+                      .arg(s.sums.join(QLatin1Char(',')), set.join(QStringLiteral(", "))),
+                  s.types);
 }
 
 // The short write of the reorganisation: the stock rows and the month rows get what the snapshot
@@ -86,10 +82,11 @@ static int writeReorganisation(const QString &columns, const QStringList &blank,
 
 int ReorganiseStock()
 {
-    // What each stock row lacks is found in a snapshot without the write lock (tills go on
-    // saving): the sums of the documents less the row as it stood then. One short write
-    // transaction adds that to the rows. A sale saved meanwhile posts its own lines to the
-    // rows; adding to a row leaves them there, so the rows end as the sums of every document.
+    // What each stock row and month row lacks is found in a snapshot without the write lock
+    // (tills go on saving): the sums of the documents less the rows as they stood then. One
+    // short write transaction adds that to the rows. A sale saved meanwhile posts its own lines
+    // to the rows; adding to a row leaves them there, so the rows end as the sums of every
+    // document.
     const StockSums s = stockSums();
     QStringList lacks, fix, blank, differs, real;
     for (const QString &c : s.columns) {
@@ -100,21 +97,37 @@ int ReorganiseStock()
         real << c + QStringLiteral(" real");
     }
     const QString columns = s.columns.join(QStringLiteral(", "));
+    static const QString monthColumns = QStringLiteral("spno text collate nocase, ym text, djtype text collate nocase,"
+                                                       " cnt integer, sl real, je real, cbje real");
+    Dialect::scratchTable(QStringLiteral("rs_lines"), monthColumns, QStringLiteral("spno, ym, djtype"));
+    Dialect::scratchTable(QStringLiteral("rs_month"), monthColumns);
     Dialect::scratchTable(
         QStringLiteral("rs_fix"),
         QStringLiteral("spno text collate nocase primary key, %1").arg(real.join(QStringLiteral(", "))));
-    Dialect::scratchTable(QStringLiteral("rs_month"),
-                          QStringLiteral("spno text collate nocase, ym text, djtype text collate nocase,"
-                                         " cnt integer, sl real, je real, cbje real"));
     {
         ReadSnapshot read;
-        const QString sums = QStringLiteral("select d.spno as spno,%1 from djm m cross join djd d on m.pid=d.pid"
-                                            " where coalesce(d.spno,'')<>'' group by d.spno")
-                                 .arg(s.sums.join(QLatin1Char(',')));
-        // Goods on documents, and stock rows of goods on none (their columns come to 0).
-        SqlQuery::run(QStringLiteral("insert into rs_fix(spno, %1) select s.spno, %2 from (%3) s"
-                                     " left join bala b on b.spno=s.spno")
-                          .arg(columns, lacks.join(QStringLiteral(", ")), sums),
+        // The lines are read once, summed per goods, month and type as the month rows hold them.
+        SqlQuery::run(QStringLiteral("insert into rs_lines(spno, ym, djtype, cnt, sl, je, cbje) ") +
+                      DBFun::MonthSums(QStringLiteral("1=1"), QString(), Dialect::isPostgres()));
+        Dialect::scratchFilled(QStringLiteral("rs_lines"));
+        // A month row lacks what its sums differ from the lines' (a row of no lines lacks all it has).
+        const QString apart = QStringLiteral("abs(l.%1-coalesce(b.%1,0))>1e-9");
+        SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
+                                     " select l.spno, l.ym, l.djtype, l.cnt-coalesce(b.cnt,0), l.sl-coalesce(b.sl,0),"
+                                     " l.je-coalesce(b.je,0), l.cbje-coalesce(b.cbje,0) from rs_lines l"
+                                     " left join balm b on b.spno=l.spno and b.ym=l.ym and b.djtype=l.djtype"
+                                     " where b.spno is null or l.cnt<>coalesce(b.cnt,0) or %1 or %2 or %3")
+                          .arg(apart.arg(QStringLiteral("sl")), apart.arg(QStringLiteral("je")),
+                               apart.arg(QStringLiteral("cbje"))));
+        SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
+                                     " select spno, ym, djtype, -cnt, -sl, -je, -cbje from balm b"
+                                     " where not exists (select 1 from rs_lines l"
+                                     " where l.spno=b.spno and l.ym=b.ym and l.djtype=b.djtype)"));
+        // The stock rows from the same sums: goods on documents, and stock rows of goods on none
+        // (their columns come to 0).
+        SqlQuery::run(QStringLiteral("insert into rs_fix(spno, %1) select s.spno, %2 from (select spno,%3"
+                                     " from rs_lines where spno<>'' group by spno) s left join bala b on b.spno=s.spno")
+                          .arg(columns, lacks.join(QStringLiteral(", ")), s.sums.join(QLatin1Char(','))),
                       s.types);
         SqlQuery::run(
             QStringLiteral("insert into rs_fix(spno, %1) select b.spno, %2 from bala b"
@@ -122,21 +135,15 @@ int ReorganiseStock()
                 .arg(columns, QStringList(lacks)
                                   .replaceInStrings(QStringLiteral("coalesce(s."), QStringLiteral("coalesce(null+b."))
                                   .join(QStringLiteral(", "))));
-        // The month rows as the lines make them, less the rows as they stood (zero rows dropped).
-        SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
-                                     " select spno, ym, djtype, sum(cnt), sum(sl), sum(je), sum(cbje) from ("
-                                     "select spno, ym, djtype, -cnt as cnt, -sl as sl, -je as je, -cbje as cbje"
-                                     " from balm union all %1) x"
-                                     " group by spno, ym, djtype having sum(cnt)<>0 or abs(sum(sl))>1e-9"
-                                     " or abs(sum(je))>1e-9 or abs(sum(cbje))>1e-9")
-                          .arg(DBFun::MonthSums(QStringLiteral("1=1"), QString(), Dialect::isPostgres())));
         read.commit();
     }
     // The write takes stock rows in its own order while tills take theirs: a server may end one of
     // them as a deadlock. Nothing of it stays then, so the same additions are tried again.
     for (int attempt = 1;; ++attempt) {
         try {
-            return writeReorganisation(columns, blank, fix, differs);
+            const int added = writeReorganisation(columns, blank, fix, differs);
+            ChangeNotice::Send({QStringLiteral("bala"), QStringLiteral("balm"), QStringLiteral("djd")});
+            return added;
         } catch (const DbError &e) {
             if (attempt >= Dialect::saveAttempts() || !Dialect::mayRetry(e.code()))
                 throw;

@@ -1,5 +1,6 @@
 #include "CostCalc.h"
 
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "Dialect.h"
 #include "DocTypes.h"
@@ -547,6 +548,8 @@ CostRunResult RunCostCalculation(const QDate &sdt, const QDate &edt, const CostP
                            {QStringLiteral(":e"), MyFun::DayEndText(edt)},
                            {QStringLiteral(":f"), QStringLiteral("已计算")}});
             t.commit();
+            ChangeNotice::Send(
+                {QStringLiteral("djd"), QStringLiteral("goods"), QStringLiteral("balm"), QStringLiteral("kjq")});
             return {true, QString()};
         }
         return {false, QStringLiteral("计算成本失败(计算期间本月或以前的单据被修改，请重新计算)")};
@@ -574,7 +577,10 @@ QSqlQuery OpenCostPeriods()
 
 bool DeleteLastCostPeriod()
 {
-    return SqlQuery::run(QStringLiteral("delete from kjq where pid=(select max(pid) from kjq)")) > 0;
+    const bool deleted = SqlQuery::run(QStringLiteral("delete from kjq where pid=(select max(pid) from kjq)")) > 0;
+    if (deleted)
+        ChangeNotice::Send({QStringLiteral("kjq")});
+    return deleted;
 }
 
 } // namespace CbFun

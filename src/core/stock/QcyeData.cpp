@@ -1,6 +1,7 @@
 #include "QcyeData.h"
 
 #include "BulkRows.h"
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "RecordSql.h"
 #include "Sql.h"
@@ -57,6 +58,14 @@ static const char *const newRowColumns = "grsl,fgsl,pdsl,xssl,fxsl,lssl";
 static const char *const newRowValues = "0,0,0,0,0,0";
 
 CheckResult Store(const QString &originalSpno, const QcyeRow &row)
+{
+    const CheckResult r = Write(originalSpno, row);
+    if (r.ok())
+        ChangeNotice::Send({QStringLiteral("bala")});
+    return r;
+}
+
+CheckResult Write(const QString &originalSpno, const QcyeRow &row)
 {
     try {
         if (Frozen())
@@ -119,7 +128,10 @@ CheckResult Delete(const QString &spno, const Answers &yes)
 {
     static const DeleteRule rule{nullptr, [](const QString &) { return Frozen(); }, "系统已开始业务，不允许操作",
                                  "确定要删除吗？", "delete from bala where spno=:key"};
-    return DeleteChecked(rule, spno, yes);
+    const CheckResult r = DeleteChecked(rule, spno, yes);
+    if (r.ok())
+        ChangeNotice::Send({QStringLiteral("bala")});
+    return r;
 }
 
 } // namespace QcyeData

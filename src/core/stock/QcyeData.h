@@ -28,6 +28,7 @@ QSqlQuery List();
 // order: documents exist; no goods code ("请选择商品", error icon); unknown goods ("商品不存在",
 // error icon); new row or changed code whose goods has a row already ("商品已存在").
 // The quantity and the amount are kept to 2 decimals.
+// The lists showing opening balances follow the change.
 CheckResult Store(const QString &originalSpno, const QcyeRow &row);
 // Storing many rows (an import), inside the caller's transaction: each row refused as Store
 // refuses it, the stored goods and opening rows asked through `goodsExists` and `rowExists`
@@ -46,6 +47,9 @@ private:
     bool m_frozen;
     std::unique_ptr<BulkRows> m_bulk;
 };
+// The same checks and write, without the change notice: for a caller inside its own
+// transaction (the import), which sends one after its commit.
+CheckResult Write(const QString &originalSpno, const QcyeRow &row);
 // "删除": refused once documents exist; asks Question::ConfirmDelete ("确定要删除吗？").
 CheckResult Delete(const QString &spno, const Answers &yes = {});
 

@@ -1,5 +1,6 @@
 #include "TillLink.h"
 
+#include "ChangeNotice.h"
 #include "DBFun.h"
 #include "Deadline.h"
 #include "Dialect.h"
@@ -293,6 +294,13 @@ HandOverResult HandOver(const QString &serverConnection, const QString &cacheCon
         removeLocal(done);
         done.clear();
     };
+    // The shop's lists show the sales the server has now.
+    auto finish = [&] {
+        flush();
+        if (result.handed > 0)
+            ChangeNotice::Send(ChangeNotice::Sales());
+        return result;
+    };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TillCache::OutboxRow &row = rows[i];
         SavedSale out;
@@ -306,8 +314,7 @@ HandOverResult HandOver(const QString &serverConnection, const QString &cacheCon
                 // Tried again at the next hand-over, before any sale behind it.
                 result.serverAway = serverAway(serverConnection, e.code());
                 result.waiting = static_cast<int>(rows.size() - i);
-                flush();
-                return result;
+                return finish();
             }
             r = CheckResult::Refuse(e.message(), MsgKind::Refuse);
         }
@@ -326,8 +333,7 @@ HandOverResult HandOver(const QString &serverConnection, const QString &cacheCon
             result.why = r.message;
         }
     }
-    flush();
-    return result;
+    return finish();
 }
 
 void Retry(qint64 seq)

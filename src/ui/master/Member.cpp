@@ -2,6 +2,7 @@
 #include "CoreCall.h"
 
 #include "AppSession.h"
+#include "ChangeFollow.h"
 
 #include "CheckedRun.h"
 #include "DataGrid.h"
@@ -154,6 +155,7 @@ TfrmMember::TfrmMember(QWidget *parent) : TfrmInBase(parent)
     connect(btnAdjustQuery, &QPushButton::clicked, this, &TfrmMember::btnAdjustQueryClick);
     connect(gridMember, &DataGrid::currentRowChanged, this, &TfrmMember::memberChanged);
     connect(gridMember, &DataGrid::rowDoubleClicked, this, &TfrmMember::btnMdyClick);
+    FollowChanges(this, {QStringLiteral("member")}, [this] { reopenAt(currentCode()); });
 }
 
 void TfrmMember::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 #include "CoreCall.h"
 
 #include "CategoryTree.h"
+#include "ChangeFollow.h"
 #include "CheckedRun.h"
 #include "DataGrid.h"
 #include "ImportDlg.h"
@@ -56,6 +57,14 @@ TfrmSeller::TfrmSeller(QWidget *parent) : TfrmInBase(parent)
     connect(btnMdy, &QPushButton::clicked, this, &TfrmSeller::btnMdyClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmSeller::btnDelClick);
     connect(grid, &DataGrid::rowDoubleClicked, this, &TfrmSeller::btnMdyClick);
+    FollowChanges(this, {QStringLiteral("seller")}, [this] { refreshList(); });
+}
+
+void TfrmSeller::refreshList()
+{
+    const int row = grid->currentRow();
+    tvChange();
+    grid->setCurrentRow(qMin(row, qrySeller->rows() - 1));
 }
 
 void TfrmSeller::showEvent(QShowEvent *event)

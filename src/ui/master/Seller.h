@@ -34,5 +34,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The list of the current category read again (a vendor saved elsewhere), on the same row.
+    void refreshList();
+
     bool m_shown = false;
 };

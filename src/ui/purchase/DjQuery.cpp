@@ -1,5 +1,7 @@
 #include "DjQuery.h"
 
+#include "ChangeFollow.h"
+#include "ChangeNotice.h"
 #include "CoreCall.h"
 #include "DataGrid.h"
 #include "DateRange.h"
@@ -159,6 +161,7 @@ TfrmDjQuery::TfrmDjQuery(const QString &djtype, const QString &editorClass, QWid
     keyPreview()->setEscCloses(true);
     m_range->setToday();
     CoreCall(this, [this] { btnQueryClick(); });
+    FollowChanges(this, ChangeNotice::Documents() << QStringLiteral("seller"), [this] { btnQueryClick(); });
 }
 
 bool TfrmDjQuery::voidedChosen() const

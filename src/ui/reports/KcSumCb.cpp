@@ -1,6 +1,7 @@
 #include "KcSumCb.h"
 
 #include "BusyProgress.h"
+#include "ChangeNotice.h"
 #include "ScreenRegistry.h"
 #include "StockReports.h"
 
@@ -24,6 +25,7 @@ TfrmKcSumCb::TfrmKcSumCb(QWidget *parent)
     addPicker(Category, QStringLiteral("类别"));
     addPicker(Brand, QStringLiteral("品牌"));
     finishFilters();
+    followChanges(ChangeNotice::Documents() << QStringLiteral("kjq") << QStringLiteral("goods"));
     auto *layout = qobject_cast<QGridLayout *>(opsFrame()->layout());
     const int row = layout->rowCount();
     layout->addWidget(new QLabel(QStringLiteral("进度指示："), opsFrame()), row, 0);

@@ -1,5 +1,6 @@
 #include "DjLsQry.h"
 
+#include "ChangeNotice.h"
 #include "CoreCall.h"
 #include "DataGrid.h"
 #include "RetailReports.h"
@@ -41,8 +42,8 @@ TfrmDjLsQry::TfrmDjLsQry(QWidget *parent)
     static_cast<QVBoxLayout *>(layout())->addLayout(details, 1);
 
     connect(grid(), &DataGrid::currentRowChanged, this, &TfrmDjLsQry::qryMAfterScroll);
+    followChanges(ChangeNotice::Sales());
 }
-
 
 Report TfrmDjLsQry::runQuery(const ReportFilter &f)
 {

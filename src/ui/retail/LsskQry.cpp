@@ -1,5 +1,6 @@
 #include "LsskQry.h"
 
+#include "ChangeNotice.h"
 #include "RetailReports.h"
 #include "ScreenRegistry.h"
 
@@ -17,6 +18,7 @@ TfrmLsskQry::TfrmLsskQry(QWidget *parent)
     addPayMethods();
     addText("edtPsn", QStringLiteral("操作员"));
     finishFilters();
+    followChanges(ChangeNotice::Sales());
 }
 
 Report TfrmLsskQry::runQuery(const ReportFilter &f)

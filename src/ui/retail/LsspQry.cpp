@@ -1,5 +1,6 @@
 #include "LsspQry.h"
 
+#include "ChangeNotice.h"
 #include "RetailReports.h"
 #include "ScreenRegistry.h"
 
@@ -19,6 +20,7 @@ TfrmLsspQry::TfrmLsspQry(QWidget *parent)
     addPicker(Goods, QStringLiteral("商品"));
     addText("edtDjno", QStringLiteral("单号"));
     finishFilters();
+    followChanges(ChangeNotice::Sales());
 }
 
 Report TfrmLsspQry::runQuery(const ReportFilter &f)
