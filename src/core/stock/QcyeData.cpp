@@ -57,15 +57,18 @@ static const QStringList &storedColumns()
 static const char *const newRowColumns = "grsl,fgsl,pdsl,xssl,fxsl,lssl";
 static const char *const newRowValues = "0,0,0,0,0,0";
 
+// Store's checks and write, its change notice left to it.
+static CheckResult write(const QString &originalSpno, const QcyeRow &row);
+
 CheckResult Store(const QString &originalSpno, const QcyeRow &row)
 {
-    const CheckResult r = Write(originalSpno, row);
+    const CheckResult r = write(originalSpno, row);
     if (r.ok())
         ChangeNotice::Send({QStringLiteral("bala")});
     return r;
 }
 
-CheckResult Write(const QString &originalSpno, const QcyeRow &row)
+static CheckResult write(const QString &originalSpno, const QcyeRow &row)
 {
     try {
         if (Frozen())

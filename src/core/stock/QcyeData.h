@@ -47,9 +47,6 @@ private:
     bool m_frozen;
     std::unique_ptr<BulkRows> m_bulk;
 };
-// The same checks and write, without the change notice: for a caller inside its own
-// transaction (the import), which sends one after its commit.
-CheckResult Write(const QString &originalSpno, const QcyeRow &row);
 // "删除": refused once documents exist; asks Question::ConfirmDelete ("确定要删除吗？").
 CheckResult Delete(const QString &spno, const Answers &yes = {});
 
