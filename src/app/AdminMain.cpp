@@ -356,7 +356,9 @@ static bool startTill(TdmMain &dm, const QString &tillId, bool &onServer)
 
 // The outbox handed over on the shop's own connection once the server answers again; the copy
 // is brought level after sales were handed. True when the outbox is empty and the till back online.
-static bool handOverNow(const std::function<void(const QString &, const QString &)> &handed = {})
+// `broken`: the server answered but a sale's hand-over broke off on the way (worth another try).
+static bool handOverNow(const std::function<void(const QString &, const QString &)> &handed = {},
+                        bool *broken = nullptr)
 {
     if (!TillLink::SetOffline(false)) {
         TillLink::SetOffline(true);
@@ -364,6 +366,8 @@ static bool handOverNow(const std::function<void(const QString &, const QString 
     }
     const TillLink::HandOverResult r = TillLink::HandOver(TdmMain::connectionName, TillLink::cacheConnection(), handed);
     if (r.serverAway || r.waiting > 0) {
+        if (broken)
+            *broken = !r.serverAway;
         TillLink::SetOffline(true);
         return false;
     }
@@ -488,10 +492,19 @@ static int tillSync(const QString &path, const QStringList &options)
         return 2;
     }
     try {
-        handOverNow([](const QString &saleid, const QString &djno) {
-            out() << "handed " << saleid << ' ' << djno << '\n';
-            out().flush();
-        });
+        // A hand-over that broke off while the server answers is tried again, a few times.
+        bool broken = true;
+        for (int attempt = 1; broken && attempt <= 3; ++attempt) {
+            if (attempt > 1)
+                QThread::sleep(1);
+            broken = false;
+            handOverNow(
+                [](const QString &saleid, const QString &djno) {
+                    out() << "handed " << saleid << ' ' << djno << '\n';
+                    out().flush();
+                },
+                &broken);
+        }
         TdmMain::UseConnection own(TillLink::cacheConnection());
         const QList<TillCache::OutboxRow> left = TillCache::Outbox();
         if (left.isEmpty()) {
