@@ -34,6 +34,13 @@
 
 namespace {
 
+// The member list as the plainest statement reads it.
+QString plainMembers()
+{
+    return QStringLiteral("select m.*, t.typename, coalesce(m.qcscore,0)+coalesce(m.hjscore,0)"
+                          " from member m left join membertype t on t.typeno=m.typeno order by m.membercode");
+}
+
 // The statement read into memory, every row and column, as the plain reference.
 int readAll(const QString &sql)
 {
@@ -293,9 +300,7 @@ void longLists(const QString &engine, int reps)
                  MedianMs(
                      [&] {
                          plain = readAll(
-                             QStringLiteral("select m.*, t.typename, coalesce(m.qcscore,0)+coalesce(m.hjscore,0)"
-                                            " from member m left join membertype t on t.typeno=m.typeno"
-                                            " order by m.membercode"));
+                             plainMembers());
                      },
                      reps)});
     if (memberRows != plain)
@@ -388,9 +393,7 @@ void RunScreenBenches(int reps, const QString &sqliteFile, const QString &pgSock
                  MedianMs(
                      [&] {
                          plain = readAll(
-                             QStringLiteral("select m.*, t.typename, coalesce(m.qcscore,0)+coalesce(m.hjscore,0)"
-                                            " from member m left join membertype t on t.typeno=m.typeno"
-                                            " order by m.membercode"));
+                             plainMembers());
                      },
                      reps)});
     if (rows != plain)
