@@ -147,6 +147,19 @@ void timeReorganisation(int slow)
         },
         slow);
     PrintResult({QStringLiteral("Stock reorganisation against the bare aggregate read of the lines"), oursMs, bareMs});
+    // The month rows it puts right need the lines per goods, month and type: the same read at
+    // that grain, as the plainest statement does it.
+    const double monthMs = MedianMs(
+        [&] {
+            QSqlQuery q(TdmMain::db());
+            q.setForwardOnly(true);
+            q.exec(Dialect::adapt(DBFun::MonthSums(QStringLiteral("1=1"), QString(), Dialect::isPostgres())));
+            while (q.next()) {
+            }
+        },
+        slow);
+    PrintResult({QStringLiteral("Stock reorganisation against the bare read per goods, month and type"), oursMs,
+                 monthMs});
 }
 
 } // namespace
