@@ -44,20 +44,18 @@ void RunReportBenches(int reps)
         ReportFilter paged = year;
         paged.paged = true;
         QString why;
-        const double csv = MedianMs(
-            [&] {
-                Report out;
-                Reports::Run(name, paged, &out);
-                ReportText::WriteCsv(out, dir.filePath(name + QStringLiteral(".csv")), &why);
-            },
-            slow);
-        const double xlsx = MedianMs(
-            [&] {
-                Report out;
-                Reports::Run(name, paged, &out);
-                ReportText::WriteXlsx(out, dir.filePath(name + QStringLiteral(".xlsx")), &why);
-            },
-            slow);
+        auto exported = [&](const QString &suffix, bool (*write)(const Report &, const QString &, QString *,
+                                                                   qsizetype *)) {
+            return MedianMs(
+                [&] {
+                    Report out;
+                    Reports::Run(name, paged, &out);
+                    write(out, dir.filePath(name + suffix), &why, nullptr);
+                },
+                slow);
+        };
+        const double csv = exported(QStringLiteral(".csv"), ReportText::WriteCsv);
+        const double xlsx = exported(QStringLiteral(".xlsx"), ReportText::WriteXlsx);
         if (!why.isEmpty())
             std::printf("  FAILED %s: %s\n", qPrintable(name), qPrintable(why));
         const QString what = QStringLiteral("%1 %2, %3 rows").arg(name, title).arg(r.rows.size());

@@ -169,6 +169,13 @@ bool mayRetry(const QString &errorCode)
     return number && ((code & 0xff) == 5 || (code & 0xff) == 6);
 }
 
+bool refusedByServer(const QString &errorCode)
+{
+    static const QStringList notAnswers{QStringLiteral("08"), QStringLiteral("53"), QStringLiteral("57"),
+                                        QStringLiteral("58")};
+    return errorCode.size() == 5 && !notAnswers.contains(errorCode.left(2));
+}
+
 int saveAttempts()
 {
     return isPostgres() ? 3 : 1;

@@ -58,6 +58,10 @@ QString greatest(const QStringList &expressions, bool postgres);
 // ran out, a serialisation failure) may be tried again, up to saveAttempts() in all.
 // SQLite already waits for its lock (busy timeout), so there it is tried once.
 bool mayRetry(const QString &errorCode);
+// The server itself refused the statement: its five-character SQLSTATE, outside the classes of
+// a connection that broke, the operator, or the server's resources (08, 53, 57, 58). A failure
+// without one (the connection broke mid-statement) is not a refusal.
+bool refusedByServer(const QString &errorCode);
 int saveAttempts();
 // Restarts the auto-number (pid) of `table`, one of the program's own tables, at 1, as part of
 // the open transaction (a server's ALTER … RESTART is undone by a rollback, its setval is not).

@@ -73,7 +73,7 @@ private:
     QSqlQuery *m_q;                             // the one in use
 };
 
-// A scrollable result set for lists and models, every value bound. Raises DbError.
+// A result set for lists and models, read once front to back, every value bound. Raises DbError.
 QSqlQuery OpenList(const QString &sql, const QVariantMap &params = {});
 
 // Escapes the LIKE wildcards of typed text; use with "like :p escape '\'".

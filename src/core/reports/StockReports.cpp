@@ -132,22 +132,8 @@ Report StockMovement(const ReportFilter &f, const Progress &progress)
     QHash<QString, int> rowOf;
     int next = 0;
     bool others = false; // goods met only in documents
-    auto sameCode = [](const QString &a, const QString &b) {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            QChar x = a[i], y = b[i];
-            if (x >= QLatin1Char('A') && x <= QLatin1Char('Z'))
-                x = QChar(x.unicode() + 32);
-            if (y >= QLatin1Char('A') && y <= QLatin1Char('Z'))
-                y = QChar(y.unicode() + 32);
-            if (x != y)
-                return false;
-        }
-        return true;
-    };
     auto rowFor = [&](const QString &spno) -> QVariantList & {
-        if (next < r.rows.size() && sameCode(r.rows[next][Spno].toString(), spno))
+        if (next < r.rows.size() && CbFun::SameCode(r.rows[next][Spno].toString(), spno))
             return r.rows[next++];
         if (rowOf.isEmpty())
             for (int i = 0; i < r.rows.size(); ++i)

@@ -28,6 +28,17 @@ QString CodeKey(const QString &spno)
     return k;
 }
 
+bool SameCode(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto folded = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    return true;
+}
+
 namespace {
 
 // A quantity this close to zero counts as none.

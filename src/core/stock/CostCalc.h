@@ -13,6 +13,8 @@ namespace CbFun {
 
 // A goods code as the tables compare it (ASCII letters without regard to case), for maps.
 QString CodeKey(const QString &spno);
+// CodeKey(a) == CodeKey(b), without making either key.
+bool SameCode(const QString &a, const QString &b);
 
 struct CostPeriod {
     QDate sdt; // first day of the month

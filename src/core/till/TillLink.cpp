@@ -22,16 +22,6 @@ constexpr int kRefreshLimitMs = 15000;
 // Sales handed over leave the till's file this many at a time.
 constexpr qsizetype kRemoveBatch = 100;
 
-// A server's own answer carries its five-character SQLSTATE; a failure without one (the
-// connection broke mid-statement) or of the connection and operator classes is not a refusal
-// of the sale, which then waits for the next hand-over.
-bool refusedByServer(const QString &code)
-{
-    static const QStringList notAnswers{QStringLiteral("08"), QStringLiteral("53"), QStringLiteral("57"),
-                                        QStringLiteral("58")};
-    return code.size() == 5 && !notAnswers.contains(code.left(2));
-}
-
 bool serverAway(const QString &connection, const QString &code)
 {
     if (code == QLatin1String("deadline"))
@@ -321,8 +311,9 @@ HandOverResult HandOver(const QString &serverConnection, const QString &cacheCon
         } catch (const DbError &e) {
             result.why = e.message();
             if (serverAway(serverConnection, e.code()) || Dialect::mayRetry(e.code()) ||
-                !refusedByServer(e.code())) {
-                // Tried again at the next hand-over, before any sale behind it.
+                !Dialect::refusedByServer(e.code())) {
+                // Tried again at the next hand-over, before any sale behind it: the server away, a
+                // lock wait, or a write that broke off without the server's answer.
                 result.serverAway = serverAway(serverConnection, e.code());
                 result.waiting = static_cast<int>(rows.size() - i);
                 return finish();
