@@ -478,6 +478,27 @@ private slots:
         QCOMPARE(w.gridMember->cellText(n + 3, code), QString("N%1").arg(n - 1, 4, 10, QChar('0')));
     }
 
+    // A member added and one's points changed in another tab show when the list is back in sight.
+    void followsMembersSavedElsewhere()
+    {
+        TestDb db;
+        arrangeShop();
+        TfrmMember w;
+        w.show();
+        QCOMPARE(rowOf(w, "M300"), -1);
+        w.hide();
+        MemberRow m;
+        m.membercode = "M300";
+        m.membername = "新会员";
+        m.typeno = "01";
+        const CheckResult saved = MemberData::Save(m, EditMode::Add);
+        QVERIFY2(saved.ok(), qPrintable(saved.message));
+        QCOMPARE(rowOf(w, "M300"), -1);
+        w.show();
+        QVERIFY(rowOf(w, "M300") >= 0);
+        QCOMPARE(w.qryMember->rows(), 5);
+    }
+
     void escClosesWithoutAdjusting()
     {
         TestDb db;

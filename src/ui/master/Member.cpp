@@ -155,7 +155,11 @@ TfrmMember::TfrmMember(QWidget *parent) : TfrmInBase(parent)
     connect(btnAdjustQuery, &QPushButton::clicked, this, &TfrmMember::btnAdjustQueryClick);
     connect(gridMember, &DataGrid::currentRowChanged, this, &TfrmMember::memberChanged);
     connect(gridMember, &DataGrid::rowDoubleClicked, this, &TfrmMember::btnMdyClick);
-    FollowChanges(this, {QStringLiteral("member")}, [this] { reopenAt(currentCode()); });
+    // Members saved, deleted or earning points elsewhere: the list is read again where it stands.
+    FollowChanges(this, {QStringLiteral("member")}, [this] {
+        if (qryMember->isPaged() && CoreCall(this, [this] { qryMember->reloadPaged(); }))
+            memberChanged();
+    });
 }
 
 void TfrmMember::showEvent(QShowEvent *event)
