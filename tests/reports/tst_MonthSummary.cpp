@@ -27,19 +27,18 @@ struct Sums {
 QHash<QString, QHash<QString, Sums>> lineSums(const QDate &from, const QDate &to)
 {
     QHash<QString, QHash<QString, Sums>> out;
-    QSqlQuery q = OpenList(QStringLiteral("select d.spno, m.djtype, sum(d.sl), sum(d.je), sum(d.cbje) from djm m"
-                                          " join djd d on m.pid=d.pid where m.djdate>=:s and m.djdate<=:e"
-                                          " group by d.spno, m.djtype"),
-                           {{":s", MyFun::DayStartText(from.isValid() ? from : QDate(1900, 1, 1))},
-                            {":e", MyFun::DayEndText(to)}});
+    QSqlQuery q = OpenList(
+        QStringLiteral("select d.spno, m.djtype, sum(d.sl), sum(d.je), sum(d.cbje) from djm m"
+                       " join djd d on m.pid=d.pid where m.djdate>=:s and m.djdate<=:e"
+                       " group by d.spno, m.djtype"),
+        {{":s", MyFun::DayStartText(from.isValid() ? from : QDate(1900, 1, 1))}, {":e", MyFun::DayEndText(to)}});
     while (q.next())
         out[q.value(0).toString()][q.value(1).toString()] = {q.value(2).toDouble(), q.value(3).toDouble(),
-                                                              q.value(4).toDouble()};
+                                                             q.value(4).toDouble()};
     return out;
 }
 
-class Shop
-{
+class Shop {
 public:
     explicit Shop(quint32 seed) : rng(seed) {}
     QRandomGenerator rng;
@@ -58,7 +57,8 @@ public:
         QList<CostLine> lines;
         for (int i = rng.bounded(1, 4); i > 0; --i) {
             const double sl = rng.bounded(-2, 12) + (rng.bounded(4) == 0 ? 0.5 : 0.0);
-            lines.append({kGoods.at(rng.bounded(int(kGoods.size()))), sl, std::round(sl * rng.bounded(100, 2000)) / 100});
+            lines.append(
+                {kGoods.at(rng.bounded(int(kGoods.size()))), sl, std::round(sl * rng.bounded(100, 2000)) / 100});
         }
         return lines;
     }
@@ -214,8 +214,7 @@ void compareReports(const QDate &s, const QDate &e)
 
 } // namespace
 
-class TestMonthSummary : public QObject
-{
+class TestMonthSummary : public QObject {
     Q_OBJECT
 private slots:
     void randomHistory_data();
@@ -275,6 +274,18 @@ void TestMonthSummary::reorganisationRebuilds()
     QCOMPARE(CbFun::ReorganiseStock(), 1);
     compareRows();
     compareReports(QDate(2026, 1, 1), QDate(2026, 2, 28));
+
+    // Codes compare without case: a line of "a" belongs to A's month row and stock row, and
+    // a second reorganisation finds nothing left to add.
+    AddCostDoc({3, "203", "2026-02-12 08:00:00", {{"a", 1, 10}}});
+    QCOMPARE(CbFun::ReorganiseStock(), 0);
+    const QString rows = TestDb::dump({"balm", "bala"});
+    QCOMPARE(TestDb::rows("select spno, ym, djtype, cnt, sl, je from balm order by ym"),
+             TestDb::rows(
+                 "select 'A', '2026-01', '101', 1, 5.0, 30.0 union all select 'A', '2026-02', '203', 2, 3.0, 30.0"));
+    QCOMPARE(DBFun::GetStock("A"), 2.0);
+    QCOMPARE(CbFun::ReorganiseStock(), 0);
+    QCOMPARE(TestDb::dump({"balm", "bala"}), rows);
 }
 
 QTEST_GUILESS_MAIN(TestMonthSummary)

@@ -4,7 +4,12 @@
 #include "DBFun.h"
 #include "Dialect.h"
 #include "DocTypes.h"
+#include "RowStream.h"
 #include "Sql.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <QStringList>
 
@@ -80,6 +85,297 @@ static int writeReorganisation(const QString &columns, const QStringList &blank,
     return added;
 }
 
+namespace {
+
+// A table of open slots from a 64-bit hash to a number, probed in one run of memory: a look-up
+// per line of the shop stays a probe or two where a node table would chase several pointers.
+class Slots {
+public:
+    // Spreads every bit of a key over the bits a slot is chosen by.
+    static quint64 mix(quint64 k)
+    {
+        k = (k ^ (k >> 30)) * 0xBF58476D1CE4E5B9ull;
+        k = (k ^ (k >> 27)) * 0x94D049BB133111EBull;
+        return k ^ (k >> 31);
+    }
+    // The number stored under `hash` for which `same(number)` holds, or -1.
+    template <class Same>
+    int find(quint64 hash, Same same) const
+    {
+        if (m_numbers.empty())
+            return -1;
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const quint32 n = m_numbers[at];
+            if (n == 0)
+                return -1;
+            if (m_hashes[at] == hash && same(int(n - 1)))
+                return int(n - 1);
+        }
+    }
+    // Files `number` under `hash` (not there yet).
+    void add(quint64 hash, int number)
+    {
+        if (2 * (m_count + 1) > m_numbers.size())
+            grow();
+        put(hash, quint32(number + 1));
+        ++m_count;
+    }
+
+private:
+    void put(quint64 hash, quint32 n)
+    {
+        size_t at = hash & m_mask;
+        while (m_numbers[at] != 0)
+            at = (at + 1) & m_mask;
+        m_numbers[at] = n;
+        m_hashes[at] = hash;
+    }
+    void grow()
+    {
+        std::vector<quint64> hashes = std::move(m_hashes);
+        std::vector<quint32> numbers = std::move(m_numbers);
+        const size_t size = std::max<size_t>(1024, numbers.size() * 2);
+        m_hashes.assign(size, 0);
+        m_numbers.assign(size, 0);
+        m_mask = size - 1;
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i] != 0)
+                put(hashes[i], numbers[i]);
+    }
+
+    std::vector<quint64> m_hashes;
+    std::vector<quint32> m_numbers; // number + 1; 0: an empty slot
+    size_t m_mask = 0, m_count = 0;
+};
+
+// Texts seen in the lines (codes, months, types), each once, as small numbers. Codes and types
+// are keyed with their ASCII letters without case, as those columns compare.
+class Names {
+public:
+    explicit Names(bool fold) : m_fold(fold) {}
+    // The number of `text`, given one when new.
+    int add(QByteArrayView text)
+    {
+        const quint64 h = hashOf(text);
+        int n = find(text, h);
+        if (n < 0) {
+            n = size();
+            m_texts.append(text);
+            m_ends.push_back(quint32(m_texts.size()));
+            m_slots.add(h, n);
+        }
+        return n;
+    }
+    // -1 when the lines never had it.
+    int find(QByteArrayView text) const { return find(text, hashOf(text)); }
+    // As first read.
+    QString text(int n) const { return QString::fromUtf8(bytes(n)); }
+    int size() const { return int(m_ends.size()); }
+
+private:
+    char key(char c) const { return m_fold && c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+    quint64 hashOf(QByteArrayView text) const
+    {
+        quint64 h = 14695981039346656037ull; // FNV-1a
+        for (const char c : text)
+            h = (h ^ quint8(key(c))) * 1099511628211ull;
+        return Slots::mix(h);
+    }
+    QByteArrayView bytes(int n) const
+    {
+        const quint32 start = n == 0 ? 0 : m_ends[size_t(n - 1)];
+        return QByteArrayView(m_texts.constData() + start, m_ends[size_t(n)] - start);
+    }
+    int find(QByteArrayView text, quint64 h) const
+    {
+        return m_slots.find(h, [&](int n) {
+            const QByteArrayView b = bytes(n);
+            if (b.size() != text.size())
+                return false;
+            for (qsizetype i = 0; i < b.size(); ++i)
+                if (key(b[i]) != key(text[i]))
+                    return false;
+            return true;
+        });
+    }
+
+    bool m_fold;
+    Slots m_slots;
+    QByteArray m_texts;          // every text as first read, one after another
+    std::vector<quint32> m_ends; // where each ends in m_texts
+};
+
+// The lines of one goods, one month and one type summed, as its month row should hold them.
+struct MonthSum {
+    int goods, ym, type;
+    qint64 cnt = 0;
+    double sl = 0, je = 0, cbje = 0;
+    bool inBalm = false;
+};
+
+// Every line of the shop summed per goods, month and type, and per goods and stock column.
+struct LineSums {
+    Names codes{true}, months{false}, types{true};
+    std::vector<MonthSum> months_;
+    Slots monthAt;                          // by goods, month and type
+    std::vector<int> columnOf;              // the stock column each type feeds (-1: none)
+    std::vector<std::vector<double>> stock; // by goods: the sum of quantities per stock column
+    std::vector<bool> hasStockRow;
+
+    static quint64 keyOf(int goods, int ym, int type)
+    {
+        return Slots::mix((quint64(quint32(goods)) << 32) | (quint64(quint16(ym)) << 16) | quint16(type));
+    }
+    MonthSum *find(int goods, int ym, int type)
+    {
+        const int at = monthAt.find(keyOf(goods, ym, type), [&](int n) {
+            const MonthSum &m = months_[size_t(n)];
+            return m.goods == goods && m.ym == ym && m.type == type;
+        });
+        return at < 0 ? nullptr : &months_[size_t(at)];
+    }
+};
+
+LineSums readLineSums()
+{
+    LineSums s;
+    const QList<DocTypes::StockColumn> &columns = DocTypes::StockColumns();
+    // A file hands its lines over faster than it groups them: they are summed here. A server
+    // groups them itself and sends only the sums.
+    const bool server = Dialect::isPostgres();
+    RowStream lines(server ? DBFun::MonthSums(QStringLiteral("1=1"), QString(), true)
+                           : QStringLiteral("select d.spno, coalesce(%1,''), m.djtype, 1, d.sl, d.je, d.cbje"
+                                            " from djm m cross join djd d on m.pid=d.pid"
+                                            " where d.spno is not null and m.djtype is not null")
+                                 .arg(Dialect::monthOf(QStringLiteral("m.djdate"), false)));
+    while (lines.next()) {
+        const int goods = s.codes.add(lines.text(0));
+        if (size_t(goods) == s.stock.size())
+            s.stock.emplace_back(size_t(columns.size()), 0.0);
+        const int ym = s.months.add(lines.text(1)), type = s.types.add(lines.text(2));
+        if (size_t(type) == s.columnOf.size()) {
+            s.columnOf.push_back(-1);
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                if (s.types.text(type).compare(columns.at(c).djtype, Qt::CaseInsensitive) == 0)
+                    s.columnOf.back() = int(c);
+        }
+        MonthSum *m = s.find(goods, ym, type);
+        if (!m) {
+            s.monthAt.add(LineSums::keyOf(goods, ym, type), int(s.months_.size()));
+            m = &s.months_.emplace_back(MonthSum{goods, ym, type});
+        }
+        const double sl = lines.real(4);
+        m->cnt += lines.integer(3);
+        m->sl += sl;
+        m->je += lines.real(5);
+        m->cbje += lines.real(6);
+        if (s.columnOf[size_t(type)] >= 0)
+            s.stock[size_t(goods)][size_t(s.columnOf[size_t(type)])] += sl;
+    }
+    s.hasStockRow.assign(s.stock.size(), false);
+    return s;
+}
+
+// The snapshot's findings: what each month row and stock row lacks, into rs_month and rs_fix.
+class Shortfalls {
+public:
+    explicit Shortfalls(const QStringList &columns)
+        : m_month(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
+                                 " values(:spno, :ym, :djtype, :cnt, :sl, :je, :cbje)")),
+          m_fix(QStringLiteral("insert into rs_fix(spno, %1) values(:spno, :%2)")
+                    .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :")))),
+          m_columns(columns)
+    {
+    }
+    void month(const QString &spno, const QString &ym, const QString &djtype, qint64 cnt, double sl, double je,
+               double cbje)
+    {
+        m_month.bind(QStringLiteral(":spno"), spno)
+            .bind(QStringLiteral(":ym"), ym)
+            .bind(QStringLiteral(":djtype"), djtype)
+            .bind(QStringLiteral(":cnt"), cnt)
+            .bind(QStringLiteral(":sl"), sl)
+            .bind(QStringLiteral(":je"), je)
+            .bind(QStringLiteral(":cbje"), cbje)
+            .exec();
+    }
+    void stock(const QString &spno, const std::vector<double> &lacks)
+    {
+        m_fix.bind(QStringLiteral(":spno"), spno);
+        for (size_t i = 0; i < lacks.size(); ++i)
+            m_fix.bind(QLatin1Char(':') + m_columns.at(qsizetype(i)), lacks[i]);
+        m_fix.exec();
+    }
+
+private:
+    SqlQuery m_month, m_fix;
+    QStringList m_columns;
+};
+
+// Month rows against the lines' sums: a row lacks what its sums differ from the lines' (a row
+// of no lines lacks all it has; sums of no row are lacked whole).
+void findMonthShortfalls(LineSums &s, Shortfalls &out)
+{
+    const auto apart = [](double a, double b) { return std::abs(a - b) > 1e-9; };
+    RowStream balm(QStringLiteral("select spno, ym, djtype, cnt, sl, je, cbje from balm"));
+    while (balm.next()) {
+        const int goods = s.codes.find(balm.text(0)), ym = s.months.find(balm.text(1)),
+                  type = s.types.find(balm.text(2));
+        const qint64 cnt = balm.integer(3);
+        const double sl = balm.real(4), je = balm.real(5), cbje = balm.real(6);
+        MonthSum *m = goods < 0 || ym < 0 || type < 0 ? nullptr : s.find(goods, ym, type);
+        if (!m) {
+            out.month(QString::fromUtf8(balm.text(0)), QString::fromUtf8(balm.text(1)), QString::fromUtf8(balm.text(2)),
+                      -cnt, -sl, -je, -cbje);
+            continue;
+        }
+        m->inBalm = true;
+        if (m->cnt != cnt || apart(m->sl, sl) || apart(m->je, je) || apart(m->cbje, cbje))
+            out.month(s.codes.text(goods), s.months.text(ym), s.types.text(type), m->cnt - cnt, m->sl - sl, m->je - je,
+                      m->cbje - cbje);
+    }
+    for (const MonthSum &m : s.months_)
+        if (!m.inBalm)
+            out.month(s.codes.text(m.goods), s.months.text(m.ym), s.types.text(m.type), m.cnt, m.sl, m.je, m.cbje);
+}
+
+// Stock rows against the same sums: goods on documents, and stock rows of goods on none (their
+// columns come to 0). A goods on documents without a stock row gets one; lines without a code
+// keep no stock.
+void findStockShortfalls(LineSums &s, Shortfalls &out)
+{
+    const QList<DocTypes::StockColumn> &columns = DocTypes::StockColumns();
+    QStringList select;
+    for (const DocTypes::StockColumn &c : columns)
+        select << c.column;
+    std::vector<double> lacks(size_t(columns.size()));
+    RowStream bala(QStringLiteral("select spno, %1 from bala").arg(select.join(QStringLiteral(", "))));
+    while (bala.next()) {
+        const QByteArrayView spno = bala.text(0);
+        const int goods = spno.isEmpty() ? -1 : s.codes.find(spno);
+        if (goods >= 0) {
+            s.hasStockRow[size_t(goods)] = true;
+            lacks = s.stock[size_t(goods)];
+        } else {
+            std::fill(lacks.begin(), lacks.end(), 0.0);
+        }
+        bool differs = false;
+        for (size_t c = 0; c < lacks.size(); ++c) {
+            lacks[c] -= bala.real(int(c) + 1);
+            differs = differs || lacks[c] != 0;
+        }
+        if (differs)
+            out.stock(QString::fromUtf8(spno), lacks);
+    }
+    for (int goods = 0; goods < s.codes.size(); ++goods) {
+        const QString spno = s.codes.text(goods);
+        if (!s.hasStockRow[size_t(goods)] && !spno.isEmpty())
+            out.stock(spno, s.stock[size_t(goods)]);
+    }
+}
+
+} // namespace
+
 int ReorganiseStock()
 {
     // What each stock row and month row lacks is found in a snapshot without the write lock
@@ -88,53 +384,28 @@ int ReorganiseStock()
     // to the rows; adding to a row leaves them there, so the rows end as the sums of every
     // document.
     const StockSums s = stockSums();
-    QStringList lacks, fix, blank, differs, real;
+    QStringList fix, blank, differs, real;
     for (const QString &c : s.columns) {
-        lacks << QStringLiteral("coalesce(s.%1,0)-coalesce(b.%1,0)").arg(c);
         fix << QStringLiteral("%1=coalesce(bala.%1,0)+r.%1").arg(c);
         blank << QStringLiteral("0");
         differs << QStringLiteral("r.%1<>0").arg(c);
         real << c + QStringLiteral(" real");
     }
     const QString columns = s.columns.join(QStringLiteral(", "));
-    static const QString monthColumns = QStringLiteral("spno text collate nocase, ym text, djtype text collate nocase,"
-                                                       " cnt integer, sl real, je real, cbje real");
-    Dialect::scratchTable(QStringLiteral("rs_lines"), monthColumns, QStringLiteral("spno, ym, djtype"));
-    Dialect::scratchTable(QStringLiteral("rs_month"), monthColumns);
+    Dialect::scratchTable(QStringLiteral("rs_month"), QStringLiteral("spno text collate nocase, ym text,"
+                                                                     " djtype text collate nocase, cnt integer,"
+                                                                     " sl real, je real, cbje real"));
     Dialect::scratchTable(
         QStringLiteral("rs_fix"),
         QStringLiteral("spno text collate nocase primary key, %1").arg(real.join(QStringLiteral(", "))));
     {
         ReadSnapshot read;
-        // The lines are read once, summed per goods, month and type as the month rows hold them.
-        SqlQuery::run(QStringLiteral("insert into rs_lines(spno, ym, djtype, cnt, sl, je, cbje) ") +
-                      DBFun::MonthSums(QStringLiteral("1=1"), QString(), Dialect::isPostgres()));
-        Dialect::scratchFilled(QStringLiteral("rs_lines"));
-        // A month row lacks what its sums differ from the lines' (a row of no lines lacks all it has).
-        const QString apart = QStringLiteral("abs(l.%1-coalesce(b.%1,0))>1e-9");
-        SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
-                                     " select l.spno, l.ym, l.djtype, l.cnt-coalesce(b.cnt,0), l.sl-coalesce(b.sl,0),"
-                                     " l.je-coalesce(b.je,0), l.cbje-coalesce(b.cbje,0) from rs_lines l"
-                                     " left join balm b on b.spno=l.spno and b.ym=l.ym and b.djtype=l.djtype"
-                                     " where b.spno is null or l.cnt<>coalesce(b.cnt,0) or %1 or %2 or %3")
-                          .arg(apart.arg(QStringLiteral("sl")), apart.arg(QStringLiteral("je")),
-                               apart.arg(QStringLiteral("cbje"))));
-        SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
-                                     " select spno, ym, djtype, -cnt, -sl, -je, -cbje from balm b"
-                                     " where not exists (select 1 from rs_lines l"
-                                     " where l.spno=b.spno and l.ym=b.ym and l.djtype=b.djtype)"));
-        // The stock rows from the same sums: goods on documents, and stock rows of goods on none
-        // (their columns come to 0).
-        SqlQuery::run(QStringLiteral("insert into rs_fix(spno, %1) select s.spno, %2 from (select spno,%3"
-                                     " from rs_lines where spno<>'' group by spno) s left join bala b on b.spno=s.spno")
-                          .arg(columns, lacks.join(QStringLiteral(", ")), s.sums.join(QLatin1Char(','))),
-                      s.types);
-        SqlQuery::run(
-            QStringLiteral("insert into rs_fix(spno, %1) select b.spno, %2 from bala b"
-                           " where not exists (select 1 from rs_fix r where r.spno=b.spno)")
-                .arg(columns, QStringList(lacks)
-                                  .replaceInStrings(QStringLiteral("coalesce(s."), QStringLiteral("coalesce(null+b."))
-                                  .join(QStringLiteral(", "))));
+        // The lines are read once, summed per goods, month and type as the month rows hold them;
+        // the month rows and the stock rows are each read once against those sums.
+        LineSums sums = readLineSums();
+        Shortfalls out(s.columns);
+        findMonthShortfalls(sums, out);
+        findStockShortfalls(sums, out);
         read.commit();
     }
     // The write takes stock rows in its own order while tills take theirs: a server may end one of
