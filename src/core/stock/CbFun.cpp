@@ -102,49 +102,49 @@ public:
     template <class Same>
     int find(quint64 hash, Same same) const
     {
-        if (m_numbers.empty())
+        if (m_slots.empty())
             return -1;
         for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-            const quint32 n = m_numbers[at];
-            if (n == 0)
+            const Slot &slot = m_slots[at];
+            if (slot.number == 0)
                 return -1;
-            if (m_hashes[at] == hash && same(int(n - 1)))
-                return int(n - 1);
+            if (slot.hash == hash && same(int(slot.number - 1)))
+                return int(slot.number - 1);
         }
     }
     // Files `number` under `hash` (not there yet).
     void add(quint64 hash, int number)
     {
-        if (2 * (m_count + 1) > m_numbers.size())
+        if (2 * (m_count + 1) > m_slots.size())
             grow();
-        put(hash, quint32(number + 1));
+        put({hash, quint32(number + 1)});
         ++m_count;
     }
 
 private:
-    void put(quint64 hash, quint32 n)
+    struct Slot {
+        quint64 hash;
+        quint32 number; // number + 1; 0: an empty slot
+    };
+    void put(const Slot &slot)
     {
-        size_t at = hash & m_mask;
-        while (m_numbers[at] != 0)
+        size_t at = slot.hash & m_mask;
+        while (m_slots[at].number != 0)
             at = (at + 1) & m_mask;
-        m_numbers[at] = n;
-        m_hashes[at] = hash;
+        m_slots[at] = slot;
     }
     void grow()
     {
-        std::vector<quint64> hashes = std::move(m_hashes);
-        std::vector<quint32> numbers = std::move(m_numbers);
-        const size_t size = std::max<size_t>(1024, numbers.size() * 2);
-        m_hashes.assign(size, 0);
-        m_numbers.assign(size, 0);
+        const std::vector<Slot> old = std::move(m_slots);
+        const size_t size = std::max<size_t>(1024, old.size() * 2);
+        m_slots.assign(size, Slot{0, 0});
         m_mask = size - 1;
-        for (size_t i = 0; i < numbers.size(); ++i)
-            if (numbers[i] != 0)
-                put(hashes[i], numbers[i]);
+        for (const Slot &slot : old)
+            if (slot.number != 0)
+                put(slot);
     }
 
-    std::vector<quint64> m_hashes;
-    std::vector<quint32> m_numbers; // number + 1; 0: an empty slot
+    std::vector<Slot> m_slots; // hash and number side by side: one fetch of memory a probe
     size_t m_mask = 0, m_count = 0;
 };
 
@@ -217,9 +217,10 @@ struct MonthSum {
 struct LineSums {
     Names codes{true}, months{false}, types{true};
     std::vector<MonthSum> months_;
-    Slots monthAt;                          // by goods, month and type
-    std::vector<int> columnOf;              // the stock column each type feeds (-1: none)
-    std::vector<std::vector<double>> stock; // by goods: the sum of quantities per stock column
+    Slots monthAt;             // by goods, month and type
+    std::vector<int> columnOf; // the stock column each type feeds (-1: none)
+    size_t stockColumns = 0;
+    std::vector<double> stock; // by goods, then stock column: the sum of the lines' quantities
     std::vector<bool> hasStockRow;
 
     static quint64 keyOf(int goods, int ym, int type)
@@ -240,6 +241,7 @@ LineSums readLineSums()
 {
     LineSums s;
     const QList<DocTypes::StockColumn> &columns = DocTypes::StockColumns();
+    s.stockColumns = size_t(columns.size());
     // A file hands its lines over faster than it groups them: they are summed here. A server
     // groups them itself and sends only the sums.
     const bool server = Dialect::isPostgres();
@@ -250,8 +252,10 @@ LineSums readLineSums()
                                  .arg(Dialect::monthOf(QStringLiteral("m.djdate"), false)));
     while (lines.next()) {
         const int goods = s.codes.add(lines.text(0));
-        if (size_t(goods) == s.stock.size())
-            s.stock.emplace_back(size_t(columns.size()), 0.0);
+        if (size_t(goods) == s.hasStockRow.size()) {
+            s.hasStockRow.push_back(false);
+            s.stock.resize(s.stock.size() + s.stockColumns, 0.0);
+        }
         const int ym = s.months.add(lines.text(1)), type = s.types.add(lines.text(2));
         if (size_t(type) == s.columnOf.size()) {
             s.columnOf.push_back(-1);
@@ -270,9 +274,8 @@ LineSums readLineSums()
         m->je += lines.real(5);
         m->cbje += lines.real(6);
         if (s.columnOf[size_t(type)] >= 0)
-            s.stock[size_t(goods)][size_t(s.columnOf[size_t(type)])] += sl;
+            s.stock[size_t(goods) * s.stockColumns + size_t(s.columnOf[size_t(type)])] += sl;
     }
-    s.hasStockRow.assign(s.stock.size(), false);
     return s;
 }
 
@@ -355,7 +358,8 @@ void findStockShortfalls(LineSums &s, Shortfalls &out)
         const int goods = spno.isEmpty() ? -1 : s.codes.find(spno);
         if (goods >= 0) {
             s.hasStockRow[size_t(goods)] = true;
-            lacks = s.stock[size_t(goods)];
+            const auto from = s.stock.begin() + qsizetype(size_t(goods) * s.stockColumns);
+            std::copy(from, from + qsizetype(s.stockColumns), lacks.begin());
         } else {
             std::fill(lacks.begin(), lacks.end(), 0.0);
         }
@@ -369,8 +373,11 @@ void findStockShortfalls(LineSums &s, Shortfalls &out)
     }
     for (int goods = 0; goods < s.codes.size(); ++goods) {
         const QString spno = s.codes.text(goods);
-        if (!s.hasStockRow[size_t(goods)] && !spno.isEmpty())
-            out.stock(spno, s.stock[size_t(goods)]);
+        if (s.hasStockRow[size_t(goods)] || spno.isEmpty())
+            continue;
+        const auto from = s.stock.begin() + qsizetype(size_t(goods) * s.stockColumns);
+        std::copy(from, from + qsizetype(s.stockColumns), lacks.begin());
+        out.stock(spno, lacks);
     }
 }
 
