@@ -26,6 +26,21 @@ const QDate kSdt(2014, 3, 1), kEdt(2014, 3, 31);
 
 // A busy month: 1,000 documents of 20 lines (every tenth a purchase), all four goods of the
 // shop, and their opening stock.
+// A till killed while saving may have sent its commit already: a server finishes it after the
+// process is gone. The shop is still only once the server has closed the till's session.
+void waitUntilTillSessionEnds()
+{
+    if (!TestDb::onServer())
+        return;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 &&
+           TestDb::value(QStringLiteral("select count(*) from pg_stat_activity where datname=current_database()"
+                                        " and pid<>pg_backend_pid()"))
+                   .toInt() > 0)
+        QTest::qWait(20);
+}
+
 void addBusyMonth()
 {
     const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ");
@@ -123,6 +138,7 @@ void TestCostWhileSelling::reorganiseWhileTillsSell()
     QVERIFY2(till.state() == QProcess::Running, till.readAllStandardError().constData());
     till.kill();
     till.waitForFinished(30000);
+    waitUntilTillSessionEnds();
     // What it wrote is what summing the documents with nothing selling gives.
     const QString stock = TestDb::rows(QStringLiteral("select * from bala order by spno"));
     CbFun::ReorganiseStock();
