@@ -1,13 +1,10 @@
 #pragma once
-// The rows of a long statement of the program's own text, read once front to back at the
-// engine's own pace: on a file straight from SQLite (texts as their UTF-8 bytes, nothing held
-// but the current row), on a server through the connection. For reading a whole table or every
-// line of the shop into sums kept by the caller. Raises DbError.
+// The rows of a long statement of the program's own text on a shop file, read once front to
+// back straight from SQLite: texts as their UTF-8 bytes, nothing held but the current row. For
+// reading every line of the shop into sums kept by the caller, faster than the file groups
+// them. Raises DbError (also on a server's connection, which groups rows itself).
 
-#include <QByteArray>
-#include <QList>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -22,14 +19,12 @@ public:
 
     bool next();
     // Column i's text as UTF-8, valid until the next row; empty for null.
-    QByteArrayView text(int i);
+    QByteArrayView text(int i) const;
     // Null reads as 0.
-    double real(int i);
-    qint64 integer(int i);
+    double real(int i) const;
+    qint64 integer(int i) const;
 
 private:
     sqlite3 *m_file = nullptr;
     sqlite3_stmt *m_statement = nullptr;
-    QSqlQuery m_server;
-    QList<QByteArray> m_texts; // a server row's texts, as UTF-8
 };

@@ -242,14 +242,11 @@ LineSums readLineSums()
     LineSums s;
     const QList<DocTypes::StockColumn> &columns = DocTypes::StockColumns();
     s.stockColumns = size_t(columns.size());
-    // A file hands its lines over faster than it groups them: they are summed here. A server
-    // groups them itself and sends only the sums.
-    const bool server = Dialect::isPostgres();
-    RowStream lines(server ? DBFun::MonthSums(QStringLiteral("1=1"), QString(), true)
-                           : QStringLiteral("select d.spno, coalesce(%1,''), m.djtype, 1, d.sl, d.je, d.cbje"
-                                            " from djm m cross join djd d on m.pid=d.pid"
-                                            " where d.spno is not null and m.djtype is not null")
-                                 .arg(Dialect::monthOf(QStringLiteral("m.djdate"), false)));
+    // A file hands its lines over faster than it groups them: they are summed here.
+    RowStream lines(QStringLiteral("select d.spno, coalesce(%1,''), m.djtype, 1, d.sl, d.je, d.cbje"
+                                   " from djm m cross join djd d on m.pid=d.pid"
+                                   " where d.spno is not null and m.djtype is not null")
+                        .arg(Dialect::monthOf(QStringLiteral("m.djdate"), false)));
     while (lines.next()) {
         const int goods = s.codes.add(lines.text(0));
         if (size_t(goods) == s.hasStockRow.size()) {
@@ -381,6 +378,44 @@ void findStockShortfalls(LineSums &s, Shortfalls &out)
     }
 }
 
+// The same findings on a server, by its own joins: the lines summed per goods, month and type
+// into rs_lines, then what the month rows and the stock rows lack against those sums. The
+// server's memory for sorting and hashing is raised for this one transaction, so that the
+// year's sums are not spilled to disk.
+void findShortfallsOnServer(const StockSums &s)
+{
+    SqlQuery::runUnprepared(QStringLiteral("set local work_mem = '256MB'"));
+    SqlQuery::run(QStringLiteral("insert into rs_lines(spno, ym, djtype, cnt, sl, je, cbje) ") +
+                  DBFun::MonthSums(QStringLiteral("1=1"), QString(), true));
+    Dialect::scratchFilled(QStringLiteral("rs_lines"));
+    const QString apart = QStringLiteral("abs(l.%1-coalesce(b.%1,0))>1e-9");
+    SqlQuery::run(
+        QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
+                       " select l.spno, l.ym, l.djtype, l.cnt-coalesce(b.cnt,0), l.sl-coalesce(b.sl,0),"
+                       " l.je-coalesce(b.je,0), l.cbje-coalesce(b.cbje,0) from rs_lines l"
+                       " left join balm b on b.spno=l.spno and b.ym=l.ym and b.djtype=l.djtype"
+                       " where b.spno is null or l.cnt<>coalesce(b.cnt,0) or %1 or %2 or %3")
+            .arg(apart.arg(QStringLiteral("sl")), apart.arg(QStringLiteral("je")), apart.arg(QStringLiteral("cbje"))));
+    SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
+                                 " select spno, ym, djtype, -cnt, -sl, -je, -cbje from balm b"
+                                 " where not exists (select 1 from rs_lines l"
+                                 " where l.spno=b.spno and l.ym=b.ym and l.djtype=b.djtype)"));
+    // Goods on documents, and stock rows of goods on none (their columns come to 0).
+    QStringList lacks, none;
+    for (const QString &c : s.columns) {
+        lacks << QStringLiteral("coalesce(s.%1,0)-coalesce(b.%1,0)").arg(c);
+        none << QStringLiteral("-coalesce(b.%1,0)").arg(c);
+    }
+    const QString columns = s.columns.join(QStringLiteral(", "));
+    SqlQuery::run(QStringLiteral("insert into rs_fix(spno, %1) select s.spno, %2 from (select spno,%3"
+                                 " from rs_lines where spno<>'' group by spno) s left join bala b on b.spno=s.spno")
+                      .arg(columns, lacks.join(QStringLiteral(", ")), s.sums.join(QLatin1Char(','))),
+                  s.types);
+    SqlQuery::run(QStringLiteral("insert into rs_fix(spno, %1) select b.spno, %2 from bala b"
+                                 " where not exists (select 1 from rs_fix r where r.spno=b.spno)")
+                      .arg(columns, none.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 int ReorganiseStock()
@@ -399,9 +434,12 @@ int ReorganiseStock()
         real << c + QStringLiteral(" real");
     }
     const QString columns = s.columns.join(QStringLiteral(", "));
-    Dialect::scratchTable(QStringLiteral("rs_month"), QStringLiteral("spno text collate nocase, ym text,"
-                                                                     " djtype text collate nocase, cnt integer,"
-                                                                     " sl real, je real, cbje real"));
+    static const QString monthColumns = QStringLiteral("spno text collate nocase, ym text, djtype text collate nocase,"
+                                                       " cnt integer, sl real, je real, cbje real");
+    const bool server = Dialect::isPostgres();
+    if (server)
+        Dialect::scratchTable(QStringLiteral("rs_lines"), monthColumns, QStringLiteral("spno, ym, djtype"));
+    Dialect::scratchTable(QStringLiteral("rs_month"), monthColumns);
     Dialect::scratchTable(
         QStringLiteral("rs_fix"),
         QStringLiteral("spno text collate nocase primary key, %1").arg(real.join(QStringLiteral(", "))));
@@ -409,10 +447,14 @@ int ReorganiseStock()
         ReadSnapshot read;
         // The lines are read once, summed per goods, month and type as the month rows hold them;
         // the month rows and the stock rows are each read once against those sums.
-        LineSums sums = readLineSums();
-        Shortfalls out(s.columns);
-        findMonthShortfalls(sums, out);
-        findStockShortfalls(sums, out);
+        if (server) {
+            findShortfallsOnServer(s);
+        } else {
+            LineSums sums = readLineSums();
+            Shortfalls out(s.columns);
+            findMonthShortfalls(sums, out);
+            findStockShortfalls(sums, out);
+        }
         read.commit();
     }
     // The write takes stock rows in its own order while tills take theirs: a server may end one of
