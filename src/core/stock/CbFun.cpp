@@ -378,42 +378,36 @@ void findStockShortfalls(LineSums &s, Shortfalls &out)
     }
 }
 
-// The same findings on a server, by its own joins: the lines summed per goods, month and type
-// into rs_lines, then what the month rows and the stock rows lack against those sums. The
-// server's memory for sorting and hashing is raised for this one transaction, so that the
-// year's sums are not spilled to disk.
+// The same findings on a server, in one statement of its own joins: the lines summed per goods,
+// month and type once, against the month rows and, summed per goods, against the stock rows.
+// The server's memory for hashing is raised for this one transaction, so that the year's sums
+// are not spilled to disk.
 void findShortfallsOnServer(const StockSums &s)
 {
     SqlQuery::runUnprepared(QStringLiteral("set local work_mem = '256MB'"));
-    SqlQuery::run(QStringLiteral("insert into rs_lines(spno, ym, djtype, cnt, sl, je, cbje) ") +
-                  DBFun::MonthSums(QStringLiteral("1=1"), QString(), true));
-    Dialect::scratchFilled(QStringLiteral("rs_lines"));
-    const QString apart = QStringLiteral("abs(l.%1-coalesce(b.%1,0))>1e-9");
-    SqlQuery::run(
-        QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
-                       " select l.spno, l.ym, l.djtype, l.cnt-coalesce(b.cnt,0), l.sl-coalesce(b.sl,0),"
-                       " l.je-coalesce(b.je,0), l.cbje-coalesce(b.cbje,0) from rs_lines l"
-                       " left join balm b on b.spno=l.spno and b.ym=l.ym and b.djtype=l.djtype"
-                       " where b.spno is null or l.cnt<>coalesce(b.cnt,0) or %1 or %2 or %3")
-            .arg(apart.arg(QStringLiteral("sl")), apart.arg(QStringLiteral("je")), apart.arg(QStringLiteral("cbje"))));
-    SqlQuery::run(QStringLiteral("insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
-                                 " select spno, ym, djtype, -cnt, -sl, -je, -cbje from balm b"
-                                 " where not exists (select 1 from rs_lines l"
-                                 " where l.spno=b.spno and l.ym=b.ym and l.djtype=b.djtype)"));
-    // Goods on documents, and stock rows of goods on none (their columns come to 0).
-    QStringList lacks, none;
+    QStringList lacks, differs;
     for (const QString &c : s.columns) {
         lacks << QStringLiteral("coalesce(s.%1,0)-coalesce(b.%1,0)").arg(c);
-        none << QStringLiteral("-coalesce(b.%1,0)").arg(c);
+        differs << QStringLiteral("coalesce(s.%1,0)<>coalesce(b.%1,0)").arg(c);
     }
-    const QString columns = s.columns.join(QStringLiteral(", "));
-    SqlQuery::run(QStringLiteral("insert into rs_fix(spno, %1) select s.spno, %2 from (select spno,%3"
-                                 " from rs_lines where spno<>'' group by spno) s left join bala b on b.spno=s.spno")
-                      .arg(columns, lacks.join(QStringLiteral(", ")), s.sums.join(QLatin1Char(','))),
-                  s.types);
-    SqlQuery::run(QStringLiteral("insert into rs_fix(spno, %1) select b.spno, %2 from bala b"
-                                 " where not exists (select 1 from rs_fix r where r.spno=b.spno)")
-                      .arg(columns, none.join(QStringLiteral(", "))));
+    const QString apart = QStringLiteral("abs(coalesce(l.%1,0)-coalesce(b.%1,0))>1e-9");
+    SqlQuery::run(
+        QStringLiteral("with l(spno, ym, djtype, cnt, sl, je, cbje) as materialized (%1),"
+                       " months as (insert into rs_month(spno, ym, djtype, cnt, sl, je, cbje)"
+                       " select coalesce(l.spno,b.spno), coalesce(l.ym,b.ym), coalesce(l.djtype,b.djtype),"
+                       " coalesce(l.cnt,0)-coalesce(b.cnt,0), coalesce(l.sl,0)-coalesce(b.sl,0),"
+                       " coalesce(l.je,0)-coalesce(b.je,0), coalesce(l.cbje,0)-coalesce(b.cbje,0)"
+                       " from l full join balm b on b.spno=l.spno and b.ym=l.ym and b.djtype=l.djtype"
+                       " where l.spno is null or b.spno is null or coalesce(l.cnt,0)<>coalesce(b.cnt,0)"
+                       " or %2 or %3 or %4 returning 1)"
+                       " insert into rs_fix(spno, %5) select coalesce(s.spno,b.spno), %6"
+                       " from (select spno,%7 from l where spno<>'' group by spno) s full join bala b on b.spno=s.spno"
+                       " where b.spno is null or %8")
+            .arg(DBFun::MonthSums(QStringLiteral("1=1"), QString(), true), apart.arg(QStringLiteral("sl")),
+                 apart.arg(QStringLiteral("je")), apart.arg(QStringLiteral("cbje")),
+                 s.columns.join(QStringLiteral(", ")), lacks.join(QStringLiteral(", ")), s.sums.join(QLatin1Char(',')),
+                 differs.join(QStringLiteral(" or "))),
+        s.types);
 }
 
 } // namespace
@@ -437,8 +431,6 @@ int ReorganiseStock()
     static const QString monthColumns = QStringLiteral("spno text collate nocase, ym text, djtype text collate nocase,"
                                                        " cnt integer, sl real, je real, cbje real");
     const bool server = Dialect::isPostgres();
-    if (server)
-        Dialect::scratchTable(QStringLiteral("rs_lines"), monthColumns, QStringLiteral("spno, ym, djtype"));
     Dialect::scratchTable(QStringLiteral("rs_month"), monthColumns);
     Dialect::scratchTable(
         QStringLiteral("rs_fix"),
