@@ -1,6 +1,7 @@
 #include "ReportBench.h"
 
 #include "MainDM.h"
+#include "RecordTable.h"
 #include "Report.h"
 #include "RetailReports.h"
 #include "Timer.h"
@@ -10,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-void RunReportBenches(int reps)
+void RunReportBenches(int reps, const QString &only)
 {
     ReportFilter year;
     year.sdt = QDate(2026, 1, 1);
@@ -38,11 +39,31 @@ void RunReportBenches(int reps)
     std::printf("Reports over 2026 (reading its %d lines once: %.0f ms)\n", lines, readLines);
     QTemporaryDir dir;
     for (const auto &[name, title] : Reports::ExportNames()) {
+        if (!only.isEmpty() && name != only)
+            continue;
         Report r;
-        const double shown = MedianMs([&] { Reports::Run(name, year, &r); }, slow);
-        // As jxc-admin writes it: a long list straight from its statement.
+        const double computed = MedianMs([&] { Reports::Run(name, year, &r); }, slow);
+        // As jxc-admin writes it, and as a screen asks for it: a long list straight from its
+        // statement.
         ReportFilter paged = year;
         paged.paged = true;
+        // As a screen shows it: the report put in its table, and the cells of the rows a grid
+        // shows first read (a long list: its count and sums, then its first page).
+        const double shown = MedianMs(
+            [&] {
+                Report onScreen;
+                Reports::Run(name, paged, &onScreen);
+                RecordTable table;
+                table.setFields(onScreen.recordFields());
+                if (onScreen.isPaged())
+                    table.loadPaged(onScreen.paged);
+                else
+                    table.loadRows(onScreen.fields(), onScreen.rows);
+                for (int row = 0; row < qMin(table.rows(), 60); ++row)
+                    for (int f = 0; f < table.fieldCount(); ++f)
+                        table.value(row, f);
+            },
+            slow);
         QString why;
         auto exported = [&](const QString &suffix, bool (*write)(const Report &, const QString &, QString *,
                                                                    qsizetype *)) {
@@ -59,7 +80,8 @@ void RunReportBenches(int reps)
         if (!why.isEmpty())
             std::printf("  FAILED %s: %s\n", qPrintable(name), qPrintable(why));
         const QString what = QStringLiteral("%1 %2, %3 rows").arg(name, title).arg(r.rows.size());
-        PrintResult({what + QStringLiteral(": computed"), shown, readLines});
+        PrintResult({what + QStringLiteral(": computed"), computed, readLines});
+        PrintResult({what + QStringLiteral(": on screen"), shown, readLines});
         PrintResult({what + QStringLiteral(": exported as csv"), csv, readLines});
         PrintResult({what + QStringLiteral(": exported as xlsx"), xlsx, readLines});
     }

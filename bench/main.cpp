@@ -181,7 +181,8 @@ int main(int argc, char **argv)
     p.addOption({"reps", "repetitions of each timing", "n", "21"});
     p.addOption({"db", "database file to build (kept; reused when it exists)", "path"});
     p.addOption({"screens", "time only the list screens (jxc-bench-ui); with --engines the long lists on the server too"});
-    p.addOption({"reports", "time only the reports over a year (computed, csv, xlsx)"});
+    p.addOption({"reports", "time only the reports over a year (computed, on screen, csv, xlsx)"});
+    p.addOption({"report", "with --reports: only this report (its export name, as lsspqry)", "name"});
     p.addOption({"import", "time only the goods import from a spreadsheet (with --engines: on the server too)"});
     p.addOption({"engines", "only the till on PostgreSQL (server socket in DIR) against SQLite", "dir"});
     p.addOption({"reorganise", "time only the stock reorganisation (with --engines: on the server too)"});
@@ -218,7 +219,7 @@ int main(int argc, char **argv)
         }
         PrintHeader();
         if (p.isSet("reports")) {
-            RunReportBenches(reps);
+            RunReportBenches(reps, p.value("report"));
             return 0;
         }
         if (p.isSet("import")) {

@@ -383,6 +383,9 @@ QString readOnlyName(const QString &path)
 
 // `readOnly`: the file is only read (a backup's or a copy's source): no write-ahead log switched
 // on, nothing written.
+// The most of a shop's file read through memory mapping.
+constexpr qint64 MappedBytes = qint64(1) << 30;
+
 QString openFile(const QString &path, const QString &connection, bool readOnly)
 {
     QString reason = checkFile(path, readOnly);
@@ -405,6 +408,10 @@ QString openFile(const QString &path, const QString &connection, bool readOnly)
     if (readOnly)
         return QString(); // read as it is
     if (!q.exec(QStringLiteral("pragma journal_mode=wal")) || !q.exec(QStringLiteral("pragma synchronous=full")))
+        return failed();
+    // Pages read straight from the mapped file rather than copied in through a small cache: a
+    // year's report walks the goods and lines all over the file.
+    if (!q.exec(QStringLiteral("pragma mmap_size=%1").arg(MappedBytes)))
         return failed();
     return QString();
 }

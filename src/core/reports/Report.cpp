@@ -28,6 +28,14 @@ QStringList Report::fields() const
     return f;
 }
 
+QList<RecordField> Report::recordFields() const
+{
+    QList<RecordField> f;
+    for (const ReportColumn &c : columns)
+        f.append({c.field, c.numeric ? FieldType::Float : FieldType::Text});
+    return f;
+}
+
 QVariant Report::value(int row, const QString &field) const
 {
     const int i = indexOf(field);

@@ -35,6 +35,8 @@ struct Report {
 
     int indexOf(const QString &field) const;
     QStringList fields() const;
+    // The fields of a table that shows the report: numbers as numbers, the rest as text.
+    QList<RecordField> recordFields() const;
     QVariant value(int row, const QString &field) const;
     double number(int row, const QString &field) const; // empty as 0
     double sum(const QString &field) const;

@@ -27,10 +27,8 @@
 
 void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns)
 {
-    QList<RecordField> fields;
     QList<GridColumn> cols;
     for (const ReportColumn &c : columns.columns) {
-        fields.append({c.field, c.numeric ? FieldType::Float : FieldType::Text});
         if (!c.shown)
             continue;
         GridColumn g(c.field, c.title, c.width, c.format);
@@ -44,7 +42,7 @@ void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns)
             g.inBand(c.band);
         cols.append(g);
     }
-    table->setFields(fields);
+    table->setFields(columns.recordFields());
     grid->setColumns(cols);
     grid->setTable(table);
 }
