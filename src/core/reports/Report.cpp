@@ -176,12 +176,12 @@ qsizetype writeCsv(const Report &r, const std::function<void(const QByteArray &)
         if (r.columns.at(c).shown)
             shown << c;
     QString out;
-    auto line = [&](const std::function<QString(int)> &cell) {
-        for (int i = 0; i < shown.size(); ++i) {
-            if (i)
-                out += QLatin1Char(',');
-            out += csvCell(cell(shown.at(i)));
-        }
+    auto cell = [&out](int i, const QString &text) {
+        if (i)
+            out += QLatin1Char(',');
+        out += csvCell(text);
+    };
+    auto endLine = [&] {
         out += QLatin1String("\r\n");
         if (out.size() > (1 << 19)) {
             put(out.toUtf8());
@@ -189,16 +189,20 @@ qsizetype writeCsv(const Report &r, const std::function<void(const QByteArray &)
         }
     };
     put(QByteArray("\xEF\xBB\xBF"));
-    line([&](int c) {
-        const ReportColumn &col = r.columns.at(c);
-        return col.band.isEmpty() ? col.title : col.band + QLatin1Char('-') + col.title;
-    });
+    for (int i = 0; i < shown.size(); ++i) {
+        const ReportColumn &col = r.columns.at(shown.at(i));
+        cell(i, col.band.isEmpty() ? col.title : col.band + QLatin1Char('-') + col.title);
+    }
+    endLine();
     // Numbers without thousands separators, so that a spreadsheet reads them as numbers; codes
     // made of digits as text formulas, so that it keeps their leading zeros and every digit of
     // a barcode.
     QStringList plain;
-    for (const ReportColumn &col : r.columns)
+    QList<DisplayFormat::NumberShape> shapes;
+    for (const ReportColumn &col : r.columns) {
         plain << QString(col.format).remove(QLatin1Char(','));
+        shapes << DisplayFormat::Shape(plain.last());
+    }
     auto digitsOnly = [](const QString &t) {
         if (t.isEmpty())
             return false;
@@ -208,19 +212,30 @@ qsizetype writeCsv(const Report &r, const std::function<void(const QByteArray &)
         return true;
     };
     RowReader rows(r);
-    while (rows.next())
-        line([&](int c) {
-            const ReportColumn &col = r.columns.at(c);
-            if (col.numeric)
-                return DisplayFormat::Cell(rows.value(c), true, plain.at(c));
+    while (rows.next()) {
+        for (int i = 0; i < shown.size(); ++i) {
+            const int c = shown.at(i);
+            if (r.columns.at(c).numeric) {
+                const QVariant v = rows.value(c);
+                if (i)
+                    out += QLatin1Char(',');
+                if (!v.isNull() && v.isValid())
+                    out += DisplayFormat::Number(v.toDouble(), shapes.at(c));
+                continue;
+            }
             const QString text = rows.text(c);
-            return digitsOnly(text) ? QStringLiteral("=\"") + text + QLatin1Char('"') : text;
-        });
-    if (r.hasFooter())
-        line([&](int c) {
+            cell(i, digitsOnly(text) ? QStringLiteral("=\"") + text + QLatin1Char('"') : text);
+        }
+        endLine();
+    }
+    if (r.hasFooter()) {
+        for (int i = 0; i < shown.size(); ++i) {
+            const int c = shown.at(i);
             const QVariant v = rows.footerValue(c);
-            return v.typeId() == QMetaType::Double ? DisplayFormat::Number(v.toDouble(), plain.at(c)) : v.toString();
-        });
+            cell(i, v.typeId() == QMetaType::Double ? DisplayFormat::Number(v.toDouble(), shapes.at(c)) : v.toString());
+        }
+        endLine();
+    }
     put(out.toUtf8());
     return rows.count();
 }

@@ -161,10 +161,12 @@ Report GoodsLines(const ReportFilter &f)
     if (!RS::rangeValid(f))
         return r;
     QVariantMap p = retailParams(f);
-    QString sql = QStringLiteral("select m.djdate, m.djno, m.psn_dj, d.spno, g.spname, g.spmodal, g.spdw, t.typename,"
+    // The category's name looked up in the select list: the count and sums of a long list then
+    // need no goods row, only the goods' code index.
+    QString sql = QStringLiteral("select m.djdate, m.djno, m.psn_dj, d.spno, g.spname, g.spmodal, g.spdw,"
+                                 " (select t.typename from goodstype t where t.typeno=g.typeno) as typename,"
                                  " d.sl, d.price1, d.zkd, d.price, d.je, d.opertype, m.pid, d.xh"
                                  " from djm m join djd d on m.pid=d.pid join goods g on d.spno=g.spno"
-                                 " left join goodstype t on g.typeno=t.typeno"
                                  " where m.djdate between :sdt and :edt and m.djtype=:djtype");
     RS::categoryCondition(sql, p, f.typeno);
     RS::condition(sql, p, f.brandno, QStringLiteral(" and g.brandno=:brandno"), QStringLiteral(":brandno"));
