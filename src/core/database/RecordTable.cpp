@@ -154,10 +154,26 @@ static FieldType typeOfValue(const QVariant &v)
     }
 }
 
+// A value already of its field's type, kept as it is.
+static bool ofFieldType(FieldType type, const QVariant &v)
+{
+    switch (type) {
+    case FieldType::Float:
+        return v.typeId() == QMetaType::Double;
+    case FieldType::Integer:
+        return v.typeId() == QMetaType::LongLong;
+    case FieldType::Text:
+        return v.typeId() == QMetaType::QString;
+    }
+    return false;
+}
+
 QVariant RecordTable::normalised(int field, const QVariant &v) const
 {
     if (v.isNull() || !v.isValid())
         return QVariant();
+    if (ofFieldType(m_fields[size_t(field)].def.type, v))
+        return v;
     switch (m_fields[size_t(field)].def.type) {
     case FieldType::Float:
         if (v.typeId() == QMetaType::Double)
@@ -257,17 +273,27 @@ void RecordTable::mapSlots(const std::function<int(const QString &)> &columnOf, 
 
 void RecordTable::loadRows(const QStringList &names, const QList<QVariantList> &rows)
 {
+    loadRows(names, QList<QVariantList>(rows));
+}
+
+void RecordTable::loadRows(const QStringList &names, QList<QVariantList> &&rows)
+{
     beginResetModel();
     m_paged.reset();
     std::vector<int> source, fieldOfSlot;
     mapSlots([&names](const QString &name) { return int(names.indexOf(name)); }, source, fieldOfSlot);
     m_cells.clear();
     m_cells.reserve(size_t(rows.size()) * size_t(m_slots));
-    for (const QVariantList &row : rows)
+    for (QVariantList &row : rows)
         for (int s = 0; s < m_slots; ++s) {
             const int c = source[size_t(s)];
-            const QVariant v = c < 0 ? QVariant() : row.value(c);
-            m_cells.push_back(v.isNull() ? QVariant() : normalised(fieldOfSlot[size_t(s)], v));
+            if (c < 0 || c >= row.size() || row.at(c).isNull()) {
+                m_cells.emplace_back();
+                continue;
+            }
+            QVariant &v = row[c];
+            const int field = fieldOfSlot[size_t(s)];
+            m_cells.push_back(ofFieldType(m_fields[size_t(field)].def.type, v) ? std::move(v) : normalised(field, v));
         }
     m_rowCount = int(rows.size());
     m_open = true;

@@ -72,6 +72,7 @@ public:
     // Rows worked out in memory: each row holds the values of `names`, in that order (declared
     // fields not named stay empty; names without a field are skipped). The table is then open.
     void loadRows(const QStringList &names, const QList<QVariantList> &rows);
+    void loadRows(const QStringList &names, QList<QVariantList> &&rows); // the values moved in
     // A long list: the rows are read in pages as they are asked for (the grid's scrolling,
     // printing, export), at most HeldRows held at once. The count and the sums of the
     // numeric fields come from one aggregate statement; sort() orders in the statement (empty

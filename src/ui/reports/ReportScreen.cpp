@@ -47,12 +47,12 @@ void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns)
     grid->setTable(table);
 }
 
-void ShowReportRows(RecordTable *table, const Report &r)
+void ShowReportRows(RecordTable *table, Report r)
 {
     if (r.isPaged())
         table->loadPaged(r.paged);
     else
-        table->loadRows(r.fields(), r.rows);
+        table->loadRows(r.fields(), std::move(r.rows));
 }
 
 TfrmReportBase::TfrmReportBase(QWidget *parent, const QString &caption, const Report &columns, const QString &listTitle)
@@ -231,8 +231,7 @@ void TfrmReportBase::btnQueryClick()
         return;
     CoreCall(this, [this] {
         const ReportFilter f = filter();
-        const Report r = runQuery(f);
-        ShowReportRows(&m_rows, r);
+        ShowReportRows(&m_rows, runQuery(f));
         const QString notice = m_watchCosts ? CbFun::UncostedNotice(f.edt) : QString();
         m_costNotice->setText(notice);
         m_costNotice->setVisible(!notice.isEmpty());

@@ -85,4 +85,4 @@ private:
 
 // Shows a report's columns in a grid and its rows in the table behind it.
 void SetReportColumns(DataGrid *grid, RecordTable *table, const Report &columns);
-void ShowReportRows(RecordTable *table, const Report &r);
+void ShowReportRows(RecordTable *table, Report r);
