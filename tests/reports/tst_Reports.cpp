@@ -3,6 +3,7 @@
 #include "RetailReports.h"
 #include "SheetReader.h"
 #include "StockReports.h"
+#include "XlsxSheet.h"
 
 #include <QtTest>
 
@@ -91,6 +92,7 @@ private slots:
     void retailGoods();
     void reversedRangeAndLiteralFilters();
     void csvText();
+    void spreadsheetKeepsEveryTextInItsPlace();
     void longListWrittenFromItsStatement();
 };
 
@@ -418,6 +420,62 @@ void TestReports::longListWrittenFromItsStatement()
     const QStringList fromRows = sheet("held.xlsx");
     QCOMPARE(fromRows.size(), 5); // titles, three goods, the footer
     QCOMPARE(sheet("paged.xlsx"), fromRows);
+}
+
+// The spreadsheet holds every text as typed, whatever its characters, in its own column (past
+// Z too); numbers stay numbers and days real dates.
+void TestReports::spreadsheetKeepsEveryTextInItsPlace()
+{
+    const QStringList texts{QStringLiteral("A&B <c> \"d\" 'e'"), QStringLiteral("  两端有空格 "),
+                            QStringLiteral("tab\there\nline"), QStringLiteral("bell\x07" "end"),
+                            QStringLiteral("𠀀𝄞 outside the basic plane"), QStringLiteral("0012"),
+                            QString(40000, QLatin1Char('x'))};
+    SheetData data;
+    for (int c = 0; c < 30; ++c)
+        data.columns.append({QStringLiteral("列%1").arg(c), QString(), 80, c % 3 == 1, c % 3 == 1 ? "#,##0.00" : ""});
+    data.rows = 2;
+    data.cell = [&](int row, int col) -> QVariant {
+        if (col % 3 == 1)
+            return row == 0 ? QVariant(-1234.565) : QVariant(-0.0);
+        if (col == 27)
+            return QStringLiteral("2026-02-28 23:59:59");
+        if (col == 29)
+            return QStringLiteral("2026-02-30"); // no such day: a text
+        return texts.at((row * 30 + col) % texts.size());
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cells.xlsx");
+    QString why;
+    QVERIFY2(WriteSheetXlsx(data, path, &why), qPrintable(why));
+    QList<QList<SheetCell>> read;
+    const SheetReadResult r = SheetReader::Read(path, [&](int, const QList<SheetCell> &cells) {
+        read << cells;
+        return true;
+    });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(read[0].size(), 30);
+    QCOMPARE(read[0][29].text, QStringLiteral("列29"));
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 30; ++col) {
+            const SheetCell &cell = read[row + 1].value(col);
+            if (col % 3 == 1) {
+                QCOMPARE(cell.kind, SheetCell::Number);
+                QCOMPARE(cell.number, row == 0 ? -1234.57 : 0.0);
+            } else if (col == 27) {
+                QCOMPARE(cell.kind, SheetCell::Date);
+                QCOMPARE(cell.text, QStringLiteral("2026-02-28 23:59:59"));
+            } else if (col == 29) {
+                QCOMPARE(cell.text, QStringLiteral("2026-02-30"));
+            } else {
+                const QString typed = texts.at((row * 30 + col) % texts.size());
+                QCOMPARE(cell.kind, SheetCell::Text);
+                // A cell holds at most 32,767 characters; characters XML cannot carry are kept
+                // in the spreadsheet's own escape.
+                QCOMPARE(cell.text, typed.size() > 32767 ? typed.left(32767)
+                                                         : QString(typed).replace(QChar(7), QStringLiteral("_x0007_")));
+            }
+        }
 }
 
 QTEST_GUILESS_MAIN(TestReports)
