@@ -44,6 +44,15 @@ void TestDataGrid::cellText_data()
                                            << "1.2346";
     QTest::newRow("thousands") << QVariant(-1234567.891) << F << "#,##0.00"
                                << "-1,234,567.89";
+    // Either side of where amounts are formatted the fast way (below 1e11): the same text.
+    for (const auto &[v, fmt, text] :
+         {std::tuple{99999999999.995, "#,##0.00", "100,000,000,000.00"},
+          std::tuple{-123456789012.345, "#,##0.00", "-123,456,789,012.35"},
+          std::tuple{-999999.994, "#,##0.00", "-999,999.99"}, std::tuple{123.0, "#,##0.00", "123.00"},
+          std::tuple{-0.00004, "0.####", "0"}, std::tuple{-0.5, "0.00", "-0.50"},
+          std::tuple{1e20, "#,##0", "100,000,000,000,000,000,000"}, std::tuple{-0.0, "", "0"},
+          std::tuple{-1234567.25, "", "-1234567.25"}, std::tuple{1e15, "", "1e+15"}})
+        QTest::addRow("%s %s", fmt, text) << QVariant(v) << F << fmt << text;
     QTest::newRow("general, no binary noise") << QVariant(0.1 + 0.2) << F << ""
                                               << "0.3";
     QTest::newRow("general whole") << QVariant(1000000.0) << F << ""
