@@ -3,8 +3,7 @@
 // merged over its columns), the rows and a bold footer row. It knows no widgets, so the
 // command-line program writes reports with it too. Numbers stay numbers with the column's
 // decimals; days and moments shown "yyyy-MM-dd[ HH:mm:ss]" become dates in that shape; other
-// cells (codes and barcodes among them) are written as text, as shown. The sheet goes into the
-// archive as it is made (texts inline, deflated on the way), so a long list is never held.
+// cells (codes and barcodes among them) are written as text, as shown.
 
 #include <QList>
 #include <QString>
