@@ -381,11 +381,11 @@ QString readOnlyName(const QString &path)
            (immutable ? QStringLiteral("?immutable=1") : QString());
 }
 
-// `readOnly`: the file is only read (a backup's or a copy's source): no write-ahead log switched
-// on, nothing written.
 // The most of a shop's file read through memory mapping.
 constexpr qint64 MappedBytes = qint64(1) << 30;
 
+// `readOnly`: the file is only read (a backup's or a copy's source): no write-ahead log switched
+// on, nothing written.
 QString openFile(const QString &path, const QString &connection, bool readOnly)
 {
     QString reason = checkFile(path, readOnly);
