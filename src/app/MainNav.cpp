@@ -4,6 +4,7 @@
 
 #include "AppSession.h"
 
+#include "BusyProgress.h"
 #include "CbFun.h"
 #include "HomePage.h"
 #include "Icons.h"
@@ -148,11 +149,12 @@ void TfrmMain::ReorganiseStock()
 {
     if (!Msg::Ask(QStringLiteral("确认要进行库存整理吗？"), this))
         return;
-    // The wait cursor goes with the action, before any message is shown.
+    // The wait cursor and the note go with the action, before any message is shown.
     if (!CoreCall(
             this,
-            [] {
+            [this] {
                 WaitCursor busy;
+                BusyProgress note(QStringLiteral("正在整理库存，请稍候…"), 0, this);
                 CbFun::ReorganiseStock();
             },
             QStringLiteral("整理失败")))

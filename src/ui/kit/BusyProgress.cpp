@@ -1,9 +1,11 @@
 #include "BusyProgress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QWindow>
 
 BusyProgress::BusyProgress(const QString &text, int maximum, QWidget *parent)
 {
@@ -17,6 +19,12 @@ BusyProgress::BusyProgress(const QString &text, int maximum, QWidget *parent)
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
     m_dialog->show();
+    // A window shown just before a long step is drawn only once the window system has put it
+    // on screen: wait for that (briefly), else a blank frame stands there until the step ends.
+    QElapsedTimer shown;
+    shown.start();
+    while (m_dialog->windowHandle() && !m_dialog->windowHandle()->isExposed() && shown.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     repaint();
 }
 
