@@ -78,6 +78,12 @@ private:
     void membersRow();
     void vendorsRow();
     void openingRow();
+    // What the shop holds that the rows are checked against, read while the file is opened.
+    void loadStored();
+    void loadStoredGoods();
+    void loadStoredMembers();
+    void loadStoredVendors();
+    void loadStoredOpening();
     void prepareGoods();
     void prepareMembers();
     void prepareVendors();

@@ -45,7 +45,7 @@ void readCodes(const QString &sql, QHash<NoCase, QString> &codes, QHash<SecondKe
 
 // ---- goods ------------------------------------------------------------------------------
 
-void ImportJob::prepareGoods()
+void ImportJob::loadStoredGoods()
 {
     // One pass over the goods: codes, barcodes, and name and model together (the catalogue asks
     // before it stores a second goods of the same name and model; here a warning).
@@ -65,6 +65,10 @@ void ImportJob::prepareGoods()
     loadLookup(m_type);
     m_brand.kind = ImportLookup::Brand;
     loadLookup(m_brand);
+}
+
+void ImportJob::prepareGoods()
+{
     // A dry run only reads the stored goods through it.
     m_goodsWriter = std::make_unique<GoodsData::GoodsWriter>(!m_o.dryRun);
 }
@@ -174,11 +178,15 @@ void ImportJob::goodsRow()
 
 // ---- members ----------------------------------------------------------------------------
 
-void ImportJob::prepareMembers()
+void ImportJob::loadStoredMembers()
 {
     readCodes(QStringLiteral("select membercode, membername from member"), m_codes, m_names);
     m_type.kind = ImportLookup::MemberType;
     loadLookup(m_type);
+}
+
+void ImportJob::prepareMembers()
+{
     if (!m_o.dryRun)
         m_memberWriter = std::make_unique<MemberData::Writer>();
 }
@@ -258,11 +266,15 @@ void ImportJob::membersRow()
 
 // ---- vendors ----------------------------------------------------------------------------
 
-void ImportJob::prepareVendors()
+void ImportJob::loadStoredVendors()
 {
     readCodes(QStringLiteral("select sellerno, sellername from seller"), m_codes, m_names);
     m_type.kind = ImportLookup::SellerType;
     loadLookup(m_type);
+}
+
+void ImportJob::prepareVendors()
+{
     if (!m_o.dryRun)
         m_vendorWriter = std::make_unique<SellerData::Writer>();
 }
@@ -330,16 +342,20 @@ void ImportJob::vendorsRow()
 
 // ---- opening stock ----------------------------------------------------------------------
 
+void ImportJob::loadStoredOpening()
+{
+    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, m_barcodes);
+    SqlQuery q(QStringLiteral("select spno, qcsl, qcje from bala"));
+    for (q.exec(); q.next();)
+        m_bala.insert(lower(q.toString(0)), {q.toDouble(1), q.toDouble(2)});
+}
+
 void ImportJob::prepareOpening()
 {
     if (QcyeData::Frozen()) {
         m_fatal = QStringLiteral("系统已开始业务，不允许操作（期初库存只能在没有单据时导入）");
         return;
     }
-    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, m_barcodes);
-    SqlQuery q(QStringLiteral("select spno, qcsl, qcje from bala"));
-    for (q.exec(); q.next();)
-        m_bala.insert(lower(q.toString(0)), {q.toDouble(1), q.toDouble(2)});
     if (!m_o.dryRun)
         m_openingWriter =
             std::make_unique<QcyeData::Writer>([this](const QString &spno) { return m_codes.contains({spno}); },

@@ -111,8 +111,8 @@ ImportResult ImportJob::run(bool titlesOnly)
         m_textFile = suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
         // The file is read on a thread of its own while its rows are checked and stored here.
         const SheetRowHandler onEach = [this](int n, const QList<SheetCell> &c) { return onRow(n, c); };
-        const SheetReadResult read =
-            titlesOnly ? SheetReader::Read(m_path, onEach) : SheetReader::ReadAhead(m_path, onEach);
+        const SheetReadResult read = titlesOnly ? SheetReader::Read(m_path, onEach)
+                                                : SheetReader::ReadAhead(m_path, onEach, {}, [this] { loadStored(); });
         if (!read.ok) {
             m_r.error = read.error;
             return m_r;
@@ -272,6 +272,20 @@ void ImportJob::prepare()
     }
     for (const ImportField &f : fs)
         m_r.previewTitles << f.title;
+}
+
+void ImportJob::loadStored()
+{
+    switch (m_o.kind) {
+    case ImportKind::Goods:
+        return loadStoredGoods();
+    case ImportKind::Members:
+        return loadStoredMembers();
+    case ImportKind::Vendors:
+        return loadStoredVendors();
+    case ImportKind::Opening:
+        return loadStoredOpening();
+    }
 }
 
 void ImportJob::dataRow()
