@@ -88,6 +88,7 @@ void BulkRows::add(QVariantList values, bool update)
 {
     values.append(update ? 1 : 0);
     m_updates += update ? 1 : 0;
+    ++m_gathered;
     if (m_fileInsert)
         return addToFile(values);
     m_pending.append(std::move(values));
@@ -157,6 +158,14 @@ void BulkRows::insert(const QString &extraColumns, const QString &extraValues, c
     SqlQuery::run(QStringLiteral("insert into %1(%2) select %3 from %4 u where u.upd=0 order by u.%5")
                       .arg(m_table, columns, values, scratch(), m_key),
                   params);
+}
+
+void BulkRows::clear()
+{
+    m_pending.clear();
+    SqlQuery::runUnprepared(QStringLiteral("delete from %1").arg(scratch()));
+    m_updates = 0;
+    m_gathered = 0;
 }
 
 void BulkRows::drop()

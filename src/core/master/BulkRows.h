@@ -44,14 +44,20 @@ public:
     // the temporary table's columns and the bound `params`).
     void insert(const QString &extraColumns = QString(), const QString &extraValues = QString(),
                 const QVariantMap &params = {});
+    // The stored rows forgotten, the temporary table emptied: the next rows gather afresh (a
+    // long write stores its rows a part at a time, each part by update and insert).
+    void clear();
     void drop();
     int updates() const { return m_updates; }
+    // Rows added since the start or the last clear().
+    int gathered() const { return m_gathered; }
 
 private:
     QString m_table, m_key;
     QStringList m_columns, m_all; // the table's, and the temporary table's (+ extra, upd)
     QList<QVariantList> m_pending;
     int m_updates = 0;
+    int m_gathered = 0;
     bool m_dropped = false;
     std::unique_ptr<SqlQuery> m_insert;
     // A file's rows go to the temporary table one by one through SQLite's own statement: a

@@ -126,11 +126,12 @@ static void keepFileIndex(const QString &table, const std::function<void()> &sto
         SqlQuery::runUnprepared(t.second);
 }
 
-void GoodsWriter::finish()
+// The goods gathered so far stored, then forgotten.
+void GoodsWriter::storeGathered()
 {
-    if (!m_bulk)
-        return;
     m_bulk->flush();
+    if (m_bulk->gathered() == 0)
+        return;
     auto store = [&] {
         m_bulk->update(QStringLiteral("商品不存在"));
         m_bulk->insert();
@@ -139,14 +140,29 @@ void GoodsWriter::finish()
         store();
     else
         keepFileIndex(m_bulk->scratch(), store);
+    m_bulk->clear();
+}
+
+void GoodsWriter::finish()
+{
+    if (!m_bulk)
+        return;
+    storeGathered();
     m_bulk->drop();
     m_bulk.reset();
 }
 
 void GoodsWriter::write(const GoodsRow &r, EditMode mode)
 {
-    if (m_bulk)
-        return m_bulk->add(RecordValueList(r, columns), mode == EditMode::Modify);
+    // A part this size costs the search index's few statements and the triggers set aside and
+    // back once per some thousand goods; the last part, stored after the file's last row, is short.
+    constexpr int storeEvery = 8192;
+    if (m_bulk) {
+        m_bulk->add(RecordValueList(r, columns), mode == EditMode::Modify);
+        if (m_bulk->gathered() >= storeEvery)
+            storeGathered();
+        return;
+    }
     std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insertOne : m_update;
     if (!q)
         q = std::make_unique<SqlQuery>(mode == EditMode::Modify ? UpdateSql("goods", columns, "spno")
