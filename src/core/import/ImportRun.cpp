@@ -68,14 +68,26 @@ QStringList changedTables(ImportKind kind)
 }
 } // namespace
 
+namespace {
+// Case folding, letters and digits of the Latin alphabet without a look-up in Unicode's tables
+// (most codes and barcodes are nothing else).
+inline char16_t folded(QChar c) noexcept
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    return c.toCaseFolded().unicode();
+}
+} // namespace
+
 size_t FoldedHash(QStringView text, size_t seed) noexcept
 {
     // The text folded into a buffer on the stack (codes and names are short), then Qt's hash.
     const QStringView t = text.trimmed();
-    QVarLengthArray<char16_t, 64> folded(t.size());
+    QVarLengthArray<char16_t, 64> buffer(t.size());
     for (qsizetype i = 0; i < t.size(); ++i)
-        folded[i] = t[i].toCaseFolded().unicode();
-    return qHash(QStringView(folded.constData(), folded.size()), seed);
+        buffer[i] = folded(t[i]);
+    return qHash(QStringView(buffer.constData(), buffer.size()), seed);
 }
 
 bool operator==(const NoCase &a, const NoCase &b) noexcept
@@ -84,7 +96,7 @@ bool operator==(const NoCase &a, const NoCase &b) noexcept
     if (x.size() != y.size())
         return false;
     for (qsizetype i = 0; i < x.size(); ++i)
-        if (x[i] != y[i] && x[i].toCaseFolded() != y[i].toCaseFolded())
+        if (x[i] != y[i] && folded(x[i]) != folded(y[i]))
             return false;
     return true;
 }
