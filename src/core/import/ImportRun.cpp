@@ -90,15 +90,52 @@ size_t FoldedHash(QStringView text, size_t seed) noexcept
     return qHash(QStringView(buffer.constData(), buffer.size()), seed);
 }
 
-bool operator==(const NoCase &a, const NoCase &b) noexcept
+bool SameFolded(QStringView a, QStringView b) noexcept
 {
-    const QStringView x = QStringView(a.text).trimmed(), y = QStringView(b.text).trimmed();
+    const QStringView x = a.trimmed(), y = b.trimmed();
     if (x.size() != y.size())
         return false;
     for (qsizetype i = 0; i < x.size(); ++i)
         if (x[i] != y[i] && folded(x[i]) != folded(y[i]))
             return false;
     return true;
+}
+
+namespace {
+quint64 codeDigest(QStringView text)
+{
+    return quint64(FoldedHash(text, 0x2545f4914f6cdd1dULL));
+}
+} // namespace
+
+void CodeIndex::reserve(qsizetype n)
+{
+    m_at.reserve(n);
+    m_texts.reserve(n);
+    m_codes.reserve(n);
+}
+
+void CodeIndex::insertFirst(const QString &text, const QString &code)
+{
+    qsizetype &at = m_at[codeDigest(text)];
+    if (at > 0 && (SameFolded(m_texts.at(at - 1), text) || m_aside.contains({text})))
+        return;
+    m_texts.append(text);
+    m_codes.append(code);
+    if (at == 0)
+        at = m_texts.size();
+    else
+        m_aside.insert({text}, m_texts.size() - 1);
+}
+
+qsizetype CodeIndex::find(QStringView text) const
+{
+    const auto it = m_at.constFind(codeDigest(text));
+    if (it == m_at.cend())
+        return -1;
+    if (SameFolded(m_texts.at(*it - 1), text))
+        return *it - 1;
+    return m_aside.isEmpty() ? -1 : m_aside.value({text.toString()}, -1);
 }
 
 QString ImportResult::summary() const
