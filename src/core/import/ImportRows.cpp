@@ -63,7 +63,7 @@ void ImportJob::loadStoredGoods()
     m_codes.reserve(goods);
     m_barcodes.reserve(goods);
     m_goodsNames.reserve(goods);
-    SqlQuery q(QStringLiteral("select spno, barcode, spname, spmodal from goods"));
+    RowReader q(QStringLiteral("select spno, barcode, spname, spmodal from goods"));
     for (q.exec(); q.next();) {
         const QString code = q.toString(0);
         m_codes.insertFirst(code, code);

@@ -6,6 +6,7 @@
 #include "Sql.h"
 
 #include <sqlite3.h>
+#include <type_traits>
 
 namespace {
 // 64 rows to a statement: 64 × (up to 16) values stays within what every engine binds.
@@ -179,7 +180,9 @@ void BulkRows::drop()
     m_dropped = true;
 }
 
-void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(SqlQuery &)> &row)
+namespace {
+template <typename Reader>
+void readByKeys(const QString &sql, const QStringList &keys, const std::function<void(Reader &)> &row)
 {
     if (keys.isEmpty())
         return;
@@ -191,13 +194,25 @@ void ReadByKeys(const QString &sql, const QStringList &keys, const std::function
     }();
     // Every batch binds all its parameters (a short one repeats its last key), so that one
     // statement serves them all.
-    SqlQuery q(sql.arg(params.join(u',')));
+    Reader q(sql.arg(params.join(u',')));
     for (qsizetype at = 0; at < keys.size(); at += rowsPerInsert) {
         const qsizetype n = qMin<qsizetype>(rowsPerInsert, keys.size() - at);
         for (qsizetype i = 0; i < rowsPerInsert; ++i)
             q.bind(params.at(i), keys.at(at + qMin(i, n - 1)));
         for (q.exec(); q.next();)
             row(q);
-        q.raw().finish();
+        if constexpr (std::is_same_v<Reader, SqlQuery>)
+            q.raw().finish();
     }
+}
+} // namespace
+
+void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(SqlQuery &)> &row)
+{
+    readByKeys(sql, keys, row);
+}
+
+void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(RowReader &)> &row)
+{
+    readByKeys(sql, keys, row);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class SqlQuery;
+class RowReader;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -72,3 +73,5 @@ private:
 // the one left after its other ones were filled) where the list of parameters goes ("select … where code in (%1)"), run
 // once per 64 keys; `row` is called for each row read.
 void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(SqlQuery &)> &row);
+// The same through a RowReader, for rows read as text and numbers only.
+void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(RowReader &)> &row);

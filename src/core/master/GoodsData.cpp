@@ -54,7 +54,7 @@ void GoodsWriter::fetch(const QStringList &spnos)
 {
     m_fetched.clear();
     ReadByKeys(QStringLiteral("select %1 from goods where spno in (%2)").arg(ColumnNames(columns).join(u',')), spnos,
-               [&](SqlQuery &q) {
+               [&](RowReader &q) {
                    GoodsRow r;
                    ReadRecordInOrder(q, r, columns);
                    m_fetched.insert(r.spno, r);

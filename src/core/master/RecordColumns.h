@@ -66,8 +66,8 @@ void ReadRecord(const SqlQuery &q, Row &row, const QList<RecordColumn<Row>> &col
 
 // The same from a statement that selects exactly `columns` in their order, from its column
 // `first` on: by position, without looking each name up (for many rows).
-template <typename Row>
-void ReadRecordInOrder(const SqlQuery &q, Row &row, const QList<RecordColumn<Row>> &columns, int first = 0)
+template <typename Query, typename Row>
+void ReadRecordInOrder(const Query &q, Row &row, const QList<RecordColumn<Row>> &columns, int first = 0)
 {
     int i = first;
     for (const auto &c : columns) {
