@@ -166,9 +166,10 @@ QString RowReader::toString(int i) const
 {
     if (m_query)
         return m_query->toString(i);
-    const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, i));
-    return text ? QString::fromUtf16(text, sqlite3_column_bytes16(m_stmt, i) / qsizetype(sizeof(char16_t)))
-                : QString();
+    // The file's own UTF-8, decoded here (asking SQLite for UTF-16 would translate it into
+    // memory of its own first).
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)) : QString();
 }
 
 double RowReader::toDouble(int i) const

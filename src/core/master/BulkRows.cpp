@@ -5,6 +5,7 @@
 #include "RecordColumns.h"
 #include "Sql.h"
 
+#include <QStringEncoder>
 #include <sqlite3.h>
 #include <type_traits>
 
@@ -47,6 +48,18 @@ BulkRows::~BulkRows()
 void BulkRows::addToFile(const QVariantList &values)
 {
     sqlite3_stmt *st = m_fileInsert;
+    // The texts made UTF-8 here into one buffer that lives until the next row, rather than
+    // bound as UTF-16 for SQLite to copy and translate value by value.
+    static constexpr QStringConverter::Flags stateless = QStringConverter::Flag::Stateless;
+    QStringEncoder utf8(QStringEncoder::Utf8, stateless);
+    auto textOf = [](const QVariant &v) -> const QString & { return *static_cast<const QString *>(v.constData()); };
+    qsizetype room = 0;
+    for (const QVariant &v : values)
+        if (v.typeId() == QMetaType::QString)
+            room += utf8.requiredSpace(textOf(v).size());
+    if (m_texts.size() < room)
+        m_texts.resize(room);
+    char *text = m_texts.data();
     int at = 0;
     for (const QVariant &v : values) {
         ++at;
@@ -58,6 +71,15 @@ void BulkRows::addToFile(const QVariantList &values)
         case QMetaType::LongLong:
         case QMetaType::Bool:
             sqlite3_bind_int64(st, at, v.toLongLong());
+            break;
+        case QMetaType::QString:
+            if (v.isNull()) {
+                sqlite3_bind_null(st, at);
+            } else {
+                char *end = utf8.appendToBuffer(text, textOf(v));
+                sqlite3_bind_text(st, at, text, int(end - text), SQLITE_STATIC);
+                text = end;
+            }
             break;
         default:
             if (v.isNull()) {

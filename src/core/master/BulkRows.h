@@ -66,6 +66,7 @@ private:
     // than storing them.
     sqlite3 *m_file = nullptr;
     sqlite3_stmt *m_fileInsert = nullptr;
+    QByteArray m_texts; // a row's texts as UTF-8, bound from here
     void addToFile(const QVariantList &values);
 };
 
