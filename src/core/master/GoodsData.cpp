@@ -154,9 +154,10 @@ void GoodsWriter::finish()
 
 void GoodsWriter::write(const GoodsRow &r, EditMode mode)
 {
-    // A part this size costs the search index's few statements and the triggers set aside and
-    // back once per some thousand goods; the last part, stored after the file's last row, is short.
-    constexpr int storeEvery = 8192;
+    // Parts this size: the search index gathers each part's entries in a segment of its own, a
+    // little dearer than one for the whole file; the last part, stored after the file's last
+    // row, is still short.
+    constexpr int storeEvery = 16384;
     if (m_bulk) {
         m_bulk->add(RecordValueList(r, columns), mode == EditMode::Modify);
         if (m_bulk->gathered() >= storeEvery)
