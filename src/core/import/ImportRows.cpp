@@ -42,7 +42,7 @@ void insertFirst(CodeIndex &index, const QString &key, const QString &code)
 template <typename Second>
 void readCodes(const QString &sql, CodeIndex &codes, Second &second)
 {
-    SqlQuery q(sql);
+    RowReader q(sql);
     for (q.exec(); q.next();) {
         const QString code = q.toString(0);
         codes.insertFirst(code, code);

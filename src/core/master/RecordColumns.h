@@ -75,8 +75,10 @@ void ReadRecordInOrder(const Query &q, Row &row, const QList<RecordColumn<Row>> 
             row.*(c.text) = q.toString(i);
         else if (c.number)
             row.*(c.number) = q.toDouble(i);
+        else if (const QString text = q.toString(i); !text.isEmpty()) // most rows leave a date out
+            row.*(c.date) = MyFun::TextToDateTime(text).date();
         else
-            row.*(c.date) = MyFun::TextToDateTime(q.toString(i)).date();
+            row.*(c.date) = QDate();
         ++i;
     }
 }
