@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 // A code or name as the import compares them: trimmed and without regard to letter case. Its
 // hash and equality fold the case as they go, so no lower-case copy is made for a look-up.
@@ -123,6 +124,7 @@ private:
     bool m_cancelled = false;
     QString m_fatal;
     QList<int> m_columnOfField;
+    mutable QVarLengthArray<std::pair<const char *, int>, 32> m_fieldOfName; // field()'s answers
     const QList<SheetCell> *m_cells = nullptr;
     // Rows read from the file and not checked yet: they wait in batches so that the stored rows
     // they change are read a batch at a time (on a server, a round trip per statement).

@@ -69,13 +69,15 @@ QStringList changedTables(ImportKind kind)
 } // namespace
 
 namespace {
-// Case folding, letters and digits of the Latin alphabet without a look-up in Unicode's tables
-// (most codes and barcodes are nothing else).
+// Case folding without a look-up in Unicode's tables for the letters and digits of the Latin
+// alphabet (most codes and barcodes are nothing else) and for Chinese characters (most names).
 inline char16_t folded(QChar c) noexcept
 {
     const char16_t u = c.unicode();
     if (u < 0x80)
         return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    if (u >= 0x3400 && u < 0xa000) // Chinese characters have no letter case
+        return u;
     return c.toCaseFolded().unicode();
 }
 } // namespace
@@ -355,11 +357,17 @@ void ImportJob::dataRow()
 
 int ImportJob::field(const char *name) const
 {
+    // Asked for by the same few names for every row: each answer kept by the name's address.
+    for (const auto &[known, at] : m_fieldOfName)
+        if (known == name)
+            return at;
     const auto &fs = ImportColumns::Fields(m_o.kind);
-    for (int i = 0; i < fs.size(); ++i)
+    int at = -1;
+    for (int i = 0; i < fs.size() && at < 0; ++i)
         if (fs.at(i).name == QLatin1String(name))
-            return i;
-    return -1;
+            at = i;
+    m_fieldOfName.append({name, at});
+    return at;
 }
 
 const SheetCell *ImportJob::cell(int field) const
