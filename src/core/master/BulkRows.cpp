@@ -77,7 +77,8 @@ void BulkRows::addToFile(const QVariantList &values)
                 sqlite3_bind_null(st, at);
             } else {
                 char *end = utf8.appendToBuffer(text, textOf(v));
-                sqlite3_bind_text(st, at, text, int(end - text), SQLITE_STATIC);
+                // An empty text stays '' (a null pointer would bind NULL).
+                sqlite3_bind_text(st, at, end > text ? text : "", int(end - text), SQLITE_STATIC);
                 text = end;
             }
             break;
