@@ -89,10 +89,10 @@ static const QStringList &indexColumns()
 
 // A file's goods search index is kept by triggers, row by row. For a bulk write they are set
 // aside inside the write's transaction and the index is brought up to date by a few statements
-// over the whole write, leaving it as the triggers would have: the entries of the goods whose
-// indexed texts change are taken out before the update and put back after it, the new goods'
-// entries added after the insert. The triggers come back before the commit; a rollback brings
-// them back as well. `store` does the goods' own update and insert.
+// over each part of the write, leaving it as the triggers would have: the entries of the goods
+// whose indexed texts change are taken out before the update and put back after it, the new
+// goods' entries added after the insert. The triggers come back at the end of each part; a
+// rollback brings them back as well. `store` does the goods' own update and insert.
 static void keepFileIndex(const QString &table, const std::function<void()> &store)
 {
     QList<std::pair<QString, QString>> triggers; // name, statement
