@@ -235,6 +235,69 @@ private slots:
         QCOMPARE(found, QStringLiteral("T0123"));
     }
 
+    // A long file's goods are stored a part at a time while it is read: a failure or a cancel
+    // after the first parts were stored still leaves nothing, with the search index's triggers
+    // in place; stored whole, new and changed goods of the first and last parts are found.
+    void longFileStoredInParts()
+    {
+        constexpr int count = 20000;
+        QList<QStringList> rows = {{"商品编码", "商品名称", "商品条码", "商品类别"}};
+        for (int i = 0; i < count; ++i)
+            rows << QStringList{QStringLiteral("L%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("长单%1").arg(i),
+                                QStringLiteral("68%1").arg(i, 11, 10, QChar(u'0')), "零食"};
+        SheetFiles::WriteCsv(path("long.csv"), rows, "UTF-8", true);
+        const QString before = TestDb::dump(goodsTables);
+        auto triggers = [] {
+            return TestDb::onServer()
+                       ? 3
+                       : TestDb::value(QStringLiteral("select count(*) from sqlite_master where type='trigger'"
+                                                      " and tbl_name='goods' and sql like '%goods_fts%'"))
+                             .toInt();
+        };
+
+        TestDb::failWhen(QStringLiteral("full"), QStringLiteral("before insert on goods"), QStringLiteral("磁盘已满"),
+                         QStringLiteral("new.spno='L19990'"));
+        ImportResult r = run(path("long.csv"), ImportKind::Goods, false);
+        QVERIFY(!r.ok && r.error.contains(QStringLiteral("磁盘已满")));
+        QCOMPARE(TestDb::dump(goodsTables), before);
+        QCOMPARE(triggers(), 3);
+        TestDb::stopFailing(QStringLiteral("full"));
+
+        ImportOptions o;
+        o.dryRun = false;
+        o.progress = [](int done, int) { return done < count - 100; };
+        r = Import::Run(path("long.csv"), o);
+        QVERIFY(!r.ok && r.cancelled);
+        QCOMPARE(TestDb::dump(goodsTables), before);
+        QCOMPARE(triggers(), 3);
+
+        r = run(path("long.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 20000 条，更新 0 条，跳过 0 条"));
+        // Half of them changed, the others as they are; a barcode of the file once more is refused.
+        for (int i = 1; i <= count; i += 2)
+            rows[i][1] = QStringLiteral("改长%1").arg(i - 1);
+        rows << QStringList{"L99999", "重复条码", rows[1][2], "零食"};
+        SheetFiles::WriteCsv(path("long.csv"), rows, "UTF-8", true);
+        r = run(path("long.csv"), ImportKind::Goods, false);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 20000 条，跳过 1 条"));
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods where spno like 'L%'")).toInt(), count);
+        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods where spno like 'L%' and spname like '改长%'"))
+                     .toInt(),
+                 count / 2);
+        QCOMPARE(triggers(), 3);
+        const QList<std::pair<QString, QString>> searches = {
+            {"改长0", "L00000"}, {"L00001", "L00001"}, {"改长19998", "L19998"}, {"长单19999", "L19999"}, {"长单19998", ""}};
+        for (const auto &[text, code] : searches) {
+            QString found;
+            QCOMPARE(DBFun::FindGoods(text, found), code.isEmpty() ? 0 : 1);
+            QCOMPARE(found, code);
+        }
+        if (!TestDb::onServer())
+            TestDb::exec(QStringLiteral("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)"));
+    }
+
     // The goods search finds imported goods by name, code, help code and barcode, changed
     // goods by their new names and no longer by their old ones, and goods added after an
     // import (failed or not) as well; a file's index holds exactly what the goods hold.

@@ -16,14 +16,12 @@ struct Read {
 Read read(const QString &path, const SheetLimits &limits = {}, bool ahead = false)
 {
     Read r;
-    r.result = (ahead ? SheetReader::ReadAhead : SheetReader::Read)(
-        path,
-        [&](int n, const QList<SheetCell> &cells) {
-            r.rows << cells;
-            r.numbers << n;
-            return true;
-        },
-        limits);
+    const SheetRowHandler row = [&](int n, const QList<SheetCell> &cells) {
+        r.rows << cells;
+        r.numbers << n;
+        return true;
+    };
+    r.result = ahead ? SheetReader::ReadAhead(path, row, limits) : SheetReader::Read(path, row, limits);
     return r;
 }
 
@@ -231,6 +229,23 @@ private slots:
                                      return true;
                                  }));
         QCOMPARE(seen, 300);
+
+        // Work done meanwhile on the calling thread comes before the first row; its failure
+        // stops the reader and is thrown on.
+        seen = 0;
+        int seenBefore = -1;
+        r = SheetReader::ReadAhead(
+            path("ahead.csv"), [&](int, const QList<SheetCell> &) { return ++seen > 0; }, {},
+            [&] { seenBefore = seen; });
+        QVERIFY(r.ok);
+        QCOMPARE(seenBefore, 0);
+        QCOMPARE(seen, 5001);
+        seen = 0;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 SheetReader::ReadAhead(
+                                     path("ahead.csv"), [&](int, const QList<SheetCell> &) { return ++seen > 0; },
+                                     {}, [] { throw std::runtime_error("the shop could not be read"); }));
+        QCOMPARE(seen, 0);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <memory>
+#include <sqlite3.h>
 
 DbError::DbError(const QString &message, const QString &code)
     : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
@@ -96,6 +97,86 @@ SqlQuery &SqlQuery::exec()
 {
     guarded(m_db, *m_q, [&] { return m_q->exec(); });
     return *this;
+}
+
+RowReader::RowReader(const QString &sql)
+{
+    const QSqlDatabase db = TdmMain::db();
+    if (!Dialect::copiesPages(db)) {
+        m_query = std::make_unique<SqlQuery>(sql);
+        return;
+    }
+    m_file = Dialect::fileHandle(db);
+    const QByteArray text = sql.toUtf8();
+    if (const int rc = sqlite3_prepare_v2(m_file, text.constData(), int(text.size()), &m_stmt, nullptr);
+        rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_file)), QString::number(rc));
+}
+
+RowReader::~RowReader()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+RowReader &RowReader::bind(const QString &name, const QString &value)
+{
+    if (m_query) {
+        m_query->bind(name, value);
+        return *this;
+    }
+    if (m_started) {
+        sqlite3_reset(m_stmt);
+        m_started = false;
+    }
+    const int at = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    sqlite3_bind_text16(m_stmt, at, value.utf16(), int(value.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    return *this;
+}
+
+RowReader &RowReader::exec()
+{
+    if (m_query)
+        m_query->exec();
+    else if (m_started)
+        sqlite3_reset(m_stmt);
+    m_started = false;
+    return *this;
+}
+
+bool RowReader::next()
+{
+    if (m_query)
+        return m_query->next();
+    m_started = true;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    sqlite3_reset(m_stmt); // no statement left reading (a later one may change the table)
+    m_started = false;
+    if (rc == SQLITE_DONE)
+        return false;
+    const int primary = rc & 0xff;
+    throw DbError(primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_BUSY
+                      ? Dialect::fileErrorText(rc)
+                      : QString::fromUtf8(sqlite3_errmsg(m_file)),
+                  QString::number(rc));
+}
+
+QString RowReader::toString(int i) const
+{
+    if (m_query)
+        return m_query->toString(i);
+    // The file's own UTF-8, decoded here (asking SQLite for UTF-16 would translate it into
+    // memory of its own first).
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)) : QString();
+}
+
+double RowReader::toDouble(int i) const
+{
+    if (m_query)
+        return m_query->toDouble(i);
+    return sqlite3_column_double(m_stmt, i);
 }
 
 QVariant SqlQuery::value(int i) const

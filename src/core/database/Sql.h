@@ -9,6 +9,9 @@
 #include <memory>
 #include <stdexcept>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 class DbError : public std::runtime_error {
 public:
     // `code`: the engine's own error code when the engine raised it ("5": SQLite busy).
@@ -71,6 +74,31 @@ private:
     QSqlQuery m_own;                            // this statement's own, or
     std::shared_ptr<struct SqlPrepared> m_kept; // one kept prepared on a server for the next use
     QSqlQuery *m_q;                             // the one in use
+};
+
+// A select whose many rows are read as text and numbers only (an import reads every goods of a
+// shop): on a shop's file through SQLite's own statement, each value read straight into its
+// text or number without a QVariant; on a server through SqlQuery. Named parameters as
+// SqlQuery's. Raises DbError.
+class RowReader {
+public:
+    explicit RowReader(const QString &sql);
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    RowReader &bind(const QString &name, const QString &value);
+    RowReader &exec();
+    bool next();
+    // As SqlQuery's: empty values read as empty text and as 0.
+    QString toString(int i) const;
+    double toDouble(int i) const;
+
+private:
+    std::unique_ptr<SqlQuery> m_query;
+    sqlite3 *m_file = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_started = false;
 };
 
 // A result set for lists and models, read once front to back, every value bound. Raises DbError.

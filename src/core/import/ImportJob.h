@@ -12,14 +12,41 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 // A code or name as the import compares them: trimmed and without regard to letter case. Its
 // hash and equality fold the case as they go, so no lower-case copy is made for a look-up.
 size_t FoldedHash(QStringView text, size_t seed) noexcept;
+bool SameFolded(QStringView a, QStringView b) noexcept;
 struct NoCase {
     QString text;
-    friend bool operator==(const NoCase &a, const NoCase &b) noexcept;
+    friend bool operator==(const NoCase &a, const NoCase &b) noexcept { return SameFolded(a.text, b.text); }
     friend size_t qHash(const NoCase &k, size_t seed) noexcept { return FoldedHash(k.text, seed); }
+};
+
+// Texts (codes, barcodes) → the code of the stored row that holds them, compared as NoCase. A
+// shop's hundreds of thousands of goods are kept as a 64-bit digest of each text pointing into
+// a list of texts and codes: quick to fill and to search, no text hashed twice. A digest found
+// is checked against its text, and a text whose digest an earlier one has is kept aside, so it
+// answers as a QHash over NoCase would.
+class CodeIndex {
+public:
+    void reserve(qsizetype n);
+    // `text` → `code` unless the text is there already (its first holder stays).
+    void insertFirst(const QString &text, const QString &code);
+    // The code of `text`; empty when none.
+    QString value(QStringView text) const
+    {
+        const qsizetype at = find(text);
+        return at < 0 ? QString() : m_codes.at(at);
+    }
+    bool contains(QStringView text) const { return find(text) >= 0; }
+
+private:
+    qsizetype find(QStringView text) const;
+    QHash<quint64, qsizetype> m_at;     // digest → position in the lists + 1
+    QHash<NoCase, qsizetype> m_aside;   // texts sharing the digest of an earlier one → position
+    QStringList m_texts, m_codes;
 };
 
 // Adds `key` → `value` unless the key is there already (its first holder stays).
@@ -78,6 +105,12 @@ private:
     void membersRow();
     void vendorsRow();
     void openingRow();
+    // What the shop holds that the rows are checked against, read while the file is opened.
+    void loadStored();
+    void loadStoredGoods();
+    void loadStoredMembers();
+    void loadStoredVendors();
+    void loadStoredOpening();
     void prepareGoods();
     void prepareMembers();
     void prepareVendors();
@@ -91,6 +124,7 @@ private:
     bool m_cancelled = false;
     QString m_fatal;
     QList<int> m_columnOfField;
+    mutable QVarLengthArray<std::pair<const char *, int>, 32> m_fieldOfName; // field()'s answers
     const QList<SheetCell> *m_cells = nullptr;
     // Rows read from the file and not checked yet: they wait in batches so that the stored rows
     // they change are read a batch at a time (on a server, a round trip per statement).
@@ -111,8 +145,8 @@ private:
     static quint64 digest(const QString &key) { return quint64(FoldedHash(key, 0x9e3779b97f4a7c15ULL)); }
 
     // What the shop holds, read once.
-    QHash<NoCase, QString> m_codes;                   // code → code as stored
-    QHash<NoCase, QString> m_barcodes;                // barcode → goods code
+    CodeIndex m_codes;                                // code → code as stored
+    CodeIndex m_barcodes;                             // barcode → goods code
     QHash<QString, QString> m_names;                  // lower name → code (members, vendors)
     QHash<quint64, QString> m_goodsNames;             // digest of lower name and model → code (for a warning)
     QHash<QString, std::pair<double, double>> m_bala; // opening stock rows: lower code → qcsl, qcje

@@ -28,16 +28,26 @@ QString money(double v)
     return MyFun::FormatFixed(2, v);
 }
 
-// Every code of a table, and the code of each text of a second column (its first holder).
-template <typename SecondKey>
-void readCodes(const QString &sql, QHash<NoCase, QString> &codes, QHash<SecondKey, QString> &second)
+void insertFirst(QHash<QString, QString> &h, const QString &key, const QString &code)
 {
-    SqlQuery q(sql);
+    InsertFirst(h, key, code);
+}
+
+void insertFirst(CodeIndex &index, const QString &key, const QString &code)
+{
+    index.insertFirst(key, code);
+}
+
+// Every code of a table, and the code of each text of a second column (its first holder).
+template <typename Second>
+void readCodes(const QString &sql, CodeIndex &codes, Second &second)
+{
+    RowReader q(sql);
     for (q.exec(); q.next();) {
         const QString code = q.toString(0);
-        codes.insert({code}, code);
+        codes.insertFirst(code, code);
         if (const QString k = lower(q.toString(1)); !k.isEmpty())
-            InsertFirst(second, {k}, code);
+            insertFirst(second, k, code);
     }
 }
 
@@ -45,7 +55,7 @@ void readCodes(const QString &sql, QHash<NoCase, QString> &codes, QHash<SecondKe
 
 // ---- goods ------------------------------------------------------------------------------
 
-void ImportJob::prepareGoods()
+void ImportJob::loadStoredGoods()
 {
     // One pass over the goods: codes, barcodes, and name and model together (the catalogue asks
     // before it stores a second goods of the same name and model; here a warning).
@@ -53,18 +63,22 @@ void ImportJob::prepareGoods()
     m_codes.reserve(goods);
     m_barcodes.reserve(goods);
     m_goodsNames.reserve(goods);
-    SqlQuery q(QStringLiteral("select spno, barcode, spname, spmodal from goods"));
+    RowReader q(QStringLiteral("select spno, barcode, spname, spmodal from goods"));
     for (q.exec(); q.next();) {
         const QString code = q.toString(0);
-        m_codes.insert({code}, code);
+        m_codes.insertFirst(code, code);
         if (const QString barcode = q.toString(1); !barcode.trimmed().isEmpty())
-            InsertFirst(m_barcodes, {barcode}, code);
+            m_barcodes.insertFirst(barcode, code);
         m_goodsNames.insert(digest(nameAndModel(q.toString(2), q.toString(3))), code);
     }
     m_type.kind = ImportLookup::GoodsType;
     loadLookup(m_type);
     m_brand.kind = ImportLookup::Brand;
     loadLookup(m_brand);
+}
+
+void ImportJob::prepareGoods()
+{
     // A dry run only reads the stored goods through it.
     m_goodsWriter = std::make_unique<GoodsData::GoodsWriter>(!m_o.dryRun);
 }
@@ -83,15 +97,15 @@ void ImportJob::goodsRow()
     if (m_o.key == ImportKey::Barcode) {
         if (barcode.isEmpty())
             return refuse(fBar, QStringLiteral("按条码导入时商品条码不能为空"));
-        target = m_barcodes.value({barcode});
+        target = m_barcodes.value(barcode);
         if (!target.isEmpty() && !code.isEmpty() && NoCase{code} != NoCase{target})
             return refuse(fCode, QStringLiteral("条码 %1 属于商品 %2，编码不同").arg(barcode, target));
-        if (target.isEmpty() && !code.isEmpty() && m_codes.contains({code}))
+        if (target.isEmpty() && !code.isEmpty() && m_codes.contains(code))
             return refuse(fCode, QStringLiteral("商品编码已存在，不能重复（另一商品有此编码）"));
     } else {
         if (code.isEmpty())
             return refuse(fCode, QStringLiteral("商品编码不能为空"));
-        target = m_codes.value({code});
+        target = m_codes.value(code);
     }
     const QString key = target.isEmpty() ? code : target;
     if (!key.isEmpty()) {
@@ -100,7 +114,7 @@ void ImportJob::goodsRow()
                           QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
     }
     if (!barcode.isEmpty()) {
-        const QString owner = m_barcodes.value({barcode});
+        const QString owner = m_barcodes.value(barcode);
         if (const int first = m_seenBarcodes.value(digest(barcode)); first && owner.isEmpty())
             return refuse(fBar, QStringLiteral("条码与第 %1 行重复").arg(first));
         if (!owner.isEmpty() && NoCase{owner} != NoCase{key})
@@ -174,11 +188,15 @@ void ImportJob::goodsRow()
 
 // ---- members ----------------------------------------------------------------------------
 
-void ImportJob::prepareMembers()
+void ImportJob::loadStoredMembers()
 {
     readCodes(QStringLiteral("select membercode, membername from member"), m_codes, m_names);
     m_type.kind = ImportLookup::MemberType;
     loadLookup(m_type);
+}
+
+void ImportJob::prepareMembers()
+{
     if (!m_o.dryRun)
         m_memberWriter = std::make_unique<MemberData::Writer>();
 }
@@ -194,12 +212,12 @@ void ImportJob::membersRow()
     const QString key = lower(code);
     if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
-    const bool update = m_codes.contains({key});
+    const bool update = m_codes.contains(key);
     MemberRow row;
     if (update) {
         if (const auto it = m_storedMembers.constFind(key); it != m_storedMembers.cend())
             row = *it;
-        else if (auto stored = MemberData::Load(m_codes.value({key})))
+        else if (auto stored = MemberData::Load(m_codes.value(key)))
             row = *stored;
     } else {
         row.membercode = code;
@@ -258,11 +276,15 @@ void ImportJob::membersRow()
 
 // ---- vendors ----------------------------------------------------------------------------
 
-void ImportJob::prepareVendors()
+void ImportJob::loadStoredVendors()
 {
     readCodes(QStringLiteral("select sellerno, sellername from seller"), m_codes, m_names);
     m_type.kind = ImportLookup::SellerType;
     loadLookup(m_type);
+}
+
+void ImportJob::prepareVendors()
+{
     if (!m_o.dryRun)
         m_vendorWriter = std::make_unique<SellerData::Writer>();
 }
@@ -278,12 +300,12 @@ void ImportJob::vendorsRow()
     const QString key = lower(code);
     if (const int first = m_seenKeys.value(digest(key)))
         return refuse(fCode, QStringLiteral("与第 %1 行重复，只导入第一行").arg(first));
-    const bool update = m_codes.contains({key});
+    const bool update = m_codes.contains(key);
     SellerRow row;
     if (update) {
         if (const auto it = m_storedVendors.constFind(key); it != m_storedVendors.cend())
             row = *it;
-        else if (auto stored = SellerData::Load(m_codes.value({key})))
+        else if (auto stored = SellerData::Load(m_codes.value(key)))
             row = *stored;
     } else {
         row.sellerno = code;
@@ -330,19 +352,23 @@ void ImportJob::vendorsRow()
 
 // ---- opening stock ----------------------------------------------------------------------
 
+void ImportJob::loadStoredOpening()
+{
+    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, m_barcodes);
+    SqlQuery q(QStringLiteral("select spno, qcsl, qcje from bala"));
+    for (q.exec(); q.next();)
+        m_bala.insert(lower(q.toString(0)), {q.toDouble(1), q.toDouble(2)});
+}
+
 void ImportJob::prepareOpening()
 {
     if (QcyeData::Frozen()) {
         m_fatal = QStringLiteral("系统已开始业务，不允许操作（期初库存只能在没有单据时导入）");
         return;
     }
-    readCodes(QStringLiteral("select spno, barcode from goods"), m_codes, m_barcodes);
-    SqlQuery q(QStringLiteral("select spno, qcsl, qcje from bala"));
-    for (q.exec(); q.next();)
-        m_bala.insert(lower(q.toString(0)), {q.toDouble(1), q.toDouble(2)});
     if (!m_o.dryRun)
         m_openingWriter =
-            std::make_unique<QcyeData::Writer>([this](const QString &spno) { return m_codes.contains({spno}); },
+            std::make_unique<QcyeData::Writer>([this](const QString &spno) { return m_codes.contains(spno); },
                                                [this](const QString &spno) { return m_bala.contains(lower(spno)); });
 }
 
@@ -354,11 +380,11 @@ void ImportJob::openingRow()
         return;
     QString spno;
     if (!code.isEmpty() && (m_o.key == ImportKey::Code || barcode.isEmpty())) {
-        spno = m_codes.value({code});
+        spno = m_codes.value(code);
         if (spno.isEmpty())
             return refuse(fCode, QStringLiteral("商品不存在"));
     } else if (!barcode.isEmpty()) {
-        spno = m_barcodes.value({barcode});
+        spno = m_barcodes.value(barcode);
         if (spno.isEmpty())
             return refuse(fBar, QStringLiteral("没有此条码的商品"));
     } else {
@@ -408,7 +434,7 @@ void ImportJob::fetchStored()
     for (const WaitingRow &w : std::as_const(m_waiting)) {
         m_cells = &w.cells;
         if (const SheetCell *c = cell(key); c && !c->isEmpty()) {
-            const QString t = (byBarcode ? m_barcodes : m_codes).value({c->text.trimmed()});
+            const QString t = (byBarcode ? m_barcodes : m_codes).value(c->text);
             if (!t.isEmpty())
                 targets << t;
         }

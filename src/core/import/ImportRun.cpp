@@ -68,25 +68,76 @@ QStringList changedTables(ImportKind kind)
 }
 } // namespace
 
+namespace {
+// Case folding without a look-up in Unicode's tables for the letters and digits of the Latin
+// alphabet (most codes and barcodes are nothing else) and for Chinese characters (most names).
+inline char16_t folded(QChar c) noexcept
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    if (u >= 0x3400 && u < 0xa000) // Chinese characters have no letter case
+        return u;
+    return c.toCaseFolded().unicode();
+}
+} // namespace
+
 size_t FoldedHash(QStringView text, size_t seed) noexcept
 {
     // The text folded into a buffer on the stack (codes and names are short), then Qt's hash.
     const QStringView t = text.trimmed();
-    QVarLengthArray<char16_t, 64> folded(t.size());
+    QVarLengthArray<char16_t, 64> buffer(t.size());
     for (qsizetype i = 0; i < t.size(); ++i)
-        folded[i] = t[i].toCaseFolded().unicode();
-    return qHash(QStringView(folded.constData(), folded.size()), seed);
+        buffer[i] = folded(t[i]);
+    return qHash(QStringView(buffer.constData(), buffer.size()), seed);
 }
 
-bool operator==(const NoCase &a, const NoCase &b) noexcept
+bool SameFolded(QStringView a, QStringView b) noexcept
 {
-    const QStringView x = QStringView(a.text).trimmed(), y = QStringView(b.text).trimmed();
+    const QStringView x = a.trimmed(), y = b.trimmed();
     if (x.size() != y.size())
         return false;
     for (qsizetype i = 0; i < x.size(); ++i)
-        if (x[i] != y[i] && x[i].toCaseFolded() != y[i].toCaseFolded())
+        if (x[i] != y[i] && folded(x[i]) != folded(y[i]))
             return false;
     return true;
+}
+
+namespace {
+quint64 codeDigest(QStringView text)
+{
+    return quint64(FoldedHash(text, 0x2545f4914f6cdd1dULL));
+}
+} // namespace
+
+void CodeIndex::reserve(qsizetype n)
+{
+    m_at.reserve(n);
+    m_texts.reserve(n);
+    m_codes.reserve(n);
+}
+
+void CodeIndex::insertFirst(const QString &text, const QString &code)
+{
+    qsizetype &at = m_at[codeDigest(text)];
+    if (at > 0 && (SameFolded(m_texts.at(at - 1), text) || m_aside.contains({text})))
+        return;
+    m_texts.append(text);
+    m_codes.append(code);
+    if (at == 0)
+        at = m_texts.size();
+    else
+        m_aside.insert({text}, m_texts.size() - 1);
+}
+
+qsizetype CodeIndex::find(QStringView text) const
+{
+    const auto it = m_at.constFind(codeDigest(text));
+    if (it == m_at.cend())
+        return -1;
+    if (SameFolded(m_texts.at(*it - 1), text))
+        return *it - 1;
+    return m_aside.isEmpty() ? -1 : m_aside.value({text.toString()}, -1);
 }
 
 QString ImportResult::summary() const
@@ -111,8 +162,8 @@ ImportResult ImportJob::run(bool titlesOnly)
         m_textFile = suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
         // The file is read on a thread of its own while its rows are checked and stored here.
         const SheetRowHandler onEach = [this](int n, const QList<SheetCell> &c) { return onRow(n, c); };
-        const SheetReadResult read =
-            titlesOnly ? SheetReader::Read(m_path, onEach) : SheetReader::ReadAhead(m_path, onEach);
+        const SheetReadResult read = titlesOnly ? SheetReader::Read(m_path, onEach)
+                                                : SheetReader::ReadAhead(m_path, onEach, {}, [this] { loadStored(); });
         if (!read.ok) {
             m_r.error = read.error;
             return m_r;
@@ -274,6 +325,20 @@ void ImportJob::prepare()
         m_r.previewTitles << f.title;
 }
 
+void ImportJob::loadStored()
+{
+    switch (m_o.kind) {
+    case ImportKind::Goods:
+        return loadStoredGoods();
+    case ImportKind::Members:
+        return loadStoredMembers();
+    case ImportKind::Vendors:
+        return loadStoredVendors();
+    case ImportKind::Opening:
+        return loadStoredOpening();
+    }
+}
+
 void ImportJob::dataRow()
 {
     switch (m_o.kind) {
@@ -292,11 +357,17 @@ void ImportJob::dataRow()
 
 int ImportJob::field(const char *name) const
 {
+    // Asked for by the same few names for every row: each answer kept by the name's address.
+    for (const auto &[known, at] : m_fieldOfName)
+        if (known == name)
+            return at;
     const auto &fs = ImportColumns::Fields(m_o.kind);
-    for (int i = 0; i < fs.size(); ++i)
+    int at = -1;
+    for (int i = 0; i < fs.size() && at < 0; ++i)
         if (fs.at(i).name == QLatin1String(name))
-            return i;
-    return -1;
+            at = i;
+    m_fieldOfName.append({name, at});
+    return at;
 }
 
 const SheetCell *ImportJob::cell(int field) const

@@ -123,7 +123,8 @@ private:
 
 } // namespace
 
-SheetReadResult ReadAhead(const QString &path, const SheetRowHandler &row, const SheetLimits &limits)
+SheetReadResult ReadAhead(const QString &path, const SheetRowHandler &row, const SheetLimits &limits,
+                          const std::function<void()> &meanwhile)
 {
     RowQueue queue;
     SheetReadResult read;
@@ -154,6 +155,8 @@ SheetReadResult ReadAhead(const QString &path, const SheetRowHandler &row, const
     });
     bool stopped = false;
     try {
+        if (meanwhile)
+            meanwhile();
         std::vector<ReadRow> batch;
         while (!stopped && queue.take(batch))
             for (const ReadRow &r : batch)

@@ -46,8 +46,11 @@ namespace SheetReader {
 SheetReadResult Read(const QString &path, const SheetRowHandler &row, const SheetLimits &limits = {});
 // The same, with the file read on a thread of its own while `row` works, on the calling
 // thread, on the rows read so far: a long import waits on the slower of the two, not on both.
-// At most a few thousand rows wait between them.
-SheetReadResult ReadAhead(const QString &path, const SheetRowHandler &row, const SheetLimits &limits = {});
+// At most a few thousand rows wait between them. `meanwhile`, when given, runs on the calling
+// thread first, while the reader opens the file and reads its strings (an import reads what
+// the shop holds then); whatever it throws stops the reader and is thrown on.
+SheetReadResult ReadAhead(const QString &path, const SheetRowHandler &row, const SheetLimits &limits = {},
+                          const std::function<void()> &meanwhile = {});
 
 // A number as a spreadsheet would show it in a text column: whole numbers without decimals
 // (6901234567890), others with up to 15 significant digits.

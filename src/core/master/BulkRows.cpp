@@ -5,7 +5,9 @@
 #include "RecordColumns.h"
 #include "Sql.h"
 
+#include <QStringEncoder>
 #include <sqlite3.h>
+#include <type_traits>
 
 namespace {
 // 64 rows to a statement: 64 × (up to 16) values stays within what every engine binds.
@@ -46,6 +48,18 @@ BulkRows::~BulkRows()
 void BulkRows::addToFile(const QVariantList &values)
 {
     sqlite3_stmt *st = m_fileInsert;
+    // The texts made UTF-8 here into one buffer that lives until the next row, rather than
+    // bound as UTF-16 for SQLite to copy and translate value by value.
+    static constexpr QStringConverter::Flags stateless = QStringConverter::Flag::Stateless;
+    QStringEncoder utf8(QStringEncoder::Utf8, stateless);
+    auto textOf = [](const QVariant &v) -> const QString & { return *static_cast<const QString *>(v.constData()); };
+    qsizetype room = 0;
+    for (const QVariant &v : values)
+        if (v.typeId() == QMetaType::QString)
+            room += utf8.requiredSpace(textOf(v).size());
+    if (m_texts.size() < room)
+        m_texts.resize(room);
+    char *text = m_texts.data();
     int at = 0;
     for (const QVariant &v : values) {
         ++at;
@@ -57,6 +71,16 @@ void BulkRows::addToFile(const QVariantList &values)
         case QMetaType::LongLong:
         case QMetaType::Bool:
             sqlite3_bind_int64(st, at, v.toLongLong());
+            break;
+        case QMetaType::QString:
+            if (v.isNull()) {
+                sqlite3_bind_null(st, at);
+            } else {
+                char *end = utf8.appendToBuffer(text, textOf(v));
+                // An empty text stays '' (a null pointer would bind NULL).
+                sqlite3_bind_text(st, at, end > text ? text : "", int(end - text), SQLITE_STATIC);
+                text = end;
+            }
             break;
         default:
             if (v.isNull()) {
@@ -88,6 +112,7 @@ void BulkRows::add(QVariantList values, bool update)
 {
     values.append(update ? 1 : 0);
     m_updates += update ? 1 : 0;
+    ++m_gathered;
     if (m_fileInsert)
         return addToFile(values);
     m_pending.append(std::move(values));
@@ -159,6 +184,14 @@ void BulkRows::insert(const QString &extraColumns, const QString &extraValues, c
                   params);
 }
 
+void BulkRows::clear()
+{
+    m_pending.clear();
+    SqlQuery::runUnprepared(QStringLiteral("delete from %1").arg(scratch()));
+    m_updates = 0;
+    m_gathered = 0;
+}
+
 void BulkRows::drop()
 {
     if (m_dropped)
@@ -170,7 +203,9 @@ void BulkRows::drop()
     m_dropped = true;
 }
 
-void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(SqlQuery &)> &row)
+namespace {
+template <typename Reader>
+void readByKeys(const QString &sql, const QStringList &keys, const std::function<void(Reader &)> &row)
 {
     if (keys.isEmpty())
         return;
@@ -182,13 +217,25 @@ void ReadByKeys(const QString &sql, const QStringList &keys, const std::function
     }();
     // Every batch binds all its parameters (a short one repeats its last key), so that one
     // statement serves them all.
-    SqlQuery q(sql.arg(params.join(u',')));
+    Reader q(sql.arg(params.join(u',')));
     for (qsizetype at = 0; at < keys.size(); at += rowsPerInsert) {
         const qsizetype n = qMin<qsizetype>(rowsPerInsert, keys.size() - at);
         for (qsizetype i = 0; i < rowsPerInsert; ++i)
             q.bind(params.at(i), keys.at(at + qMin(i, n - 1)));
         for (q.exec(); q.next();)
             row(q);
-        q.raw().finish();
+        if constexpr (std::is_same_v<Reader, SqlQuery>)
+            q.raw().finish();
     }
+}
+} // namespace
+
+void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(SqlQuery &)> &row)
+{
+    readByKeys(sql, keys, row);
+}
+
+void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(RowReader &)> &row)
+{
+    readByKeys(sql, keys, row);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class SqlQuery;
+class RowReader;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -44,14 +45,20 @@ public:
     // the temporary table's columns and the bound `params`).
     void insert(const QString &extraColumns = QString(), const QString &extraValues = QString(),
                 const QVariantMap &params = {});
+    // The stored rows forgotten, the temporary table emptied: the next rows gather afresh (a
+    // long write stores its rows a part at a time, each part by update and insert).
+    void clear();
     void drop();
     int updates() const { return m_updates; }
+    // Rows added since the start or the last clear().
+    int gathered() const { return m_gathered; }
 
 private:
     QString m_table, m_key;
     QStringList m_columns, m_all; // the table's, and the temporary table's (+ extra, upd)
     QList<QVariantList> m_pending;
     int m_updates = 0;
+    int m_gathered = 0;
     bool m_dropped = false;
     std::unique_ptr<SqlQuery> m_insert;
     // A file's rows go to the temporary table one by one through SQLite's own statement: a
@@ -59,6 +66,7 @@ private:
     // than storing them.
     sqlite3 *m_file = nullptr;
     sqlite3_stmt *m_fileInsert = nullptr;
+    QByteArray m_texts; // a row's texts as UTF-8, bound from here
     void addToFile(const QVariantList &values);
 };
 
@@ -66,3 +74,5 @@ private:
 // the one left after its other ones were filled) where the list of parameters goes ("select … where code in (%1)"), run
 // once per 64 keys; `row` is called for each row read.
 void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(SqlQuery &)> &row);
+// The same through a RowReader, for rows read as text and numbers only.
+void ReadByKeys(const QString &sql, const QStringList &keys, const std::function<void(RowReader &)> &row);

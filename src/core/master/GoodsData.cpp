@@ -54,7 +54,7 @@ void GoodsWriter::fetch(const QStringList &spnos)
 {
     m_fetched.clear();
     ReadByKeys(QStringLiteral("select %1 from goods where spno in (%2)").arg(ColumnNames(columns).join(u',')), spnos,
-               [&](SqlQuery &q) {
+               [&](RowReader &q) {
                    GoodsRow r;
                    ReadRecordInOrder(q, r, columns);
                    m_fetched.insert(r.spno, r);
@@ -89,10 +89,10 @@ static const QStringList &indexColumns()
 
 // A file's goods search index is kept by triggers, row by row. For a bulk write they are set
 // aside inside the write's transaction and the index is brought up to date by a few statements
-// over the whole write, leaving it as the triggers would have: the entries of the goods whose
-// indexed texts change are taken out before the update and put back after it, the new goods'
-// entries added after the insert. The triggers come back before the commit; a rollback brings
-// them back as well. `store` does the goods' own update and insert.
+// over each part of the write, leaving it as the triggers would have: the entries of the goods
+// whose indexed texts change are taken out before the update and put back after it, the new
+// goods' entries added after the insert. The triggers come back at the end of each part; a
+// rollback brings them back as well. `store` does the goods' own update and insert.
 static void keepFileIndex(const QString &table, const std::function<void()> &store)
 {
     QList<std::pair<QString, QString>> triggers; // name, statement
@@ -126,11 +126,12 @@ static void keepFileIndex(const QString &table, const std::function<void()> &sto
         SqlQuery::runUnprepared(t.second);
 }
 
-void GoodsWriter::finish()
+// The goods gathered so far stored, then forgotten.
+void GoodsWriter::storeGathered()
 {
-    if (!m_bulk)
-        return;
     m_bulk->flush();
+    if (m_bulk->gathered() == 0)
+        return;
     auto store = [&] {
         m_bulk->update(QStringLiteral("商品不存在"));
         m_bulk->insert();
@@ -139,14 +140,30 @@ void GoodsWriter::finish()
         store();
     else
         keepFileIndex(m_bulk->scratch(), store);
+    m_bulk->clear();
+}
+
+void GoodsWriter::finish()
+{
+    if (!m_bulk)
+        return;
+    storeGathered();
     m_bulk->drop();
     m_bulk.reset();
 }
 
 void GoodsWriter::write(const GoodsRow &r, EditMode mode)
 {
-    if (m_bulk)
-        return m_bulk->add(RecordValueList(r, columns), mode == EditMode::Modify);
+    // Parts this size: the search index gathers each part's entries in a segment of its own, a
+    // little dearer than one for the whole file; the last part, stored after the file's last
+    // row, is still short.
+    constexpr int storeEvery = 16384;
+    if (m_bulk) {
+        m_bulk->add(RecordValueList(r, columns), mode == EditMode::Modify);
+        if (m_bulk->gathered() >= storeEvery)
+            storeGathered();
+        return;
+    }
     std::unique_ptr<SqlQuery> &q = mode == EditMode::Add ? m_insertOne : m_update;
     if (!q)
         q = std::make_unique<SqlQuery>(mode == EditMode::Modify ? UpdateSql("goods", columns, "spno")

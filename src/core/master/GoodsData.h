@@ -37,8 +37,9 @@ CheckResult CheckRequired(const GoodsRow &row);
 void Write(const GoodsRow &row, EditMode mode);
 
 // Write for many rows (an import), inside the caller's transaction: each statement prepared
-// once. `bulk`: the rows are gathered and stored by finish(), every change and every new goods
-// at once (raising "商品不存在" there when goods to change are gone).
+// once. `bulk`: the rows are gathered and stored some thousands at a time, every change and
+// every new goods of a part at once, the last part by finish() (raising "商品不存在" when goods
+// to change are gone). An import's rows are stored while its file is still being read.
 class GoodsWriter {
 public:
     explicit GoodsWriter(bool bulk = false);
@@ -52,6 +53,7 @@ public:
     void fetch(const QStringList &spnos);
 
 private:
+    void storeGathered();
     std::unique_ptr<BulkRows> m_bulk;
     std::unique_ptr<::SqlQuery> m_insertOne, m_update, m_load;
     QHash<QString, GoodsRow> m_fetched; // by code as stored

@@ -154,12 +154,15 @@ QString SelectSql()
 QList<MemberRow> LoadMany(const QStringList &codes)
 {
     QList<MemberRow> rows;
-    ReadByKeys(SelectSql() + QStringLiteral(" where m.membercode in (%1)"), codes, [&](SqlQuery &q) {
-        MemberRow r;
-        ReadRecord(q, r, columns);
-        r.createdate = q.toString(QStringLiteral("createdate"));
-        rows << r;
-    });
+    // The stored columns in their order, then the date of joining: read by position.
+    ReadByKeys(QStringLiteral("select %1, createdate from member where membercode in (%2)")
+                   .arg(ColumnNames(columns).join(u',')),
+               codes, [&](RowReader &q) {
+                   MemberRow r;
+                   ReadRecordInOrder(q, r, columns);
+                   r.createdate = q.toString(int(columns.size()));
+                   rows << r;
+               });
     return rows;
 }
 

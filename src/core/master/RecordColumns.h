@@ -66,8 +66,8 @@ void ReadRecord(const SqlQuery &q, Row &row, const QList<RecordColumn<Row>> &col
 
 // The same from a statement that selects exactly `columns` in their order, from its column
 // `first` on: by position, without looking each name up (for many rows).
-template <typename Row>
-void ReadRecordInOrder(const SqlQuery &q, Row &row, const QList<RecordColumn<Row>> &columns, int first = 0)
+template <typename Query, typename Row>
+void ReadRecordInOrder(const Query &q, Row &row, const QList<RecordColumn<Row>> &columns, int first = 0)
 {
     int i = first;
     for (const auto &c : columns) {
@@ -75,8 +75,10 @@ void ReadRecordInOrder(const SqlQuery &q, Row &row, const QList<RecordColumn<Row
             row.*(c.text) = q.toString(i);
         else if (c.number)
             row.*(c.number) = q.toDouble(i);
+        else if (const QString text = q.toString(i); !text.isEmpty()) // most rows leave a date out
+            row.*(c.date) = MyFun::TextToDateTime(text).date();
         else
-            row.*(c.date) = MyFun::TextToDateTime(q.toString(i)).date();
+            row.*(c.date) = QDate();
         ++i;
     }
 }
