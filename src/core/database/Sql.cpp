@@ -179,6 +179,25 @@ double RowReader::toDouble(int i) const
     return sqlite3_column_double(m_stmt, i);
 }
 
+qint64 RowReader::toInt(int i) const
+{
+    if (m_query)
+        return m_query->toInt(i);
+    return sqlite3_column_int64(m_stmt, i);
+}
+
+QByteArrayView RowReader::utf8(int i) const
+{
+    if (m_query) {
+        if (m_texts.size() <= i)
+            m_texts.resize(i + 1);
+        m_texts[i] = m_query->toString(i).toUtf8();
+        return m_texts.at(i);
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+}
+
 QVariant SqlQuery::value(int i) const
 {
     return Dialect::readValue(m_q->value(i));

@@ -70,7 +70,7 @@ public:
 
 private:
     QString m_sql;
-    QSqlDatabase m_db; // the connection it runs on
+    QSqlDatabase m_db;                          // the connection it runs on
     QSqlQuery m_own;                            // this statement's own, or
     std::shared_ptr<struct SqlPrepared> m_kept; // one kept prepared on a server for the next use
     QSqlQuery *m_q;                             // the one in use
@@ -93,9 +93,14 @@ public:
     // As SqlQuery's: empty values read as empty text and as 0.
     QString toString(int i) const;
     double toDouble(int i) const;
+    qint64 toInt(int i) const;
+    // Column i's text as UTF-8, valid until the next row: a file's own bytes, not decoded (for
+    // keys compared byte by byte, read by the million).
+    QByteArrayView utf8(int i) const;
 
 private:
     std::unique_ptr<SqlQuery> m_query;
+    mutable QList<QByteArray> m_texts; // a server's texts made UTF-8
     sqlite3 *m_file = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     bool m_started = false;

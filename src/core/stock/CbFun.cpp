@@ -4,7 +4,6 @@
 #include "DBFun.h"
 #include "Dialect.h"
 #include "DocTypes.h"
-#include "RowStream.h"
 #include "Sql.h"
 
 #include <algorithm>
@@ -243,17 +242,18 @@ LineSums readLineSums()
     const QList<DocTypes::StockColumn> &columns = DocTypes::StockColumns();
     s.stockColumns = size_t(columns.size());
     // A file hands its lines over faster than it groups them: they are summed here.
-    RowStream lines(QStringLiteral("select d.spno, coalesce(%1,''), m.djtype, 1, d.sl, d.je, d.cbje"
+    RowReader lines(QStringLiteral("select d.spno, coalesce(%1,''), m.djtype, 1, d.sl, d.je, d.cbje"
                                    " from djm m cross join djd d on m.pid=d.pid"
                                    " where d.spno is not null and m.djtype is not null")
                         .arg(Dialect::monthOf(QStringLiteral("m.djdate"), false)));
+    lines.exec();
     while (lines.next()) {
-        const int goods = s.codes.add(lines.text(0));
+        const int goods = s.codes.add(lines.utf8(0));
         if (size_t(goods) == s.hasStockRow.size()) {
             s.hasStockRow.push_back(false);
             s.stock.resize(s.stock.size() + s.stockColumns, 0.0);
         }
-        const int ym = s.months.add(lines.text(1)), type = s.types.add(lines.text(2));
+        const int ym = s.months.add(lines.utf8(1)), type = s.types.add(lines.utf8(2));
         if (size_t(type) == s.columnOf.size()) {
             s.columnOf.push_back(-1);
             for (qsizetype c = 0; c < columns.size(); ++c)
@@ -265,11 +265,11 @@ LineSums readLineSums()
             s.monthAt.add(LineSums::keyOf(goods, ym, type), int(s.months_.size()));
             m = &s.months_.emplace_back(MonthSum{goods, ym, type});
         }
-        const double sl = lines.real(4);
-        m->cnt += lines.integer(3);
+        const double sl = lines.toDouble(4);
+        m->cnt += lines.toInt(3);
         m->sl += sl;
-        m->je += lines.real(5);
-        m->cbje += lines.real(6);
+        m->je += lines.toDouble(5);
+        m->cbje += lines.toDouble(6);
         if (s.columnOf[size_t(type)] >= 0)
             s.stock[size_t(goods) * s.stockColumns + size_t(s.columnOf[size_t(type)])] += sl;
     }
@@ -317,15 +317,16 @@ private:
 void findMonthShortfalls(LineSums &s, Shortfalls &out)
 {
     const auto apart = [](double a, double b) { return std::abs(a - b) > 1e-9; };
-    RowStream balm(QStringLiteral("select spno, ym, djtype, cnt, sl, je, cbje from balm"));
+    RowReader balm(QStringLiteral("select spno, ym, djtype, cnt, sl, je, cbje from balm"));
+    balm.exec();
     while (balm.next()) {
-        const int goods = s.codes.find(balm.text(0)), ym = s.months.find(balm.text(1)),
-                  type = s.types.find(balm.text(2));
-        const qint64 cnt = balm.integer(3);
-        const double sl = balm.real(4), je = balm.real(5), cbje = balm.real(6);
+        const int goods = s.codes.find(balm.utf8(0)), ym = s.months.find(balm.utf8(1)),
+                  type = s.types.find(balm.utf8(2));
+        const qint64 cnt = balm.toInt(3);
+        const double sl = balm.toDouble(4), je = balm.toDouble(5), cbje = balm.toDouble(6);
         MonthSum *m = goods < 0 || ym < 0 || type < 0 ? nullptr : s.find(goods, ym, type);
         if (!m) {
-            out.month(QString::fromUtf8(balm.text(0)), QString::fromUtf8(balm.text(1)), QString::fromUtf8(balm.text(2)),
+            out.month(QString::fromUtf8(balm.utf8(0)), QString::fromUtf8(balm.utf8(1)), QString::fromUtf8(balm.utf8(2)),
                       -cnt, -sl, -je, -cbje);
             continue;
         }
@@ -349,9 +350,10 @@ void findStockShortfalls(LineSums &s, Shortfalls &out)
     for (const DocTypes::StockColumn &c : columns)
         select << c.column;
     std::vector<double> lacks(size_t(columns.size()));
-    RowStream bala(QStringLiteral("select spno, %1 from bala").arg(select.join(QStringLiteral(", "))));
+    RowReader bala(QStringLiteral("select spno, %1 from bala").arg(select.join(QStringLiteral(", "))));
+    bala.exec();
     while (bala.next()) {
-        const QByteArrayView spno = bala.text(0);
+        const QByteArrayView spno = bala.utf8(0);
         const int goods = spno.isEmpty() ? -1 : s.codes.find(spno);
         if (goods >= 0) {
             s.hasStockRow[size_t(goods)] = true;
@@ -362,7 +364,7 @@ void findStockShortfalls(LineSums &s, Shortfalls &out)
         }
         bool differs = false;
         for (size_t c = 0; c < lacks.size(); ++c) {
-            lacks[c] -= bala.real(int(c) + 1);
+            lacks[c] -= bala.toDouble(int(c) + 1);
             differs = differs || lacks[c] != 0;
         }
         if (differs)
