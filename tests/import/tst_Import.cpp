@@ -57,6 +57,19 @@ QString goodsRows()
                         QStringLiteral("\n"), QStringLiteral("|"));
 }
 
+// Each text finds its one goods (none where the code is empty), and a file's search index
+// holds exactly what the goods hold.
+void searchFinds(const QList<std::pair<QString, QString>> &searches)
+{
+    for (const auto &[text, code] : searches) {
+        QString found;
+        QCOMPARE(DBFun::FindGoods(text, found), code.isEmpty() ? 0 : 1);
+        QCOMPARE(found, code);
+    }
+    if (!TestDb::onServer())
+        TestDb::exec(QStringLiteral("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)"));
+}
+
 } // namespace
 
 class TestImport : public QObject {
@@ -283,19 +296,17 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.summary(), QStringLiteral("新增 0 条，更新 20000 条，跳过 1 条"));
         QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods where spno like 'L%'")).toInt(), count);
-        QCOMPARE(TestDb::value(QStringLiteral("select count(*) from goods where spno like 'L%' and spname like '改长%'"))
-                     .toInt(),
-                 count / 2);
+        QCOMPARE(
+            TestDb::value(QStringLiteral("select count(*) from goods where spno like 'L%' and spname like '改长%'"))
+                .toInt(),
+            count / 2);
         QCOMPARE(triggers(), 3);
-        const QList<std::pair<QString, QString>> searches = {
-            {"改长0", "L00000"}, {"L00001", "L00001"}, {"改长19998", "L19998"}, {"长单19999", "L19999"}, {"长单19998", ""}};
-        for (const auto &[text, code] : searches) {
-            QString found;
-            QCOMPARE(DBFun::FindGoods(text, found), code.isEmpty() ? 0 : 1);
-            QCOMPARE(found, code);
-        }
-        if (!TestDb::onServer())
-            TestDb::exec(QStringLiteral("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)"));
+        const QList<std::pair<QString, QString>> searches = {{"改长0", "L00000"},
+                                                             {"L00001", "L00001"},
+                                                             {"改长19998", "L19998"},
+                                                             {"长单19999", "L19999"},
+                                                             {"长单19998", ""}};
+        searchFinds(searches);
     }
 
     // The goods search finds imported goods by name, code, help code and barcode, changed
@@ -332,13 +343,7 @@ private slots:
         const QList<std::pair<QString, QString>> searches = {
             {"茉莉花", "NEW001"}, {"WLCW", "NEW001"},   {"6911111111118", "NEW001"}, {"乌龙茶", ""},
             {"矿泉水", "NEW002"}, {"new002", "NEW002"}, {"KQSDP", "NEW002"},         {"红茶饮", "NEW003"}};
-        for (const auto &[text, code] : searches) {
-            QString found;
-            QCOMPARE(DBFun::FindGoods(text, found), code.isEmpty() ? 0 : 1);
-            QCOMPARE(found, code);
-        }
-        if (!TestDb::onServer())
-            TestDb::exec(QStringLiteral("insert into goods_fts(goods_fts, rank) values('integrity-check', 1)"));
+        searchFinds(searches);
     }
 
     // Files refused whole, whatever the rows: in words, nothing stored.
