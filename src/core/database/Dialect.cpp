@@ -381,9 +381,6 @@ QString readOnlyName(const QString &path)
            (immutable ? QStringLiteral("?immutable=1") : QString());
 }
 
-// The most of a shop's file read through memory mapping.
-constexpr qint64 MappedBytes = qint64(1) << 30;
-
 // `readOnly`: the file is only read (a backup's or a copy's source): no write-ahead log switched
 // on, nothing written.
 QString openFile(const QString &path, const QString &connection, bool readOnly)
@@ -408,10 +405,6 @@ QString openFile(const QString &path, const QString &connection, bool readOnly)
     if (readOnly)
         return QString(); // read as it is
     if (!q.exec(QStringLiteral("pragma journal_mode=wal")) || !q.exec(QStringLiteral("pragma synchronous=full")))
-        return failed();
-    // Pages read straight from the mapped file rather than copied in through a small cache: a
-    // year's report walks the goods and lines all over the file.
-    if (!q.exec(QStringLiteral("pragma mmap_size=%1").arg(MappedBytes)))
         return failed();
     return QString();
 }
