@@ -155,6 +155,10 @@ public:
     // The number of `text`, given one when new.
     int add(QByteArrayView text)
     {
+        // The lines of one document share its month and type: the text of the line before
+        // is asked first, byte for byte.
+        if (m_last >= 0 && bytes(m_last) == text)
+            return m_last;
         const quint64 h = hashOf(text);
         int n = find(text, h);
         if (n < 0) {
@@ -163,6 +167,7 @@ public:
             m_ends.push_back(quint32(m_texts.size()));
             m_slots.add(h, n);
         }
+        m_last = n;
         return n;
     }
     // -1 when the lines never had it.
@@ -199,6 +204,7 @@ private:
     }
 
     bool m_fold;
+    int m_last = -1; // the number last asked for
     Slots m_slots;
     QByteArray m_texts;          // every text as first read, one after another
     std::vector<quint32> m_ends; // where each ends in m_texts
