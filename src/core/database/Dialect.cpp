@@ -286,11 +286,9 @@ QString tableExists()
     return QStringLiteral("select 1 from sqlite_master where type='table' and name=:v");
 }
 
-void scratchTable(const QString &name, const QString &columns, const QString &key)
+void scratchTable(const QString &name, const QString &columns)
 {
     QString cols = columns;
-    if (!key.isEmpty() && !isPostgres())
-        cols += QStringLiteral(", primary key (%1)").arg(key);
     if (isPostgres()) {
         cols.replace(QRegularExpression(QStringLiteral("\\btext\\s+collate\\s+nocase\\b")), QStringLiteral("citext"));
         cols.replace(QRegularExpression(QStringLiteral("\\breal\\b")), QStringLiteral("numeric"));
@@ -300,17 +298,9 @@ void scratchTable(const QString &name, const QString &columns, const QString &ke
                                         : QStringLiteral("select 1 from sqlite_temp_master where name=:v");
     const QVariant made = SqlQuery::scalar(exists, {{QStringLiteral(":v"), name}});
     if (made.isNull() || !made.isValid())
-        SqlQuery::runUnprepared(
-            QStringLiteral("create temp table %1 (%2)%3")
-                .arg(name, cols, key.isEmpty() || isPostgres() ? QString() : QStringLiteral(" without rowid")));
+        SqlQuery::runUnprepared(QStringLiteral("create temp table %1 (%2)").arg(name, cols));
     else
         SqlQuery::runUnprepared(QStringLiteral("delete from %1").arg(name));
-}
-
-void scratchFilled(const QString &name)
-{
-    if (isPostgres())
-        SqlQuery::runUnprepared(QStringLiteral("analyze %1").arg(name));
 }
 
 const QString &containsAnyText(const QStringList &columns)
@@ -531,6 +521,14 @@ sqlite3 *fileHandle(const QSqlDatabase &db)
     if (!raw || !db.isOpen())
         throw DbError(QStringLiteral("数据库未连接"));
     return raw;
+}
+
+DbError fileStatementError(sqlite3 *file, int code)
+{
+    const int primary = code & 0xff;
+    const bool shopWords =
+        primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return DbError(shopWords ? fileErrorText(code) : QString::fromUtf8(sqlite3_errmsg(file)), QString::number(code));
 }
 
 QString fileErrorText(int code)

@@ -11,6 +11,7 @@
 
 struct ShopLocation;
 struct sqlite3;
+class DbError;
 
 namespace Dialect {
 // The shop lives on a PostgreSQL server (else in a SQLite file).
@@ -82,13 +83,8 @@ QString tableExists();
 // A working table of this connection alone (dropped with it), made when missing and emptied:
 // `columns` as a file declares them ("spno text collate nocase primary key, cbsl real"), which a
 // server takes in its own types (citext, numeric, bigint). A server makes it outside any
-// transaction: call it before one begins. With a `key` (columns that tell its rows apart) a file
-// keeps the rows in the key's order alone, for look-ups and groups in that order; a server, which
-// joins and groups by hashing, keeps them unordered and learns their number (scratchFilled).
-void scratchTable(const QString &name, const QString &columns, const QString &key = QString());
-// After a scratch table is filled: a server gathers its figures, so that the statements reading
-// it are planned for the rows it holds (allowed in a read snapshot).
-void scratchFilled(const QString &name);
+// transaction: call it before one begins.
+void scratchTable(const QString &name, const QString &columns);
 // The condition "any of `columns` contains :t" (containsText of each), made once per engine.
 const QString &containsAnyText(const QStringList &columns);
 
@@ -130,4 +126,7 @@ bool copiesPages(const QSqlDatabase &db);
 sqlite3 *fileHandle(const QSqlDatabase &db);
 // A SQLite result code in the shop's words ("磁盘已满", "其他收银台正在保存，请稍后再试").
 QString fileErrorText(int code);
+// A statement stepped on a file's own handle that failed with `code`: a full disk, a disk error
+// or another till's lock in the shop's words, anything else in SQLite's own.
+DbError fileStatementError(sqlite3 *file, int code);
 } // namespace Dialect

@@ -154,7 +154,7 @@ static FieldType typeOfValue(const QVariant &v)
     }
 }
 
-// A value already of its field's type, kept as it is.
+// A value already of its field's type, kept as it is (moved in, where it can be).
 static bool ofFieldType(FieldType type, const QVariant &v)
 {
     switch (type) {
@@ -172,8 +172,6 @@ QVariant RecordTable::normalised(int field, const QVariant &v) const
 {
     if (v.isNull() || !v.isValid())
         return QVariant();
-    if (ofFieldType(m_fields[size_t(field)].def.type, v))
-        return v;
     switch (m_fields[size_t(field)].def.type) {
     case FieldType::Float:
         if (v.typeId() == QMetaType::Double)

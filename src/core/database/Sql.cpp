@@ -155,11 +155,7 @@ bool RowReader::next()
     m_started = false;
     if (rc == SQLITE_DONE)
         return false;
-    const int primary = rc & 0xff;
-    throw DbError(primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_BUSY
-                      ? Dialect::fileErrorText(rc)
-                      : QString::fromUtf8(sqlite3_errmsg(m_file)),
-                  QString::number(rc));
+    throw Dialect::fileStatementError(m_file, rc);
 }
 
 QString RowReader::toString(int i) const

@@ -66,9 +66,7 @@ QStringList changedTables(ImportKind kind)
     }
     return {QStringLiteral("bala")};
 }
-} // namespace
 
-namespace {
 // Case folding without a look-up in Unicode's tables for the letters and digits of the Latin
 // alphabet (most codes and barcodes are nothing else) and for Chinese characters (most names).
 inline char16_t folded(QChar c) noexcept

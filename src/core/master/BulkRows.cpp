@@ -93,12 +93,9 @@ void BulkRows::addToFile(const QVariantList &values)
     }
     if (const int rc = sqlite3_step(st); rc != SQLITE_DONE) {
         // A full disk in the shop's words, as the statements through Qt say it.
-        const int primary = rc & 0xff;
-        const QString why = primary == SQLITE_FULL || primary == SQLITE_IOERR
-                                ? Dialect::fileErrorText(rc)
-                                : QString::fromUtf8(sqlite3_errmsg(m_file));
+        const DbError failed = Dialect::fileStatementError(m_file, rc);
         sqlite3_reset(st);
-        throw DbError(why, QString::number(rc));
+        throw failed;
     }
     sqlite3_reset(st);
 }

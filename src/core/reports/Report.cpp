@@ -1,8 +1,8 @@
 #include "Report.h"
 
+#include "Dialect.h"
 #include "DisplayFormat.h"
 #include "MyFun.h"
-#include "Dialect.h"
 #include "Sql.h"
 #include "XlsxSheet.h"
 
@@ -104,18 +104,19 @@ namespace {
 
 // The rows of a report one after the other: those it holds, or those of its statement (a long
 // list asked for in pages), read once and never all held. Sums the footer's columns on the way.
-class RowReader {
+class ReportRows {
 public:
-    explicit RowReader(const Report &r) : m_r(r), m_sums(r.columns.size(), 0.0)
+    explicit ReportRows(const Report &r) : m_r(r), m_sums(r.columns.size(), 0.0)
     {
         if (!r.isPaged())
             return;
         QStringList order;
         for (const QString &k : r.paged.keyOrder)
             order << QStringLiteral("v.") + k;
-        m_q = OpenList(QStringLiteral("select * from (%1) v").arg(r.paged.select) +
-                           (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order.join(QStringLiteral(", "))),
-                       r.paged.params);
+        m_q = OpenList(
+            QStringLiteral("select * from (%1) v").arg(r.paged.select) +
+                (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order.join(QStringLiteral(", "))),
+            r.paged.params);
         const QSqlRecord rec = m_q.record();
         for (const ReportColumn &c : r.columns)
             m_source << rec.indexOf(c.field);
@@ -197,12 +198,9 @@ qsizetype writeCsv(const Report &r, const std::function<void(const QByteArray &)
     // Numbers without thousands separators, so that a spreadsheet reads them as numbers; codes
     // made of digits as text formulas, so that it keeps their leading zeros and every digit of
     // a barcode.
-    QStringList plain;
     QList<DisplayFormat::NumberShape> shapes;
-    for (const ReportColumn &col : r.columns) {
-        plain << QString(col.format).remove(QLatin1Char(','));
-        shapes << DisplayFormat::Shape(plain.last());
-    }
+    for (const ReportColumn &col : r.columns)
+        shapes << DisplayFormat::Shape(QString(col.format).remove(QLatin1Char(',')));
     auto digitsOnly = [](const QString &t) {
         if (t.isEmpty())
             return false;
@@ -211,7 +209,7 @@ qsizetype writeCsv(const Report &r, const std::function<void(const QByteArray &)
                 return false;
         return true;
     };
-    RowReader rows(r);
+    ReportRows rows(r);
     while (rows.next()) {
         for (int i = 0; i < shown.size(); ++i) {
             const int c = shown.at(i);
@@ -277,7 +275,7 @@ bool WriteXlsx(const Report &r, const QString &path, QString *why, qsizetype *wr
         data.columns.append({rc.title, rc.band, rc.width, rc.numeric, rc.format});
         cols.append(c);
     }
-    RowReader rows(r);
+    ReportRows rows(r);
     data.hasRow = [&rows](int) { return rows.next(); };
     data.cell = [&](int, int k) {
         return r.columns.at(cols[k]).numeric ? rows.value(cols[k]) : QVariant(rows.text(cols[k]));

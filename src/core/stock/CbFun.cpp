@@ -436,10 +436,10 @@ int ReorganiseStock()
         real << c + QStringLiteral(" real");
     }
     const QString columns = s.columns.join(QStringLiteral(", "));
-    static const QString monthColumns = QStringLiteral("spno text collate nocase, ym text, djtype text collate nocase,"
-                                                       " cnt integer, sl real, je real, cbje real");
     const bool server = Dialect::isPostgres();
-    Dialect::scratchTable(QStringLiteral("rs_month"), monthColumns);
+    Dialect::scratchTable(QStringLiteral("rs_month"), QStringLiteral("spno text collate nocase, ym text, djtype text"
+                                                                     " collate nocase, cnt integer, sl real, je real,"
+                                                                     " cbje real"));
     Dialect::scratchTable(
         QStringLiteral("rs_fix"),
         QStringLiteral("spno text collate nocase primary key, %1").arg(real.join(QStringLiteral(", "))));
